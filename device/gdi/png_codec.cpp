@@ -26,10 +26,15 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
 
 void quiet_warning(png_structp, png_const_charp) {}
 
+// Ends the libpng call through its longjmp without printing: the caller reports the failure.
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
 // Decodes into `rgba`, which the caller sized after `on_size` accepted the header. Returns an error
 // text or nullptr. `rgba` and `rows` are owned by the caller so that longjmp leaks nothing.
 const char* read_png(std::span<const uint8_t> bytes, RgbaPicture& out, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet_warning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr)
         return "out of memory";
     png_infop info = png_create_info_struct(png);
@@ -86,7 +91,7 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t count) {
 void flush_nothing(png_structp) {}
 
 bool write_png(const PixelBuffer& pixels, std::vector<uint8_t>& out, std::vector<uint8_t>& rgb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet_warning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
