@@ -74,6 +74,12 @@ class Font {
     // One line in the box from origin to origin + size. Nothing for an empty handle.
     void draw_text(Canvas& canvas, device::Colour colour, std::wstring_view text, Point origin, Point size,
                    HAlignment h, VAlignment v) const;
+    // The text that the shortening draws call draw for a box `width` pixels wide: the text itself when
+    // it is narrower than the box, else the longest prefix that fits with a margin of one ellipsis
+    // followed by U+2026, or U+2026 followed by the longest suffix whose width plus one ellipsis stays
+    // below the box width.
+    std::wstring fit_end(std::wstring_view text, int width) const;
+    std::wstring fit_start(std::wstring_view text, int width) const;
     // Shortened with U+2026 at the end when it does not fit.
     void draw_text_ellipsis_end(Canvas& canvas, device::Colour colour, std::wstring_view text, Point origin,
                                 Point size, HAlignment h, VAlignment v) const;

@@ -81,36 +81,39 @@ void Font::draw_text(Canvas& canvas, device::Colour colour, std::wstring_view te
     device::set_text_colour(dc, previous_colour);
 }
 
+std::wstring Font::fit_end(std::wstring_view text, int width) const {
+    if (text.empty() || get_text_extent(text).x < width)
+        return std::wstring(text);
+    const int e = get_text_extent(std::wstring(1, kEllipsis)).x;
+    const size_t lo = search_fit(text.size(), [&](size_t n) {
+                          return get_text_extent(text.substr(0, n)).x + e >= width;
+                      }).first;
+    return std::wstring(text.substr(0, lo)) + kEllipsis;
+}
+
+// The lower bound with a margin of one ellipsis, so the drawn text always fits the box.
+std::wstring Font::fit_start(std::wstring_view text, int width) const {
+    if (text.empty() || get_text_extent(text).x < width)
+        return std::wstring(text);
+    const int e = get_text_extent(std::wstring(1, kEllipsis)).x;
+    const size_t lo = search_fit(text.size(), [&](size_t n) {
+                          return get_text_extent(text.substr(text.size() - n)).x + e >= width;
+                      }).first;
+    return kEllipsis + std::wstring(text.substr(text.size() - lo));
+}
+
 void Font::draw_text_ellipsis_end(Canvas& canvas, device::Colour colour, std::wstring_view text, Point origin,
                                   Point size, HAlignment h, VAlignment v) const {
     if (get_rep() == nullptr)
         return;
-    if (text.empty() || get_text_extent(text).x < size.x) {
-        draw_text(canvas, colour, text, origin, size, h, v);
-        return;
-    }
-    const int e = get_text_extent(std::wstring(1, kEllipsis)).x;
-    const auto [lo, hi] =
-        search_fit(text.size(), [&](size_t n) { return get_text_extent(text.substr(0, n)).x + e >= size.x; });
-    (void)hi;
-    draw_text(canvas, colour, std::wstring(text.substr(0, lo)) + kEllipsis, origin, size, h, v);
+    draw_text(canvas, colour, fit_end(text, size.x), origin, size, h, v);
 }
 
-// The longest suffix whose width plus one ellipsis stays below the box width, so the drawn text always
-// fits (the lower bound of the search, with a margin of one ellipsis).
 void Font::draw_text_ellipsis_start(Canvas& canvas, device::Colour colour, std::wstring_view text,
                                     Point origin, Point size, HAlignment h, VAlignment v) const {
     if (get_rep() == nullptr)
         return;
-    if (text.empty() || get_text_extent(text).x < size.x) {
-        draw_text(canvas, colour, text, origin, size, h, v);
-        return;
-    }
-    const int e = get_text_extent(std::wstring(1, kEllipsis)).x;
-    const auto [lo, hi] = search_fit(
-        text.size(), [&](size_t n) { return get_text_extent(text.substr(text.size() - n)).x + e >= size.x; });
-    (void)hi;
-    draw_text(canvas, colour, kEllipsis + std::wstring(text.substr(text.size() - lo)), origin, size, h, v);
+    draw_text(canvas, colour, fit_start(text, size.x), origin, size, h, v);
 }
 
 }  // namespace skinner

@@ -22,6 +22,15 @@ Glyph BoxFontFace::render(char32_t c) {
     g.advance = std::max(2, m_metrics.em / 2) + (m_bold ? 1 : 0);
     if (c == U' ')
         return g;
+    if (c == U'\u2026') {
+        // The ellipsis: dots in every other column on the row above the baseline, so it shows in tests.
+        g.width = g.advance - 1;
+        g.top = 1;
+        g.height = 1;
+        for (int x = 0; x < g.width; ++x)
+            g.ink.push_back(x % 2 == 0 ? 1 : 0);
+        return g;
+    }
     // The box leaves one column free on the right and fills from the top of the em to the baseline.
     g.left = 0;
     g.width = g.advance - 1;
