@@ -5,6 +5,8 @@
 
 #include "skinner/alpha_buffer.h"
 #include "skinner/canvas.h"
+#include "skinner/drawing_services.h"
+#include "skinner/hdc_selector.h"
 #include "skinner/picture.h"
 #include "tests/device/gdi/gdi_surface.h"
 #include "tests/skinner/picture_fixtures.h"
@@ -197,6 +199,32 @@ TEST(AlphaBlend, GlowBlendsByColumn) {
     const device::Colour middle = surface.at(1, 0);
     EXPECT_GT(middle & 0xFF, 0u);
     EXPECT_LT(middle & 0xFF, 0xFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// A bitmap that is already selected into another DC cannot be drawn from: the program's fatal path.
+TEST(HDCSelector, ABitmapInUseIsFatal) {
+    struct Fatal {
+        std::wstring place;
+        std::wstring message;
+    };
+    auto previous = skinner::set_fatal_reporter([](std::wstring_view place, std::wstring_view message) {
+        throw Fatal{std::wstring(place), std::wstring(message)};
+    });
+    GdiSurface holder(2, 2);
+    try {
+        skinner::HDCSelector selector(holder.dc(), holder.bitmap());
+        ADD_FAILURE() << "no fatal report";
+    } catch (const Fatal& fatal) {
+        EXPECT_EQ(fatal.place, L"HDCSelector::HDCSelector");
+        EXPECT_EQ(fatal.message, L"Failed to select bitmap into context");
+    }
+    skinner::set_fatal_reporter(previous);
+    skinner::HDCSelector none(holder.dc(), {});
+    EXPECT_FALSE(none.dc()) << "no bitmap, no DC";
 }
 
 }  // namespace
