@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 
 #include "device/base/text_encoding.h"
@@ -46,7 +47,12 @@ struct FoundFile {
 };
 
 FoundFile match_with_fontconfig(const std::string& family, const FontSpec& spec) {
-    static bool ready = FcInit() == FcTrue;
+    // fontconfig's configuration lives for the process and is freed at exit, so leak checkers stay quiet.
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
     if (!ready)
         return {};
     FcPattern* pattern = FcPatternCreate();

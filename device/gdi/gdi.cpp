@@ -82,8 +82,8 @@ BitmapId create_bitmap(int width, int height) {
 
 BitmapId create_dib_section(int width, int height, Pixel** bits) {
     const RowOrder order = height < 0 ? RowOrder::TopDown : RowOrder::BottomUp;
-    const int rows = height < 0 ? -height : height;
-    if (height == INT32_MIN || !valid_size(width, rows)) {
+    const int rows = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
+    if (!valid_size(width, rows)) {
         log_failure("create_dib_section: bad size");
         if (bits != nullptr)
             *bits = nullptr;
