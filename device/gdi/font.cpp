@@ -17,7 +17,6 @@ struct FontTables {
     Table<FontFace> fonts;
     std::unique_ptr<FontFace> fallback;  // a DC's font before one is selected
     bool fallback_tried = false;
-    std::unordered_map<uint32_t, FontId> selected;  // DC id -> font
 };
 
 // Lives with the drawing state and is used under its lock.
@@ -41,11 +40,10 @@ FontFace* fallback_face() {
     return t.fallback.get();
 }
 
-FontFace* face_for_dc(DcId dc) {
-    auto& selected = tables().selected;
-    auto it = selected.find(dc.value);
-    if (it != selected.end()) {
-        if (FontFace* f = face_of(it->second))
+// The DC's selected font, or the fallback when none is selected or it was deleted.
+FontFace* face_for_dc(State& s, DcId dc) {
+    if (DcRecord* d = s.dc(dc); d != nullptr && d->font) {
+        if (FontFace* f = face_of(d->font))
             return f;
     }
     return fallback_face();
@@ -161,10 +159,10 @@ std::string font_file(FontId font) {
 FontId select_font(DcId dc, FontId font) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.dc(dc) == nullptr)
+    DcRecord* d = s.dc(dc);
+    if (d == nullptr)
         return {};
-    FontId& slot = tables().selected[dc.value];
-    return std::exchange(slot, font);
+    return std::exchange(d->font, font);
 }
 
 int draw_text(DcId dc, std::wstring_view text, Rect& rect, uint32_t format) {
@@ -174,7 +172,7 @@ int draw_text(DcId dc, std::wstring_view text, Rect& rect, uint32_t format) {
     DcRecord* d = s.dc(dc);
     if (d == nullptr)
         return 0;
-    FontFace* face = face_for_dc(dc);
+    FontFace* face = face_for_dc(s, dc);
     if (face == nullptr)
         return 0;
     const FontMetrics& m = face->metrics();
@@ -209,7 +207,7 @@ Size get_text_extent(DcId dc, std::wstring_view text) {
     std::lock_guard lock(s.mutex);
     if (s.dc(dc) == nullptr)
         return {};
-    FontFace* face = face_for_dc(dc);
+    FontFace* face = face_for_dc(s, dc);
     if (face == nullptr)
         return {};
     return {line_width(*face, text), face->metrics().height};

@@ -49,7 +49,8 @@ struct FoundFile {
 FoundFile match_with_fontconfig(const std::string& family, const FontSpec& spec) {
     // fontconfig's configuration lives for the process and is freed at exit, so leak checkers stay quiet.
     static const bool ready = [] {
-        if (FcInit() != FcTrue) return false;
+        if (FcInit() != FcTrue)
+            return false;
         std::atexit(FcFini);
         return true;
     }();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/gdi/gdi_ids.h"
 #include "device/gdi/pixel_buffer.h"
 
 namespace device {
@@ -50,6 +51,9 @@ RgbaPicture decode_png_rgba(std::span<const uint8_t> bytes);
 std::vector<uint8_t> encode_png(const PixelBuffer& pixels);
 // The same, written to a file; false (and logged) when writing fails.
 bool save_png(const PixelBuffer& pixels, const std::string& path);
+
+// Any bitmap of the layer (the device screen's among them) as a PNG file.
+bool save_bitmap_png(BitmapId bitmap, const std::string& path);
 
 // Checks a picture's size against the limits above.
 bool is_acceptable_picture_size(int64_t width, int64_t height);

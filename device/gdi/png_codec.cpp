@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
 
 namespace device {
@@ -169,6 +170,11 @@ bool save_png(const PixelBuffer& pixels, const std::string& path) {
     }
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(file);
+}
+
+bool save_bitmap_png(BitmapId bitmap, const std::string& path) {
+    const PixelBuffer* pixels = bitmap_pixels(bitmap);
+    return pixels != nullptr && save_png(*pixels, path);
 }
 
 }  // namespace device

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "device/gdi/gdi.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
@@ -281,6 +282,16 @@ TEST(PictureCodec, TruncatedPicturesFail) {
             ASSERT_EQ(device::decode_picture(part).status, DecodeStatus::Error) << file << " cut at " << size;
         }
     }
+}
+
+TEST(PictureCodec, SavesAnyBitmap) {
+    testing_support::TempDir dir;
+    const device::BitmapId bitmap = device::create_bitmap_from(sample_picture());
+    ASSERT_TRUE(device::save_bitmap_png(bitmap, dir.file("screen.png")));
+    EXPECT_TRUE(same_pixels(device::decode_png(read_file(dir.file("screen.png"))).pixels, sample_picture()));
+    device::delete_bitmap(bitmap);
+    EXPECT_FALSE(device::save_bitmap_png(bitmap, dir.file("stale.png")));
+    EXPECT_FALSE(device::save_png(sample_picture(), dir.file("no/such/folder.png")));
 }
 
 TEST(PictureCodec, UnknownBytesAreNoFormat) {
