@@ -160,11 +160,30 @@ void segment(PixelBuffer& dst, const Rect& clip, Point a, Point b, Pixel value) 
     }
 }
 
+// Lines are walked pixel by pixel, so coordinates far beyond any screen would take a long walk (and
+// their differences could overflow). Such segments are not drawn.
+constexpr int kMaxLineCoordinate = 1 << 20;
+
+bool is_drawable(Point p) {
+    return p.x >= -kMaxLineCoordinate && p.x <= kMaxLineCoordinate && p.y >= -kMaxLineCoordinate &&
+           p.y <= kMaxLineCoordinate;
+}
+
 }  // namespace
 
 void polyline(PixelBuffer& dst, const Rect& clip, std::span<const Point> points, Pixel value) {
-    for (size_t i = 1; i < points.size(); ++i)
-        segment(dst, clip, points[i - 1], points[i], value);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Point a = points[i - 1];
+        const Point b = points[i];
+        if (!is_drawable(a) || !is_drawable(b))
+            continue;
+        // Segments wholly beside the clip cannot touch it.
+        if (std::max(a.x, b.x) < clip.left || std::min(a.x, b.x) >= clip.right ||
+            std::max(a.y, b.y) < clip.top || std::min(a.y, b.y) >= clip.bottom) {
+            continue;
+        }
+        segment(dst, clip, a, b, value);
+    }
 }
 
 }  // namespace device::raster

@@ -141,6 +141,10 @@ TEST(RasterOps, PolylineLeavesOutItsLastPoint) {
     const std::vector<device::Point> dot{{3, 3}, {3, 3}};
     device::polyline(dst.dc(), dot, rgb(255, 0, 0));
     EXPECT_EQ(dst.at(3, 3), 0u);
+    // Far-away coordinates neither hang nor draw.
+    const std::vector<device::Point> far{{0, 0}, {INT32_MAX, INT32_MIN}, {-2000000000, 7}};
+    EXPECT_TRUE(device::polyline(dst.dc(), far, rgb(255, 0, 0)));
+    EXPECT_EQ(dst.at(0, 0), 0u);
 }
 
 TEST(RasterOps, FillsAndLinesGolden) {
