@@ -1,0 +1,35 @@
+#pragma once
+// A WAVStream over bytes in memory. It backs the fuzz target and the tests of the header model, and it
+// can refuse writes past a byte budget so that tests see what a full disk does to a writer.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "audio/formats/wav/wav_stream.h"
+
+namespace audio {
+
+class MemoryWAVStream : public WAVStream {
+  public:
+    MemoryWAVStream() = default;
+    explicit MemoryWAVStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    bool is_open() const override { return true; }
+    int read(void* buffer, int n) override;
+    int write(const void* data, int n) override;
+    bool seek(uint32_t position) override;
+    uint32_t position() override { return m_position; }
+    uint32_t size() override { return static_cast<uint32_t>(m_bytes.size()); }
+    bool truncate(uint32_t position) override;
+
+    // From now on at most `bytes` more bytes are written; the write that crosses the budget is short.
+    void set_write_budget(uint64_t bytes) { m_budget = bytes; }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+  private:
+    std::vector<uint8_t> m_bytes;
+    uint32_t m_position = 0;
+    uint64_t m_budget = std::numeric_limits<uint64_t>::max();
+};
+
+}  // namespace audio
