@@ -6,25 +6,32 @@
 namespace audio {
 
 int MemoryWAVStream::read(void* buffer, int n) {
-    if (n <= 0 || m_position >= m_bytes.size()) {
+    std::vector<uint8_t>& bytes = *m_storage;
+    if (n <= 0 || m_position >= bytes.size()) {
         return 0;
     }
-    const size_t count = std::min<size_t>(static_cast<size_t>(n), m_bytes.size() - m_position);
-    std::memcpy(buffer, m_bytes.data() + m_position, count);
+    const size_t count = std::min<size_t>(static_cast<size_t>(n), bytes.size() - m_position);
+    std::memcpy(buffer, bytes.data() + m_position, count);
     m_position += static_cast<uint32_t>(count);
     return static_cast<int>(count);
 }
 
 int MemoryWAVStream::write(const void* data, int n) {
+    std::vector<uint8_t>& bytes = *m_storage;
     if (n <= 0) {
         return 0;
     }
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), m_budget));
-    m_budget -= count;
-    if (m_position + count > m_bytes.size()) {
-        m_bytes.resize(m_position + count);
+    // Like a full disk: overwriting bytes that exist always works, growing the file uses the budget.
+    const uint64_t inside = bytes.size() > m_position ? bytes.size() - m_position : 0;
+    const uint64_t wanted = static_cast<uint64_t>(n);
+    const uint64_t growth = wanted > inside ? wanted - inside : 0;
+    const uint64_t granted = std::min(growth, m_budget);
+    m_budget -= granted;
+    const size_t count = static_cast<size_t>(wanted - growth + granted);
+    if (m_position + count > bytes.size()) {
+        bytes.resize(m_position + count);
     }
-    std::memcpy(m_bytes.data() + m_position, data, count);
+    std::memcpy(bytes.data() + m_position, data, count);
     m_position += static_cast<uint32_t>(count);
     return static_cast<int>(count);
 }
@@ -35,7 +42,7 @@ bool MemoryWAVStream::seek(uint32_t position) {
 }
 
 bool MemoryWAVStream::truncate(uint32_t position) {
-    m_bytes.resize(position);
+    m_storage->resize(position);
     m_position = position;
     return true;
 }
