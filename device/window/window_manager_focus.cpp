@@ -163,9 +163,11 @@ WindowId get_foreground_window() {
 WindowId set_focus(WindowId window) {
     auto& wm = WindowManager::the();
     WindowId top;
+    WindowId before;
     bool activate = false;
     {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
+        before = wm.m_focus;
         if (window) {
             const WindowRecord* w = wm.find(window);
             if (w == nullptr || w->destroying) {
@@ -188,7 +190,7 @@ WindowId set_focus(WindowId window) {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
         old = wm.m_focus;
         if (old == window || (window && wm.find(window) == nullptr)) {
-            return old;
+            return before;
         }
         wm.m_focus = window;
     }
@@ -198,7 +200,7 @@ WindowId set_focus(WindowId window) {
     if (window) {
         wm.send(window, WM_SETFOCUS, old.value, 0);
     }
-    return old;
+    return before;
 }
 
 WindowId get_focus() {

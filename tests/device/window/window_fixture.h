@@ -24,6 +24,18 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
+inline std::ostream& operator<<(std::ostream& os, const Seen& s);
+
+}  // namespace device::testing
+
+namespace device {
+inline void PrintTo(const WindowId& id, std::ostream* os) {
+    *os << "w" << id.value;
+}
+}  // namespace device
+
+namespace device::testing {
+
 inline std::ostream& operator<<(std::ostream& os, const Seen& s) {
     return os << "{w" << s.window.value << " 0x" << std::hex << s.message << std::dec << " " << s.wparam
               << " " << s.lparam << "}";
