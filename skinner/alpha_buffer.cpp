@@ -36,7 +36,7 @@ AlphaBuffer::~AlphaBuffer() {
 }
 
 void AlphaBuffer::fill(const device::Rect& rect, device::Pixel value) {
-    const device::Rect r = rect.intersected({0, 0, width(), height()});
+    const device::Rect r = rect.intersect({0, 0, width(), height()});
     for (int y = r.top; y < r.bottom; ++y)
         std::fill(row(y) + r.left, row(y) + r.right, value);
 }

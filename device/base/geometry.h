@@ -1,6 +1,6 @@
 #pragma once
-// Small value types for positions and areas on the device screen, in pixels. Rectangles are half open:
-// `right` and `bottom` are one past the last pixel inside, as on the handheld.
+// Small value types of the device layer: points, sizes and rectangles in pixels.
+// Rectangles are half-open: left and top are inside, right and bottom are not, as on the handheld.
 #include <algorithm>
 
 namespace device {
@@ -23,20 +23,33 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
+    static Rect from_origin(Point origin, Size size) {
+        return {origin.x, origin.y, origin.x + size.width, origin.y + size.height};
+    }
+    // The same from a corner and extents, for drawing code that passes x, y, width, height.
     static Rect from_size(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    Size size() const { return {width(), height()}; }
+    Point origin() const { return {left, top}; }
     bool is_empty() const { return right <= left || bottom <= top; }
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    // The common part; an empty result keeps its corners ordered (right >= left, bottom >= top).
-    Rect intersected(const Rect& other) const {
-        Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-               std::min(bottom, other.bottom)};
-        if (r.right < r.left)
-            r.right = r.left;
-        if (r.bottom < r.top)
-            r.bottom = r.top;
-        return r;
+    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    Rect intersect(const Rect& o) const {
+        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+               std::min(bottom, o.bottom)};
+        return r.is_empty() ? Rect{} : r;
+    }
+    // Bounding box of both; an empty rectangle adds nothing.
+    Rect unite(const Rect& o) const {
+        if (is_empty()) {
+            return o;
+        }
+        if (o.is_empty()) {
+            return *this;
+        }
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

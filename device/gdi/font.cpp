@@ -192,7 +192,7 @@ int draw_text(DcId dc, std::wstring_view text, Rect& rect, uint32_t format) {
         return text_height;
     const Rect box{rect.left + t->origin.x, rect.top + t->origin.y, rect.right + t->origin.x,
                    rect.bottom + t->origin.y};
-    const Rect clip = (format & NoClip) ? t->clip : t->clip.intersected(box);
+    const Rect clip = (format & NoClip) ? t->clip : t->clip.intersect(box);
     int y = single ? aligned(box.top, box.height(), m.height, format, VCenter, Bottom) : box.top;
     for (auto line : lines) {
         const int x = aligned(box.left, box.width(), line_width(*face, line), format, Center, Right);

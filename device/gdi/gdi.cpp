@@ -38,10 +38,10 @@ std::optional<Target> State::target(DcId id) {
         return std::nullopt;
     Target t{&b->pixels, Rect{0, 0, b->pixels.width(), b->pixels.height()}, d->origin};
     if (d->system_clip)
-        t.clip = t.clip.intersected(*d->system_clip);
+        t.clip = t.clip.intersect(*d->system_clip);
     if (d->app_clip) {
         const Rect& a = *d->app_clip;
-        t.clip = t.clip.intersected(
+        t.clip = t.clip.intersect(
             Rect{a.left + d->origin.x, a.top + d->origin.y, a.right + d->origin.x, a.bottom + d->origin.y});
     }
     return t;
@@ -214,8 +214,7 @@ bool remove_clip(DcId dc) {
     return change_dc(dc, [](DcRecord& d) { d.app_clip.reset(); });
 }
 bool intersect_clip_rect(DcId dc, const Rect& rect) {
-    return change_dc(dc,
-                     [&](DcRecord& d) { d.app_clip = d.app_clip ? d.app_clip->intersected(rect) : rect; });
+    return change_dc(dc, [&](DcRecord& d) { d.app_clip = d.app_clip ? d.app_clip->intersect(rect) : rect; });
 }
 
 std::optional<Rect> get_clip_box(DcId dc) {
@@ -315,7 +314,7 @@ Colour get_pixel(DcId dc, int x, int y) {
     one_dc_op(dc, [&](const Target& t) {
         const int px = x + t.origin.x;
         const int py = y + t.origin.y;
-        if (t.clip.contains(px, py))
+        if (t.clip.contains({px, py}))
             result = colour_from_pixel(t.pixels->at(px, py)) & 0xFFFFFF;
     });
     return result;
@@ -326,7 +325,7 @@ bool set_pixel(DcId dc, int x, int y, Colour colour) {
     one_dc_op(dc, [&](const Target& t) {
         const int px = x + t.origin.x;
         const int py = y + t.origin.y;
-        if (!t.clip.contains(px, py))
+        if (!t.clip.contains({px, py}))
             return;
         t.pixels->set(px, py, pixel_from_colour(colour) & 0x00FFFFFF);
         drawn = true;

@@ -63,7 +63,7 @@ void blit(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuffer&
         return;
     // The part of the block whose source lies inside the source buffer, in destination coordinates.
     const Rect readable{to.left - sx, to.top - sy, to.left - sx + src.width(), to.top - sy + src.height()};
-    const Rect area = to.intersected(clip).intersected(readable);
+    const Rect area = to.intersect(clip).intersect(readable);
     if (area.is_empty())
         return;
     const int count = area.width();
@@ -81,7 +81,7 @@ void stretch(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuff
         blit(dst, clip, to, src, from.left, from.top, rop);
         return;
     }
-    const Rect area = to.intersected(clip);
+    const Rect area = to.intersect(clip);
     if (area.is_empty())
         return;
     const auto xs =
@@ -105,7 +105,7 @@ void transparent(PixelBuffer& dst, const Rect& clip, const Rect& to, const Pixel
                  Colour key) {
     if (to.is_empty() || from.is_empty())
         return;
-    const Rect area = to.intersected(clip);
+    const Rect area = to.intersect(clip);
     if (area.is_empty())
         return;
     const Pixel key_pixel = pixel_from_colour(key) & 0x00FFFFFF;
@@ -127,7 +127,7 @@ void transparent(PixelBuffer& dst, const Rect& clip, const Rect& to, const Pixel
 }
 
 void fill(PixelBuffer& dst, const Rect& clip, const Rect& area, Pixel value) {
-    const Rect r = area.intersected(clip);
+    const Rect r = area.intersect(clip);
     if (r.is_empty())
         return;
     for (int y = r.top; y < r.bottom; ++y)
@@ -146,7 +146,7 @@ void segment(PixelBuffer& dst, const Rect& clip, Point a, Point b, Pixel value) 
     int x = a.x;
     int y = a.y;
     while (x != b.x || y != b.y) {
-        if (clip.contains(x, y))
+        if (clip.contains({x, y}))
             dst.row(y)[x] = value;
         const int twice = 2 * error;
         if (twice >= dy) {
