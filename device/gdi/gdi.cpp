@@ -97,6 +97,19 @@ BitmapId create_dib_section(int width, int height, Pixel** bits) {
     return id;
 }
 
+BitmapId create_bitmap_over(Pixel* first_row, int width, int height, ptrdiff_t stride,
+                            std::shared_ptr<void> owner) {
+    if (first_row == nullptr || !valid_size(width, height) || stride < width) {
+        log_failure("create_bitmap_over: bad memory");
+        return {};
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const BitmapId id = add_bitmap(s, PixelBuffer::view(first_row, width, height, stride), 32);
+    s.bitmap(id)->owner = std::move(owner);
+    return id;
+}
+
 BitmapId create_bitmap_from(PixelBuffer pixels, int bits_per_pixel) {
     if (!valid_size(pixels.width(), pixels.height())) {
         log_failure("create_bitmap_from: bad size");

@@ -5,7 +5,9 @@
 //
 // Failures answer as the handheld did (false, an empty handle, kInvalidColour) and are logged to stderr.
 // The calls are safe from any thread (one lock); the program draws from its UI thread only.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -34,6 +36,10 @@ BitmapId create_bitmap(int width, int height);
 // A DIB section: 32-bit pixels the caller may write directly through `*bits`. A negative height makes a
 // top-down bitmap of -height rows, a positive one a bottom-up bitmap.
 BitmapId create_dib_section(int width, int height, Pixel** bits);
+// A bitmap over 32-bit pixels that someone else owns (a window surface), top-down with rows `stride`
+// pixels apart. `owner` is kept alive with the bitmap; the memory must not move meanwhile.
+BitmapId create_bitmap_over(Pixel* first_row, int width, int height, ptrdiff_t stride,
+                            std::shared_ptr<void> owner);
 // Takes over decoded or generated pixels; `bits_per_pixel` is what get_bitmap_info reports.
 BitmapId create_bitmap_from(PixelBuffer pixels, int bits_per_pixel = 32);
 // Fails (false) for a bitmap still selected into a DC.

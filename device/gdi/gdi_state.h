@@ -13,8 +13,9 @@ namespace device::gdi_detail {
 struct BitmapRecord {
     PixelBuffer pixels;
     int bits_per_pixel = 32;
-    DcId selected_in;    // the DC holding it, if any
-    bool stock = false;  // the shared 1 x 1 bitmap every DC starts with
+    DcId selected_in;             // the DC holding it, if any
+    bool stock = false;           // the shared 1 x 1 bitmap every DC starts with
+    std::shared_ptr<void> owner;  // keeps viewed memory alive
 };
 
 struct DcRecord {
