@@ -50,7 +50,8 @@ Point Font::get_text_extent(std::wstring_view text) const {
     if (rep == nullptr)
         return {0, 0};
     const device::DcId screen = device::screen_dc();
-    const device::FontId previous = device::select_font(screen, rep->font());
+    // A rep without a font measures with the screen DC's own font.
+    const device::FontId previous = rep->font() ? device::select_font(screen, rep->font()) : device::FontId{};
     device::Rect rect{0, 0, 1, 1};
     const int height = device::draw_text(
         screen, text, rect,

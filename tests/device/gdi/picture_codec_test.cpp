@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -218,45 +219,78 @@ TEST(PictureCodec, ImageMagickReadsOurPngUnchanged) {
     EXPECT_EQ(result.exit_code, 0) << "compare found differing pixels";
 }
 
-// ImageMagick writes each format; our decoders must show the same pixels (JPEG: within 2 levels of
-// ImageMagick's own decoding of the same file).
+// Reads a binary PPM as ImageMagick writes it (P6, 8 bits).
+PixelBuffer from_ppm(const Bytes& bytes) {
+    size_t at = 0;
+    const auto token = [&] {
+        while (at < bytes.size() && std::isspace(bytes[at]))
+            ++at;
+        std::string t;
+        while (at < bytes.size() && !std::isspace(bytes[at]))
+            t += char(bytes[at++]);
+        return t;
+    };
+    if (token() != "P6")
+        return {};
+    const int w = std::stoi(token());
+    const int h = std::stoi(token());
+    token();  // maximum value, 255
+    ++at;
+    if (bytes.size() < at + size_t(w) * size_t(h) * 3)
+        return {};
+    PixelBuffer p(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, at += 3)
+            p.set(x, y, Pixel(bytes[at]) << 16 | Pixel(bytes[at + 1]) << 8 | bytes[at + 2]);
+    }
+    return p;
+}
+
+// ImageMagick writes each format and variant, and decodes each file itself; our decoders must show the
+// same pixels (exactly for lossless files; JPEG and 16-bit PNG within a level or two).
 TEST(PictureCodec, DecodesWhatImageMagickWrites) {
     TLX_REQUIRE_TOOL("convert");
     testing_support::TempDir dir;
-    const PixelBuffer p = sample_picture();
-    write_file(dir.file("src.ppm"), to_ppm(p));
+    write_file(dir.file("src.ppm"), to_ppm(sample_picture()));
     struct Case {
-        const char* target;
-        const char* file;
-        int bits;
+        const char* file;  // ImageMagick picks the format by the prefix or the extension
+        std::vector<std::string> options;
+        int tolerance;
     };
-    const Case cases[] = {{"png:", "x.png", 32},
-                          {"gif:", "x.gif", 8},
-                          {"bmp3:", "x.bmp", 24},
-                          {"-type Palette bmp3:", "p.bmp", 8},
-                          {"jpg:", "x.jpg", 24}};
+    const Case cases[] = {
+        {"plain.png", {}, 0},
+        {"interlaced.png", {"-interlace", "PNG"}, 0},
+        {"deep.png", {"-depth", "16"}, 1},
+        {"grey.png", {"-colorspace", "Gray"}, 0},
+        {"PNG8:palette.png", {}, 0},
+        {"plain.gif", {}, 0},
+        {"interlaced.gif", {"-interlace", "GIF"}, 0},
+        {"bmp3:plain.bmp", {}, 0},
+        {"bmp3:palette.bmp", {"-type", "Palette"}, 0},
+        {"plain.jpg", {"-quality", "95"}, 2},
+        {"progressive.jpg", {"-quality", "90", "-interlace", "JPEG"}, 2},
+        {"grey.jpg", {"-colorspace", "Gray"}, 2},
+    };
     for (const Case& c : cases) {
+        std::string target = c.file;
+        std::string prefix;
+        if (const size_t colon = target.find(':'); colon != std::string::npos) {
+            prefix = target.substr(0, colon + 1);
+            target = target.substr(colon + 1);
+        }
         std::vector<std::string> argv{"convert", dir.file("src.ppm")};
-        std::string target = c.target;
-        if (target.starts_with("-type")) {
-            argv.insert(argv.end(), {"-type", "Palette"});
-            target = "bmp3:";
-        }
-        if (std::string(c.file).ends_with(".jpg"))
-            argv.insert(argv.end(), {"-quality", "95"});
-        argv.push_back(target + dir.file(c.file));
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(prefix + dir.file(target));
         ASSERT_EQ(testing_support::run_tool(argv).exit_code, 0) << c.file;
-        const auto decoded = device::decode_picture(read_file(dir.file(c.file)));
+        const auto decoded = device::decode_picture(read_file(dir.file(target)));
         ASSERT_EQ(decoded.status, DecodeStatus::Ok) << c.file << ": " << decoded.error;
-        if (std::string(c.file).ends_with(".jpg")) {
-            ASSERT_EQ(
-                testing_support::run_tool({"convert", dir.file(c.file), dir.file("back.png")}).exit_code, 0);
-            const auto reference = device::decode_png(read_file(dir.file("back.png")));
-            ASSERT_EQ(reference.status, DecodeStatus::Ok);
-            EXPECT_LE(max_channel_difference(decoded.pixels, reference.pixels), 2) << c.file;
-        } else {
-            EXPECT_TRUE(same_pixels(decoded.pixels, p)) << c.file;
-        }
+        const auto reference =
+            testing_support::run_tool({"convert", dir.file(target), "-depth", "8", "ppm:-"});
+        ASSERT_EQ(reference.exit_code, 0) << c.file;
+        const PixelBuffer expected = from_ppm(Bytes(reference.output.begin(), reference.output.end()));
+        ASSERT_EQ(expected.width(), decoded.pixels.width()) << c.file;
+        ASSERT_EQ(expected.height(), decoded.pixels.height()) << c.file;
+        EXPECT_LE(max_channel_difference(decoded.pixels, expected), c.tolerance) << c.file;
     }
 }
 

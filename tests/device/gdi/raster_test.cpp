@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
 #include <vector>
 
+#include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
 #include "tests/device/gdi/gdi_surface.h"
 #include "tests/support/golden_image.h"
@@ -250,6 +252,35 @@ TEST(GdiObjects, ScreenDcReportsTheDevice) {
     EXPECT_EQ(device::get_device_caps(device::screen_dc(), device::DeviceCap::BitsPerPixel), 32);
     EXPECT_EQ(device::get_device_caps(device::screen_dc(), device::DeviceCap::LogPixelsY), 96);
     EXPECT_FALSE(device::delete_dc(device::screen_dc()));
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's calls are safe from any thread: two threads drawing into their own bitmaps at once
+// (with text through the shared glyph caches) each get exactly their own result.
+TEST(GdiObjects, TwoThreadsDrawAtOnce) {
+    const auto work = [](Colour colour, int* wrong) {
+        for (int round = 0; round < 200; ++round) {
+            GdiSurface a(16, 16, colour);
+            GdiSurface b(16, 16);
+            device::bit_blt(b.dc(), 0, 0, 16, 16, a.dc(), 0, 0, Rop::SrcCopy);
+            Rect r{0, 0, 16, 16};
+            device::set_background_mode(b.dc(), device::BackgroundMode::Transparent);
+            device::draw_text(b.dc(), L"x", r, device::text_format::SingleLine);
+            if (b.at(15, 15) != colour)
+                ++*wrong;
+        }
+    };
+    int wrong_a = 0;
+    int wrong_b = 0;
+    std::thread first(work, rgb(10, 20, 30), &wrong_a);
+    std::thread second(work, rgb(200, 100, 50), &wrong_b);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong_a, 0);
+    EXPECT_EQ(wrong_b, 0);
 }
 
 }  // namespace
