@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "device/gdi/gdi.h"
+#include "device/gdi/picture_codec.h"
+#include "device/gdi/surface_png.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,6 +30,20 @@ TEST(PaintDc, DrawsIntoTheSurfaceInClientCoordinatesInsideThePaintBox) {
     device::release_paint_dc(dc);
     EXPECT_FALSE(device::get_bitmap_info(bitmap)) << "the bitmap over the surface went with the DC";
     EXPECT_FALSE(device::create_paint_dc(device::PaintInfo{})) << "no surface";
+}
+
+TEST(PaintDc, SurfaceScreenshot) {
+    device::WindowSurface surface(device::Size{3, 2});
+    surface.set_pixel(2, 1, 0x00ABCDEF);
+    testing_support::TempDir dir;
+    ASSERT_TRUE(device::save_surface_png(surface, dir.file("shot.png")));
+    std::ifstream in(dir.file("shot.png"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto picture = device::decode_png(bytes);
+    ASSERT_EQ(picture.status, device::DecodeStatus::Ok);
+    EXPECT_EQ(picture.pixels.at(2, 1), 0x00ABCDEFu);
+    EXPECT_EQ(picture.pixels.at(0, 0), 0u);
+    EXPECT_FALSE(device::save_surface_png(device::WindowSurface{}, dir.file("empty.png")));
 }
 
 }  // namespace
