@@ -1,8 +1,8 @@
 #pragma once
-// Where a skin's pictures come from: entries of the skin archive and loose files in the skin file's
-// folder. The skin reader installs a factory that opens its archive for a skin path; without one, only
-// the folder is searched (the archive has no entries). Names are given with their extension
-// ("Back.gif"); an archive compares entry names as paths, case-insensitively.
+// Where a skin's pictures come from: stored entries of the skin archive and loose files in the skin
+// file's folder. The default source reads the skin file (when it is an archive) once per bitmap set and
+// looks entries up by name, compared as paths: case-insensitively, with "\\" taken as "/". Tests and
+// other stores install their own factory. Names are given with their extension ("Back.gif").
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +29,11 @@ using PictureFilesFactory = std::function<std::unique_ptr<PictureFiles>(const st
 PictureFilesFactory set_picture_files_factory(PictureFilesFactory factory);
 std::unique_ptr<PictureFiles> open_picture_files(const std::wstring& skin_path);
 
-// The folder-only default: files beside the skin file, no archive.
-std::unique_ptr<PictureFiles> folder_picture_files(const std::wstring& skin_path);
+// The default: the skin file's stored entries and the files beside it.
+std::unique_ptr<PictureFiles> skin_picture_files(const std::wstring& skin_path);
+
+// Makes skin loading ask this picture layer whether each picture of a skin loads (found and decoded),
+// instead of only whether its file is there.
+void install_skin_picture_check();
 
 }  // namespace skinner

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include "device/gdi/gdi.h"
+
 #include "skinner/nine_part.h"
+#include "skinner/skin_picture_check.h"
 #include "tests/skinner/picture_fixtures.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,15 +136,43 @@ TEST(PictureLoading, SearchOrder) {
     }
 }
 
-TEST(PictureLoading, LooseFilesBesideTheSkinFile) {
+// The default source: stored entries of the skin archive (names compared case-insensitively) and
+// files beside it.
+TEST(PictureLoading, FromTheSkinArchiveAndItsFolder) {
+    TLX_REQUIRE_TOOL("zip");
     testing_support::TempDir dir;
-    ASSERT_TRUE(device::save_png(solid(3, 4, 0x102030), dir.file("Logo.png")));
+    const auto write = [&](const std::string& name, const skinner::PictureBytes& bytes) {
+        std::ofstream out(dir.file(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("BACK.BMP", bmp_of(solid(2, 2, 0x0000AA)));
+    write("Logo.png", png_of(solid(3, 4, 0x102030)));
+    write("main.skin", {1, 2, 3});
+    const auto zipped = testing_support::run_tool(
+        {"zip", "-q", "-0", "-j", dir.file("skin.skn"), dir.file("main.skin"), dir.file("BACK.BMP")});
+    ASSERT_EQ(zipped.exit_code, 0);
+    std::filesystem::remove(dir.file("BACK.BMP"));
     const std::string narrow = dir.file("skin.skn");
     const std::wstring skin(narrow.begin(), narrow.end());
-    Picture p(skin, L"Logo", true);
-    ASSERT_TRUE(p.get_rep()->is_loaded());
-    EXPECT_EQ(p.get_size(), (skinner::Point{3, 4}));
-    EXPECT_TRUE(p.is_stretch());
+    Picture back(skin, L"Back", false);
+    ASSERT_TRUE(back.get_rep()->is_loaded()) << "archive entry found whatever its case";
+    EXPECT_EQ(pixel_of(back, &skinner::PictureRep::image, 1, 1), 0x0000AAu);
+    Picture logo(skin, L"Logo", true);
+    ASSERT_TRUE(logo.get_rep()->is_loaded());
+    EXPECT_EQ(logo.get_size(), (skinner::Point{3, 4}));
+    EXPECT_FALSE(Picture(skin, L"Missing", false).get_rep()->is_loaded());
+}
+
+// Skin loading asks the picture layer: a picture whose file is there but does not decode fails it.
+TEST(PictureLoading, SkinPictureCheck) {
+    FakeSkinFiles files;
+    files.archive[L"Good.bmp"] = bmp_of(solid(1, 1, 1));
+    files.archive[L"Bad.bmp"] = skinner::PictureBytes{'B', 'M', 0, 0};
+    skinner::install_skin_picture_check();
+    const std::vector<std::string> entries{"Good.bmp", "Bad.bmp"};
+    EXPECT_TRUE(skinner::load_skin_picture({kSkin, L"Good", 1, entries}));
+    EXPECT_FALSE(skinner::load_skin_picture({kSkin, L"Bad", 1, entries}));
+    skinner::set_skin_picture_loader({});
 }
 
 TEST(PictureCache, HandlesShareOneRepAndFreeIt) {
