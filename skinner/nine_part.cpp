@@ -78,18 +78,13 @@ void masked_stretch(const Blitter& b, const Rect& to, const Rect& from) {
 void tile(const Blitter& b, const Rect& to, const Rect& from) {
     if (to.width() <= 0 || to.height() <= 0 || from.width() <= 0 || from.height() <= 0)
         return;
-    // Tiles wholly outside the clip are skipped: a small repaint must not cost the whole grid.
-    const Rect clip = device::get_clip_box(b.dest).value_or(to);
-    for (int y = to.top; y < to.bottom; y += from.height()) {
-        const int h = std::min(from.height(), to.bottom - y);
-        if (y + h <= clip.top || y >= clip.bottom)
-            continue;
-        for (int x = to.left; x < to.right; x += from.width()) {
-            const int w = std::min(from.width(), to.right - x);
-            if (x + w <= clip.left || x >= clip.right)
-                continue;
-            masked_copy(b, Rect::from_size(x, y, w, h), from.left, from.top);
-        }
+    // The tiles do not overlap, so the mask over all of them and then the image over all of them is
+    // the same as tile after tile, in two calls instead of two per tile.
+    if (b.mask) {
+        device::tile_blt(b.dest, to, b.mask, from, device::Rop::SrcPaint);
+        device::tile_blt(b.dest, to, b.image, from, device::Rop::SrcAnd);
+    } else {
+        device::tile_blt(b.dest, to, b.image, from, b.rop);
     }
 }
 

@@ -301,6 +301,12 @@ bool stretch_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Rop rop) 
     });
 }
 
+bool tile_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Rop rop) {
+    return two_dc_op(dst, src, [&](const Target& d, const Target& s) {
+        raster::tile(*d.pixels, d.clip, moved(to, d.origin), *s.pixels, moved(from, s.origin), rop);
+    });
+}
+
 bool transparent_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Colour key) {
     return two_dc_op(dst, src, [&](const Target& d, const Target& s) {
         raster::transparent(*d.pixels, d.clip, moved(to, d.origin), *s.pixels, moved(from, s.origin), key);

@@ -78,6 +78,8 @@ BackgroundMode set_background_mode(DcId dc, BackgroundMode mode);
 bool bit_blt(DcId dst, int x, int y, int width, int height, DcId src, int sx, int sy, Rop rop);
 // Nearest-neighbour stretch; extents of 0 or less draw nothing and succeed.
 bool stretch_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Rop rop);
+// Tiles `from` over `to` (see raster::tile); extents of 0 or less draw nothing and succeed.
+bool tile_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Rop rop);
 // A stretching copy that leaves out source pixels of the colour `key`.
 bool transparent_blt(DcId dst, const Rect& to, DcId src, const Rect& from, Colour key);
 // Right and bottom edges exclusive.

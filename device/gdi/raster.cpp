@@ -126,6 +126,25 @@ void transparent(PixelBuffer& dst, const Rect& clip, const Rect& to, const Pixel
     }
 }
 
+void tile(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuffer& src, const Rect& from,
+          Rop rop) {
+    if (to.is_empty() || from.is_empty())
+        return;
+    const Rect area = to.intersect(clip);
+    if (area.is_empty())
+        return;
+    // Only the tiles that meet the clip: start at the first tile row and column inside it.
+    const int first_y = to.top + ((area.top - to.top) / from.height()) * from.height();
+    const int first_x = to.left + ((area.left - to.left) / from.width()) * from.width();
+    for (int y = first_y; y < area.bottom; y += from.height()) {
+        const int h = std::min(from.height(), to.bottom - y);
+        for (int x = first_x; x < area.right; x += from.width()) {
+            const int w = std::min(from.width(), to.right - x);
+            blit(dst, clip, Rect::from_size(x, y, w, h), src, from.left, from.top, rop);
+        }
+    }
+}
+
 void fill(PixelBuffer& dst, const Rect& clip, const Rect& area, Pixel value) {
     const Rect r = area.intersect(clip);
     if (r.is_empty())

@@ -36,6 +36,12 @@ void stretch(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuff
 void transparent(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuffer& src, const Rect& from,
                  Colour key);
 
+// Copies of `from` cover `to` in columns left to right and rows top to bottom from its top-left corner,
+// the last column and row cut to what is left. Tiles never overlap, so one operation over all tiles
+// equals the operation tile by tile.
+void tile(PixelBuffer& dst, const Rect& clip, const Rect& to, const PixelBuffer& src, const Rect& from,
+          Rop rop);
+
 void fill(PixelBuffer& dst, const Rect& clip, const Rect& area, Pixel value);
 
 // One-pixel solid lines through the points. Each segment leaves out its end point, so a closed figure
