@@ -1,10 +1,9 @@
 #include "skinner/drawing_services.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
-#include "device/base/text_encoding.h"
+#include "foundation/fatal.h"
+#include "foundation/log.h"
 
 namespace skinner {
 namespace {
@@ -30,8 +29,11 @@ FatalReporter set_fatal_reporter(FatalReporter reporter) {
 }
 
 void drawing_log(std::wstring_view text) {
-    if (log_sink())
+    if (log_sink()) {
         log_sink()(text);
+        return;
+    }
+    os::log().write(text.data(), text.data() + text.size());
 }
 
 void report_fatal(std::wstring_view place, std::wstring_view message) {
@@ -39,9 +41,7 @@ void report_fatal(std::wstring_view place, std::wstring_view message) {
         fatal_reporter()(place, message);
         return;
     }
-    std::fprintf(stderr, "fatal: %s: %s\n", device::encode_ansi(place).c_str(),
-                 device::encode_ansi(message).c_str());
-    std::abort();
+    fatal(std::wstring(place), std::wstring(message));
 }
 
 }  // namespace skinner

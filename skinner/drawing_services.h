@@ -1,8 +1,7 @@
 #pragma once
-// What the drawing code of the skin engine needs from the program around it: a log line sink and the
-// fatal-error reporter. The application installs its own (the log file and the fatal-error reporter);
-// until then lines go nowhere and a fatal error prints its place and message and aborts. Tests install
-// a reporter that throws, so a fatal path can be asserted without ending the test run.
+// Where the drawing code of the skin engine logs and reports fatal errors: by default the program's log
+// (os::log) and fatal-error reporter (::fatal). Tests install their own sink, or a reporter that
+// throws, so a fatal path can be asserted without ending the test run.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +11,7 @@ namespace skinner {
 using DrawingLogSink = std::function<void(std::wstring_view text)>;
 using FatalReporter = std::function<void(std::wstring_view place, std::wstring_view message)>;
 
-// Each answers the one installed before.
+// Each answers the one installed before; an empty function restores the default.
 DrawingLogSink set_drawing_log(DrawingLogSink sink);
 FatalReporter set_fatal_reporter(FatalReporter reporter);
 

@@ -5,6 +5,7 @@
 
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
+#include "foundation/text_parsing.h"
 #include "skinner/drawing_services.h"
 
 namespace skinner {
@@ -12,23 +13,17 @@ namespace {
 
 constexpr size_t kMaxFaceLength = 31;
 
-// White space, an optional sign and decimal digits, as the skin's integer reading does; nullopt when no
-// digit follows. Advances `at` past what was read.
+// One integer as the skin's texts hold them (liba::text_to_int); nullopt when none is there. Moves
+// `at` past it.
 std::optional<int> read_int(std::wstring_view text, size_t& at) {
-    while (at < text.size() && std::iswspace(text[at]))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == L'+' || text[at] == L'-'))
-        negative = text[at++] == L'-';
-    if (at >= text.size() || !std::iswdigit(text[at]))
+    const wchar_t* first = text.data() + at;
+    const wchar_t* last = text.data() + text.size();
+    int value = 0;
+    const wchar_t* end = liba::text_to_int(value, first, last);
+    if (end == nullptr)
         return std::nullopt;
-    long long value = 0;
-    while (at < text.size() && std::iswdigit(text[at])) {
-        if (value < 100000000)
-            value = value * 10 + (text[at] - L'0');
-        ++at;
-    }
-    return int(negative ? -value : value);
+    at = size_t(end - text.data());
+    return value;
 }
 
 }  // namespace
