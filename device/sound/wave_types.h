@@ -3,6 +3,7 @@
 // header the program prepares and queues, the header flags and the results the calls return.
 //
 // Units: a sample frame is one sample of every channel; lengths are bytes; rates are frames per second.
+#include <atomic>
 #include <cstdint>
 
 namespace device {
@@ -39,7 +40,9 @@ struct WaveHeader {
     uint32_t buffer_length = 0;   // bytes: to play (output) or capacity (input)
     uint32_t bytes_recorded = 0;  // input only: bytes captured into `data`
     uintptr_t user = 0;           // the program's own word
-    uint32_t flags = 0;           // WaveHeaderFlag bits
+    // WaveHeaderFlag bits. Atomic because the owner may look at the flags of all its headers (to see how
+    // many are back) while the device changes those of the buffer it is filling.
+    std::atomic<uint32_t> flags{0};
     uint32_t loops = 0;
 };
 

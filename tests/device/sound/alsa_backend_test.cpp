@@ -2,6 +2,8 @@
 // writes, stores what is played in a file and feeds capture from a file.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -64,8 +66,7 @@ TEST_F(AlsaBackendTest, PlaysTheQueuedBytesExactlyAndInOrder) {
     device::WaveOutId id = 0;
     ASSERT_EQ(device::wave_out_open(id, format, m_channel), SoundResult::Ok);
     ASSERT_EQ(wait_notice(m_channel)->kind, NoticeKind::OutputOpen);
-    std::vector<Buffer> buffers;
-    buffers.reserve(6);
+    std::deque<Buffer> buffers;
     std::vector<uint8_t> expected;
     for (int i = 0; i < 6; ++i) {
         // 200 ms each, the last one partly filled
@@ -98,8 +99,7 @@ TEST_F(AlsaBackendTest, CapturesTheSuppliedBytesExactly) {
     device::WaveInId id = 0;
     ASSERT_EQ(device::wave_in_open(id, device::WaveFormat::pcm(2, 8000, 16), m_channel), SoundResult::Ok);
     ASSERT_EQ(wait_notice(m_channel)->kind, NoticeKind::InputOpen);
-    std::vector<Buffer> buffers;
-    buffers.reserve(3);
+    std::deque<Buffer> buffers;
     for (int i = 0; i < 3; ++i) {
         buffers.emplace_back(std::vector<uint8_t>(20000));
         device::wave_in_prepare_header(id, buffers.back().header);

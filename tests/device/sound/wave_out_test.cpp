@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "tests/device/sound/sound_test_support.h"
 
 namespace {
@@ -58,7 +60,7 @@ TEST_F(WaveOutTest, BuffersPlayInOrderAndComeBackDone) {
 
     // DONE stays until the header is written again; unprepare keeps it.
     EXPECT_EQ(device::wave_out_unprepare_header(id, a.header), SoundResult::Ok);
-    EXPECT_EQ(a.header.flags, device::kHeaderDone);
+    EXPECT_EQ(a.header.flags.load(), device::kHeaderDone);
     EXPECT_EQ(device::wave_out_write(id, a.header), SoundResult::Unprepared);
     EXPECT_EQ(device::wave_out_close(id), SoundResult::Ok);
     auto closed = m_channel.poll();
@@ -114,8 +116,7 @@ TEST_F(WaveOutTest, VolumeIsAppliedPerChannelInSoftware) {
         {device::pack_volume(0, 0x4000), -32768, -32768, 0, -8192},
     };
     const device::WaveOutId id = open(device::WaveFormat::pcm(2, 8000, 16));
-    std::vector<Buffer> buffers;
-    buffers.reserve(std::size(cases));
+    std::deque<Buffer> buffers;
     for (const Case& c : cases) {
         device::wave_out_set_volume(id, c.volume);
         uint32_t read_back = 0;
