@@ -69,9 +69,11 @@ double LevelMeter::get_level() {
         return 0.0;
     }
     const std::vector<double>& peaks = m_history.front().peaks;
+    // The small allowance keeps a time that sits exactly on a step (0.2 s after a pause, say) from
+    // falling one step short through rounding in the sums of seconds.
     const double elapsed = now() - m_front_start;
     const int index =
-        std::clamp(static_cast<int>(elapsed * kValuesPerSecond), 0, static_cast<int>(peaks.size()) - 1);
+        std::clamp(static_cast<int>(elapsed * kValuesPerSecond + 1e-9), 0, static_cast<int>(peaks.size()) - 1);
     return peaks[static_cast<size_t>(index)];
 }
 
