@@ -13,7 +13,7 @@ using audio_test::samples16;
 using device::Clock;
 
 class LevelMeterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Clock::use_manual(5000); }
     void TearDown() override { Clock::use_real(); }
     // Pulls one block through the meter, as the player does.
