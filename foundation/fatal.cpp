@@ -1,11 +1,12 @@
 #include "foundation/fatal.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include "device/system/message_box.h"
+#include "foundation/log.h"
 
 void fatal(const std::wstring& place, const std::wstring& message) {
-    std::fprintf(stderr, "Zirur: %ls @ %ls\n", message.c_str(), place.c_str());
-    std::fflush(stderr);
-    _exit(3);
+    auto& log = os::log();
+    log << L"Zirur: " << message << L" @ " << place << L"\n";
+    log.flush();
+    device::show_message_box(message, place);
+    device::terminate_process(kFatalExitCode);
 }
