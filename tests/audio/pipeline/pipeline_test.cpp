@@ -11,6 +11,7 @@
 #include "audio/pipeline/null_processor.h"
 #include "device/sound/memory/memory_sound_backend.h"
 #include "device/sound/sound_backend.h"
+#include "foundation/fatal.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace {
@@ -99,13 +100,14 @@ TEST(ConnectTest, UnlinkThenDestroyWhilePushingIsSafe) {
     pusher.join();
 }
 
+// The fatal-error reporter shows its box on standard error as "place: message" and ends the process.
 class PipelineDeathTest : public ::testing::Test {
   protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_F(PipelineDeathTest, PushingIntoThePlayerIsFatal) {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             device::set_sound_backend(std::make_shared<device::MemorySoundBackend>());
             audio::PlayerPCM player;
@@ -113,11 +115,12 @@ TEST_F(PipelineDeathTest, PushingIntoThePlayerIsFatal) {
             audio::connect<PCMData>(&source, &player);
             source.push(pcm({1, 2}, 1, 8, 8000));
         },
-        "Zirur: on_data unexpected - player is active object @ PlayerPCM::on_data");
+        ::testing::ExitedWithCode(kFatalExitCode),
+        "PlayerPCM::on_data: on_data unexpected - player is active object");
 }
 
 TEST_F(PipelineDeathTest, PullingFromTheRecorderIsFatal) {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             device::set_sound_backend(std::make_shared<device::MemorySoundBackend>());
             audio::RecorderPCM recorder(1, 8000, 16);
@@ -125,11 +128,13 @@ TEST_F(PipelineDeathTest, PullingFromTheRecorderIsFatal) {
             audio::connect<PCMData>(&recorder, &puller);
             puller.get_data(100);
         },
-        "Zirur: get_data unexpected - recorder is active object @ RecorderPCM::get_data");
+        ::testing::ExitedWithCode(kFatalExitCode),
+        "RecorderPCM::get_data: get_data unexpected - recorder is active object");
 }
 
 TEST_F(PipelineDeathTest, PushingIntoAPullOnlyFilterIsFatal) {
-    EXPECT_DEATH(audio::fatal_pull_only_pushed(), "Zirur: Not implemented @ LevelFilter::on_data");
+    EXPECT_EXIT(audio::fatal_pull_only_pushed(), ::testing::ExitedWithCode(kFatalExitCode),
+                "LevelFilter::on_data: Not implemented");
 }
 
 }  // namespace
