@@ -51,6 +51,7 @@ class PlayerPCMImpl : public liba::Thread {
     bool same_format_as_device(const PCMData& block) const;
     void fail(const char* why);
     void apply_volume();
+    void reach_marker(uintptr_t marker);
 
     PlayerPCM& m_owner;
     device::NoticeChannel m_channel;
@@ -71,6 +72,7 @@ class PlayerPCMImpl : public liba::Thread {
     // `sync`: a marker posted behind everything else, and how far the thread has got.
     uintptr_t m_marker_posted = 0;
     uintptr_t m_marker_reached = 0;
+    int m_marker_reposts = 0;
     liba::Event m_marker_event;
     std::atomic<bool> m_play_request{false};
     std::atomic<bool> m_pause_request{false};
