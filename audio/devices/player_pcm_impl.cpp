@@ -21,13 +21,20 @@ PlayerPCMImpl::~PlayerPCMImpl() {
     join();
 }
 
-bool PlayerPCMImpl::request(bool play, bool pause, bool set_pause_only) {
+bool PlayerPCMImpl::request(Request request) {
     m_ready.wait();
-    if (set_pause_only) {
-        m_pause_request = true;
-    } else {
-        m_play_request = play;
-        m_pause_request = pause;
+    switch (request) {
+        case Request::Play:
+            m_play_request = true;
+            m_pause_request = false;
+            break;
+        case Request::Stop:
+            m_play_request = false;
+            m_pause_request = false;
+            break;
+        case Request::Pause:
+            m_pause_request = true;
+            break;
     }
     m_channel.post_wake();
     return true;

@@ -28,8 +28,10 @@ class PlayerPCMImpl : public liba::Thread {
     explicit PlayerPCMImpl(PlayerPCM& owner);
     ~PlayerPCMImpl() override;
 
-    // Requests from the UI thread.
-    bool request(bool play, bool pause, bool set_pause_only);
+    enum class Request { Play, Stop, Pause };
+
+    // Requests from the UI thread: wait until the thread is ready, set the flags, wake it.
+    bool request(Request request);
     bool pause_requested() const { return m_pause_request; }
     void set_volume(double volume);
     double volume();
