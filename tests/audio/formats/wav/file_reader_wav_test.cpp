@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "audio/codecs/gsm/decoder_gsm.h"
 #include "audio/codecs/msadpcm/decoder_adpcm.h"
@@ -104,6 +106,40 @@ TEST(FileReaderWAVPCM, ThingsThatAreNotPCMDoNotOpen) {
     EXPECT_FALSE(zero_align.is_open());
     EXPECT_EQ(zero_align.units_to_seconds(1000), 0.0);
     EXPECT_FALSE(zero_align.push_units(1000));
+}
+
+// The player thread pulls while the UI thread seeks and asks for the position: every block that comes
+// out is whole frames of the file at some position, and nothing races (run under TSan too).
+TEST(FileReaderWAVPCM, PullsAndSeeksFromTwoThreadsInterleaveWhole) {
+    Bytes data(40000);
+    for (size_t i = 0; i < data.size(); i += 4) {
+        const uint32_t frame = static_cast<uint32_t>(i / 4);
+        data[i] = uint8_t(frame);
+        data[i + 1] = uint8_t(frame >> 8);
+        data[i + 2] = uint8_t(frame >> 16);
+        data[i + 3] = 0;
+    }
+    FileReaderWAVPCM reader(memory(pcm_file(2, 16, 8000, data)));
+    std::atomic<bool> stop{false};
+    std::thread ui([&] {
+        for (int i = 0; !stop; ++i) {
+            reader.set_position((i * 4004) % 40000);
+            EXPECT_EQ(reader.get_position() % 4, 0);
+            EXPECT_LE(reader.get_position(), 40000);
+        }
+    });
+    for (int pulls = 0; pulls < 3000; ++pulls) {
+        const PCMData block = reader.get_data(37);
+        ASSERT_EQ(block.buffer.length() % 4, 0);
+        const uint8_t* p = block.buffer.data();
+        for (int f = 1; f < block.buffer.length() / 4; ++f) {
+            const uint32_t a = p[4 * f - 4] | (p[4 * f - 3] << 8) | (p[4 * f - 2] << 16);
+            const uint32_t b = p[4 * f] | (p[4 * f + 1] << 8) | (p[4 * f + 2] << 16);
+            ASSERT_EQ(b, a + 1) << "a block mixes two positions";
+        }
+    }
+    stop = true;
+    ui.join();
 }
 
 struct PythonCase {
