@@ -74,11 +74,9 @@ void FileWriterWAVPCM::write_data(const PCMData& block) {
 FileWriterWAVADPCM::FileWriterWAVADPCM(const std::wstring& path, bool append, WAVStreamOpener opener)
     : FileWriterWAV(path, append, std::move(opener)) {
     if (append) {
-        m_blocks = m_header.block_count();
+        m_blocks = static_cast<int>(m_header.data_size / std::max<uint32_t>(1, m_header.block_align));
         // The partly filled last block of the old recording now lies inside the data; count it whole.
-        m_header.fact_count =
-            static_cast<uint32_t>(m_header.data_size / std::max<uint32_t>(1, m_header.block_align)) *
-            m_header.samples_per_block;
+        m_header.fact_count = static_cast<uint32_t>(m_blocks) * m_header.samples_per_block;
     } else {
         m_header.format_tag = kWAVFormatADPCM;
         m_header.bits_per_sample = 4;
