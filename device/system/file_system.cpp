@@ -208,7 +208,8 @@ bool copy_file(const std::wstring& from, const std::wstring& to) {
     if (::stat(from_bytes.c_str(), &st) != 0) {
         return fail(errno, from_bytes);
     }
-    if (::access(to_bytes_.c_str(), F_OK) == 0 || errno != ENOENT) {
+    struct stat existing {};
+    if (::lstat(to_bytes_.c_str(), &existing) == 0) {
         set_last_error(error_code::already_exists);
         return false;
     }
