@@ -18,5 +18,7 @@ enum class KeyAction { Down, Up };
 void deliver_pen(PenAction action, Point screen_point);
 // `character` is the text the key typed (0: none); it becomes WM_CHAR through translate_message.
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character);
+// A character typed without a key of its own (pasted, or from an input method): a lone WM_CHAR input.
+void deliver_character(uint32_t character);
 
 }  // namespace device

@@ -76,6 +76,7 @@ struct WindowRecord {
     bool enabled = true;
     bool message_only = false;
     bool destroying = false;
+    bool shown_once = false;  // the first show sends WM_SIZE once more, after activation
     WindowProc procedure;
     intptr_t data = 0;
     std::shared_ptr<ThreadQueue> queue;

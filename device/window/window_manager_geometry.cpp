@@ -151,6 +151,8 @@ bool show_window(WindowId window, ShowCommand command) {
         }
         return true;
     }
+    bool first_show = false;
+    Size size;
     if (!was_visible) {
         wm.call(window, WM_SHOWWINDOW, 1, 0);
         std::lock_guard<std::mutex> guard(wm.m_mutex);
@@ -158,6 +160,9 @@ bool show_window(WindowId window, ShowCommand command) {
             w->visible = true;
             w->update = Rect{0, 0, w->rect.width(), w->rect.height()};
             w->erase = true;
+            first_show = !w->shown_once;
+            w->shown_once = true;
+            size = w->rect.size();
             w->queue->wake.notify_all();
         }
     }
@@ -166,6 +171,9 @@ bool show_window(WindowId window, ShowCommand command) {
     } else if (top_level && command != ShowCommand::ShowNoActivate) {
         Lock lock(wm.m_mutex);
         wm.raise(window, lock);
+    }
+    if (first_show) {
+        wm.call(window, WM_SIZE, 0, make_lparam(size.width, size.height));
     }
     return was_visible;
 }

@@ -108,4 +108,21 @@ void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     queue_input(wm, *w, m, false);
 }
 
+void deliver_character(uint32_t character) {
+    auto& wm = WindowManager::the();
+    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    const WindowId target = wm.m_focus ? wm.m_focus : wm.m_active;
+    WindowRecord* w = wm.find(target);
+    if (w == nullptr || !w->queue->alive || !wm.enabled_chain(target) || character == 0) {
+        return;
+    }
+    Message m;
+    m.window = target;
+    m.message = WM_CHAR;
+    m.wparam = character;
+    m.lparam = 1;
+    m.time = Clock::tick_count();
+    queue_input(wm, *w, m, false);
+}
+
 }  // namespace device
