@@ -328,6 +328,7 @@ bool destroy_window(WindowId window) {
     for (WindowId id : tree) {
         wm.call(id, WM_DESTROY, 0, 0);
     }
+    wm.damage_window(window);  // what it covered shows what lies below
     std::lock_guard<std::mutex> guard(wm.m_mutex);
     WindowRecord* w = wm.find(window);
     if (w != nullptr && w->parent) {

@@ -26,12 +26,14 @@ Rect get_client_rect(WindowId window) {
 bool move_window(WindowId window, const Rect& rect) {
     auto& wm = WindowManager::the();
     Size size;
+    Rect before;
     {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
         WindowRecord* w = wm.find(window);
         if (w == nullptr) {
             return false;
         }
+        before = wm.shown_box(window);
         const Rect target =
             rect.left == CW_USEDEFAULT ? (w->parent ? Rect{} : detail::default_work_area(wm.m_screen)) : rect;
         const bool resized = target.size() != w->rect.size();
@@ -46,6 +48,8 @@ bool move_window(WindowId window, const Rect& rect) {
             w->queue->wake.notify_all();
         }
     }
+    wm.damage(before);
+    wm.damage_window(window);
     wm.call(window, WM_SIZE, 0, make_lparam(size.width, size.height));
     return true;
 }
@@ -133,12 +137,15 @@ bool show_window(WindowId window, ShowCommand command) {
             return false;
         }
         wm.call(window, WM_SHOWWINDOW, 0, 0);
+        Rect uncovered;
         {
             std::lock_guard<std::mutex> guard(wm.m_mutex);
+            uncovered = wm.shown_box(window);
             if (WindowRecord* w = wm.find(window)) {
                 w->visible = false;
             }
         }
+        wm.damage(uncovered);
         wm.drop_capture_inside(window);
         wm.drop_focus_inside(window);
         bool was_active = false;
@@ -175,6 +182,8 @@ bool show_window(WindowId window, ShowCommand command) {
     if (first_show) {
         wm.call(window, WM_SIZE, 0, make_lparam(size.width, size.height));
     }
+    // Showing, and raising, change what the screen shows even before the window paints.
+    wm.damage_window(window);
     return was_visible;
 }
 
