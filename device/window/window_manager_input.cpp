@@ -3,6 +3,7 @@
 
 #include "device/base/clock.h"
 #include "device/window/input.h"
+#include "device/window/virtual_keys.h"
 #include "device/window/window_manager.h"
 
 namespace device {
@@ -90,12 +91,21 @@ void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     if (w == nullptr || !w->queue->alive || !wm.enabled_chain(target)) {
         return;
     }
+    // Keys with Alt held (and Alt itself) are system keys, as on the handheld.
+    const bool alt = wm.m_keys_held.count(VK_MENU) != 0 || virtual_key == VK_MENU;
     Message m;
     m.window = target;
-    m.message = action == KeyAction::Down ? WM_KEYDOWN : WM_KEYUP;
+    if (alt) {
+        m.message = action == KeyAction::Down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    } else {
+        m.message = action == KeyAction::Down ? WM_KEYDOWN : WM_KEYUP;
+    }
     m.wparam = virtual_key;
-    // Repeat count 1; bit 30: the key was down before; bit 31: released.
+    // Repeat count 1; bit 29: Alt held; bit 30: the key was down before; bit 31: released.
     uint32_t flags = 1;
+    if (alt && action == KeyAction::Down) {
+        flags |= 1u << 29;
+    }
     if (was_down || action == KeyAction::Up) {
         flags |= 1u << 30;
     }

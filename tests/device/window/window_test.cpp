@@ -383,6 +383,21 @@ TEST_F(WindowTest, KeysGoToTheFocusOrElseTheActiveWindow) {
         {a, WM_KEYUP, 'Y', up},
     };
     EXPECT_EQ(seen({WM_KEYDOWN, WM_KEYUP}), expected);
+
+    m_seen.clear();
+    Pen::key_down(VK_MENU);
+    Pen::key_down('F', 'f');
+    Message m;
+    ASSERT_EQ(get_message(m, kNoWindow, WM_SYSKEYDOWN, WM_SYSKEYDOWN), 1);  // Alt itself
+    ASSERT_EQ(get_message(m, kNoWindow, WM_SYSKEYDOWN, WM_SYSKEYDOWN), 1);
+    EXPECT_EQ(m.wparam, 'F');
+    EXPECT_NE(m.lparam & (1 << 29), 0);
+    EXPECT_TRUE(translate_message(m));
+    ASSERT_TRUE(peek_message(m, kNoWindow, WM_SYSCHAR, WM_SYSCHAR, PeekMode::Remove));
+    EXPECT_EQ(m.wparam, static_cast<WParam>('f'));
+    Pen::key_up('F');
+    Pen::key_up(VK_MENU);
+    drain();
 }
 
 }  // namespace
