@@ -5,6 +5,7 @@
 // queue. A pen-down on a window of an inactive top-level window activates it (WA_CLICKACTIVE) when that
 // thread retrieves the press. A second press within 500 ms and 4 pixels on a window whose class has
 // CS_DBLCLKS becomes WM_LBUTTONDBLCLK. Moves to the same window that nobody has retrieved yet are merged.
+// Keys pressed while Alt is held (and Alt itself) arrive as WM_SYSKEYDOWN/WM_SYSKEYUP.
 // Any thread may deliver.
 #include <cstdint>
 
