@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
-void queue_input(WindowManager& wm, WindowRecord& w, Message m, bool merge_moves) {
+void queue_input(WindowRecord& w, Message m, bool merge_moves) {
     auto& input = w.queue->input;
     if (merge_moves && !input.empty() && input.back().message == WM_MOUSEMOVE &&
         input.back().window == m.window) {
@@ -26,7 +26,6 @@ void queue_input(WindowManager& wm, WindowRecord& w, Message m, bool merge_moves
         input.push_back(m);
     }
     w.queue->wake.notify_all();
-    (void)wm;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void deliver_pen(PenAction action, Point screen_point) {
             m.message = WM_LBUTTONUP;
             break;
     }
-    queue_input(wm, *w, m, action == PenAction::Move);
+    queue_input(*w, m, action == PenAction::Move);
 }
 
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
@@ -115,7 +114,7 @@ void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     m.lparam = static_cast<LParam>(flags);
     m.character = action == KeyAction::Down ? character : 0;
     m.time = Clock::tick_count();
-    queue_input(wm, *w, m, false);
+    queue_input(*w, m, false);
 }
 
 void deliver_character(uint32_t character) {
@@ -132,7 +131,7 @@ void deliver_character(uint32_t character) {
     m.wparam = character;
     m.lparam = 1;
     m.time = Clock::tick_count();
-    queue_input(wm, *w, m, false);
+    queue_input(*w, m, false);
 }
 
 }  // namespace device
