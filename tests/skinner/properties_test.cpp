@@ -1,15 +1,21 @@
 // Typed getters, form variants, caches and the reports of the skin facade.
 #include <gtest/gtest.h>
 
+#include "device/base/text_encoding.h"
 #include "skinner/properties.h"
 #include "skinner/skin_platform.h"
 #include "tests/skinner/skin_test_helpers.h"
+#include "tests/support/temp_dir.h"
 
 namespace skinner {
 namespace {
 
 using testing::load_test_skin;
 using testing::report_of;
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 const char* const kSkin = R"(skin Tamberlivoxen_500
 resolution 240 320
@@ -110,8 +116,9 @@ TEST_F(SkinPropertiesTest, ScaleTwoScalesLengthsButNotDefaults) {
 
 TEST_F(SkinPropertiesTest, TextsAreTranslatedDefaultsAreNot) {
     auto p = load();
-    p->set_language(std::make_unique<TableLanguage>(
-        std::map<std::wstring, std::wstring>{{L"btnOkCaption", L"OK"}, {L"dflt", L"translated"}}));
+    testing_support::TempDir dir;
+    testing_support::write_test_file(dir.file("en.lng"), bytes_of("btnOkCaption OK\ndflt translated\n"));
+    ASSERT_TRUE(p->set_language(device::decode_file_name(dir.file("en.lng"))));
     EXPECT_EQ(p->get_text(L"Main", L"btnOk", L"Text", L""), L"OK");
     EXPECT_EQ(p->get_text(L"Main", L"btnOk", L"Plain", L""), L"Not a key");
     EXPECT_EQ(p->get_text(L"Main", L"btnOk", L"Missing", L"dflt"), L"dflt");

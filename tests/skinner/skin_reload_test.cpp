@@ -108,26 +108,22 @@ TEST_F(SkinReloadTest, LanguageChanges) {
     Properties properties(write_skin("Good.skin", 1, true), {240, 320});
     CountingForm form(&properties);
     CountingForm other_form(nullptr);
-    const auto old_loader =
-        set_skin_language_loader([](const std::wstring& path) -> std::unique_ptr<SkinLanguage> {
-            if (path != L"en.lng") {
-                return nullptr;
-            }
-            return std::make_unique<TableLanguage>(std::map<std::wstring, std::wstring>{{L"k", L"English"}});
-        });
-    EXPECT_FALSE(properties.set_language(L"missing.lng"));
+    const std::string english = m_dir.file("en.lng");
+    testing_support::write_test_file(english, {'k', ' ', 'E', 'n', 'g', 'l', 'i', 's', 'h', '\n'});
+    const std::wstring missing = device::decode_file_name(m_dir.file("missing.lng"));
+
+    EXPECT_FALSE(properties.set_language(missing));
     EXPECT_EQ(form.refreshes, 0) << "a failed language change refreshes nothing";
-    EXPECT_TRUE(properties.set_language(L"en.lng"));
+    EXPECT_TRUE(properties.set_language(device::decode_file_name(english)));
     EXPECT_EQ(properties.translate(L"k"), L"English");
     EXPECT_EQ(form.refreshes, 1);
     EXPECT_EQ(other_form.refreshes, 0) << "forms of other skin objects are left alone";
 
     // A language that does not load keeps the old one and is said so; the skin still reloads.
-    EXPECT_FALSE(
-        properties.reload_skin_and_language(write_skin("Next.skin", 2, true), L"missing.lng", {240, 320}));
+    EXPECT_FALSE(properties.reload_skin_and_language(write_skin("Next.skin", 2, true), missing, {240, 320}));
     EXPECT_EQ(properties.translate(L"k"), L"English");
     EXPECT_EQ(properties.get_form_int(L"Main", L"Version", 0), 2);
-    set_skin_language_loader(old_loader);
+    EXPECT_NE(m_capture.log().find(L"kept the language"), std::wstring::npos);
 }
 
 TEST_F(SkinReloadTest, RefreshLogsCounters) {
