@@ -15,16 +15,15 @@
 #include <string>
 
 #include "device/system/file_handle.h"
+#include "foundation/nocopy.h"
 #include "foundation/resource_streams.h"
 
 namespace os {
 
-class File : public liba::ResourceReaderWriterBase {
+class File : private liba::Nocopy, public liba::ResourceReaderWriterBase {
   public:
     File(const std::wstring& path, int mode);
     ~File() override;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
 
     int read(void* buffer, int n) override;
     // The reader face's read, under the name some callers use.

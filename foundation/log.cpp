@@ -1,8 +1,10 @@
 #include "foundation/log.h"
 
 #include <memory>
+#include <mutex>
 
 #include "device/base/text_encoding.h"
+#include "foundation/lock.h"
 #include "foundation/registry.h"
 
 namespace os {
@@ -25,12 +27,12 @@ void TextOStreamFile<wchar_t>::flush() {
 }
 
 void Log<wchar_t>::write(const wchar_t* first, const wchar_t* last) {
-    std::lock_guard lock(m_mutex);
+    liba::Lock lock(m_section);
     TextOStreamFile<wchar_t>::write(first, last);
 }
 
 void Log<wchar_t>::flush() {
-    std::lock_guard lock(m_mutex);
+    liba::Lock lock(m_section);
     TextOStreamFile<wchar_t>::flush();
 }
 

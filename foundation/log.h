@@ -12,9 +12,9 @@
 // `<<` operand is never torn apart; a line of several operands may interleave with another thread's.
 // The stream `os::log` returns stays valid for ever; switching replaces what lies behind it under the
 // same lock that writes take, so no thread ever writes into a stream being deleted.
-#include <mutex>
 #include <string>
 
+#include "foundation/critical_section.h"
 #include "foundation/file.h"
 #include "foundation/text_ostream.h"
 
@@ -49,8 +49,7 @@ class Log<wchar_t> : public TextOStreamFile<wchar_t> {
     void flush() override;
 
   private:
-    // FIXME: becomes liba::CriticalSection with liba::Lock when those land; same semantics.
-    std::recursive_mutex m_mutex;
+    liba::CriticalSection m_section;
 };
 
 // The process-wide log stream (see above).

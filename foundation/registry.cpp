@@ -44,12 +44,9 @@ std::optional<KeyPath> split(const std::wstring& path) {
 }  // namespace
 
 bool registry_set_string(const std::wstring& path, const std::wstring& name, const std::wstring& text) {
-    const auto key = split(path);
-    if (!key) {
-        return false;
-    }
     log() << L"xxxxx 0" << L"\n";
-    if (!device::registry_open_key(key->root, key->sub_key, true)) {
+    const auto key = split(path);
+    if (!key || !device::registry_open_key(key->root, key->sub_key, true)) {
         return false;
     }
     log() << L"xxxxx 1" << L"\n";

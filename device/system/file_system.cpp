@@ -208,7 +208,8 @@ bool copy_file(const std::wstring& from, const std::wstring& to) {
     if (::stat(from_bytes.c_str(), &st) != 0) {
         return fail(errno, from_bytes);
     }
-    if (::access(to_bytes_.c_str(), F_OK) == 0 || errno != ENOENT) {
+    struct stat existing {};
+    if (::lstat(to_bytes_.c_str(), &existing) == 0) {
         set_last_error(error_code::already_exists);
         return false;
     }
@@ -218,10 +219,10 @@ bool copy_file(const std::wstring& from, const std::wstring& to) {
     }
     // The copy grows under a hidden name beside the target and takes the target's name only when it is
     // complete and on the disk, so no one ever sees half a file under the real name.
-    std::string temp = to_bytes_;
-    const auto slash = temp.rfind('/');
-    temp.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-    temp += ".partial-XXXXXX";
+    const auto slash = to_bytes_.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : to_bytes_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? to_bytes_ : to_bytes_.substr(slash + 1);
+    std::string temp = folder + "." + name + ".partial-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return fail(errno, temp);

@@ -5,6 +5,9 @@
 // handed to it, and the call returns when it does: the window layer installs one that shows the box on
 // the device screen and waits for OK; tests install one that records what it was given. Without a
 // presenter (no device screen, or none yet) standard error is all there is.
+//
+// The presenter runs on the calling thread, which may be an audio thread: a presenter that draws on
+// the device screen must hand the box to the UI thread itself and wait there for it to close.
 #include <functional>
 #include <string>
 
