@@ -4,4 +4,6 @@
 #include "tools/skin-compiler/skin_package.cpp"
 #include "tools/skin-compiler/skin_source.cpp"
 #include "tools/skin-compiler/skin_writer.cpp"
+#include "tools/skin-compiler/picture_checks.cpp"
+#include "tools/skin-compiler/picture_size.cpp"
 #include "tools/skin-compiler/zip_writer.cpp"
