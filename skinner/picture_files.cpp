@@ -1,14 +1,14 @@
 #include "skinner/picture_files.h"
 
-#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
 #include "device/base/text_encoding.h"
+#include "foundation/path_macros.h"
+#include "foundation/zip_file.h"
 #include "skinner/picture.h"
-#include "skinner/skin_file/skin_archive.h"
 #include "skinner/skin_picture_check.h"
 
 namespace skinner {
@@ -19,36 +19,23 @@ PictureFilesFactory& factory() {
     return f;
 }
 
-// An entry name as a path for comparing: lower case, "/" for "\".
-std::wstring path_key(std::wstring_view name) {
-    std::wstring key(name);
-    for (wchar_t& c : key)
-        c = c == L'\\' ? L'/' : wchar_t(std::towlower(c));
-    return key;
-}
-
 class SkinPictureFiles : public PictureFiles {
   public:
-    explicit SkinPictureFiles(const std::wstring& skin_path) {
-        const std::filesystem::path skin(device::encode_file_name(skin_path));
-        m_folder = skin.parent_path();
-        if (auto bytes = load_skin_file_bytes(skin_path)) {
-            m_archive = std::move(*bytes);
-            m_entries = walk_stored_entries(m_archive);
-        }
+    explicit SkinPictureFiles(const std::wstring& skin_path) : m_archive(expand_path_macros(skin_path)) {
+        m_folder =
+            std::filesystem::path(device::encode_file_name(expand_path_macros(skin_path))).parent_path();
     }
 
     std::optional<PictureBytes> read_archive_entry(const std::wstring& name) override {
-        const std::wstring wanted = path_key(name);
-        for (const StoredEntry& entry : m_entries) {
-            if (path_key(device::decode_ansi(entry.name)) != wanted)
-                continue;
-            // A short entry reads what is there, which the decoders reject as truncated.
-            const size_t end = std::min(m_archive.size(), entry.data_offset + entry.size);
-            return PictureBytes(m_archive.begin() + ptrdiff_t(entry.data_offset),
-                                m_archive.begin() + ptrdiff_t(end));
-        }
-        return std::nullopt;
+        if (!m_archive.find(name))
+            return std::nullopt;
+        const int64_t size = m_archive.size();
+        if (size < 0 || size > kMaxEntryBytes)
+            return PictureBytes{};
+        PictureBytes bytes(static_cast<size_t>(size));
+        const int got = size == 0 ? 0 : m_archive.read(bytes.data(), int(size));
+        bytes.resize(size_t(std::max(0, got)));  // a short entry reads as truncated, which decoders reject
+        return bytes;
     }
 
     std::optional<PictureBytes> read_folder_file(const std::wstring& name) override {
@@ -57,14 +44,16 @@ class SkinPictureFiles : public PictureFiles {
             return std::nullopt;
         PictureBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad())
-            return std::nullopt;
+            return PictureBytes{};  // there but not readable in full: it decodes as nothing
         return bytes;
     }
 
   private:
+    // Larger entries cannot be a picture within the decoders' limits (40 million pixels of 4 bytes).
+    static constexpr int64_t kMaxEntryBytes = int64_t(1) << 28;
+
+    liba::ZipFile m_archive;
     std::filesystem::path m_folder;
-    std::vector<std::uint8_t> m_archive;
-    std::vector<StoredEntry> m_entries;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Where a skin's pictures come from: stored entries of the skin archive and loose files in the skin
-// file's folder. The default source reads the skin file (when it is an archive) once per bitmap set and
-// looks entries up by name, compared as paths: case-insensitively, with "\\" taken as "/". Tests and
-// other stores install their own factory. Names are given with their extension ("Back.gif").
+// file's folder. The default source opens the skin file (path macros expanded) as a zip archive once per
+// bitmap set and finds entries by name as liba::ZipFile compares them: case-insensitively, "/" and "\\"
+// alike. Tests and other stores install their own factory. Names are given with their extension
+// ("Back.gif").
 #include <cstdint>
 #include <functional>
 #include <memory>
