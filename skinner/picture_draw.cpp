@@ -43,6 +43,7 @@ void draw_blended(Canvas& canvas, const PictureRep& rep, const NinePartGeometry&
     background.set_alpha(0xFF);
     render_foreground(foreground, rep, g, dc);
     background.blend_from(foreground);
+    background.set_alpha(0);  // screen pixels keep their top byte 0
     device::bit_blt(dc, origin.x, origin.y, size.x, size.y, background.dc(), 0, 0, device::Rop::SrcCopy);
 }
 

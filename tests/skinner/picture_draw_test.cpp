@@ -196,6 +196,7 @@ TEST(AlphaBlend, GlowBlendsByColumn) {
     glow.draw(canvas, {0, 0}, {4, 1});
     EXPECT_EQ(surface.at(0, 0), device::rgb(0, 0, 255)) << "opacity 0";
     EXPECT_EQ(surface.at(3, 0), device::colour_from_pixel(0xFF2000)) << "opacity 255";
+    EXPECT_EQ(surface.pixels().at(2, 0) >> 24, 0u) << "no alpha left in the canvas";
     const device::Colour middle = surface.at(1, 0);
     EXPECT_GT(middle & 0xFF, 0u);
     EXPECT_LT(middle & 0xFF, 0xFFu);
