@@ -9,6 +9,7 @@
 #include "document/playlist/whole_number_text.h"
 #include "foundation/file.h"
 #include "foundation/path_macros.h"
+#include "foundation/text_conversion.h"
 #include "foundation/text_file_reading.h"
 #include "foundation/text_parsing.h"
 
@@ -31,13 +32,19 @@ bool has_line_break(const std::wstring& text) {
 
 ListM3U::ListM3U(const std::wstring& path) {
     os::File file(path, 0);
-    if (file.has_error() || file.size() > kMaxBytes) {
+    if (file.has_error()) {
+        refuse(0, L"the file cannot be opened");
+        return;
+    }
+    if (file.size() > kMaxBytes) {
+        refuse(0, L"the file is too large for a play list");
         return;
     }
     const std::wstring start = liba::read_text(file, kSniffBytes);
     std::wstring line;
     liba::read_line(line, start.data(), start.data() + start.size());
     if (line != kHeader || !file.seek(0)) {
+        refuse(1, L"the first line is not exactly \"#EXTM3U\"");
         return;
     }
     m_loaded = read(liba::read_text(file, kMaxBytes));
@@ -46,30 +53,38 @@ ListM3U::ListM3U(const std::wstring& path) {
     }
 }
 
+bool ListM3U::refuse(int line, const std::wstring& why) {
+    m_refusal.clear();
+    if (line > 0) {
+        m_refusal = L"line " + liba::to_wstring(std::to_string(line).c_str()) + L": ";
+    }
+    m_refusal += why;
+    return false;
+}
+
 bool ListM3U::read(const std::wstring& text) {
     const wchar_t* at = text.data();
     const wchar_t* const end = at + text.size();
     std::wstring line;
     at = liba::read_line(line, at, end);
     if (line != kHeader) {
-        return false;
+        return refuse(1, L"the first line is not exactly \"#EXTM3U\"");
     }
-    while (at != end) {
+    for (int number = 2; at != end; number += 2) {
         std::wstring info;
         std::wstring path;
         at = liba::read_line(info, at, end);
+        const std::size_t colon = info.find(L':');
+        const std::size_t comma = colon == std::wstring::npos ? colon : info.find(L',', colon + 1);
+        if (colon != kInfo.size() || info.compare(0, colon, kInfo) != 0 || comma == std::wstring::npos) {
+            return refuse(number, L"expected \"#EXTINF:<seconds>,<title>\"");
+        }
         if (at == end) {
-            return false;  // an info line without its path line
+            return refuse(number + 1, L"the path line after \"#EXTINF\" is missing");
         }
         at = liba::read_line(path, at, end);
-        const std::size_t colon = info.find(L':');
-        if (colon == std::wstring::npos) {
-            return false;
-        }
-        const std::size_t comma = info.find(L',', colon + 1);
-        if (comma == std::wstring::npos || info.compare(0, colon, kInfo) != 0 || colon != kInfo.size() ||
-            path.empty()) {
-            return false;
+        if (path.empty()) {
+            return refuse(number + 1, L"the path line is empty");
         }
         PlaylistItem item;
         liba::text_to_double(item.duration, info.data() + colon + 1, info.data() + comma);

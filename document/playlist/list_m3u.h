@@ -24,9 +24,14 @@ class ListM3U : public List {
     bool save(const std::wstring& path) override;
     std::wstring format_name() const override { return L"M3U"; }
 
+    // Why the file was not read as M3U ("line 3: ..."); empty when it was.
+    const std::wstring& refusal() const { return m_refusal; }
+
   private:
     bool read(const std::wstring& text);
+    bool refuse(int line, const std::wstring& why);
     bool m_loaded = false;
+    std::wstring m_refusal;
 };
 
 }  // namespace playlist
