@@ -19,8 +19,12 @@ constexpr int64_t kMaxDocumentBytes = 64 * 1024 * 1024;
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
                                    pugi::parse_declaration | pugi::parse_doctype;
 
-std::string utf8(const std::wstring& text) { return device::encode_ansi(text); }
-std::wstring wide(const char* text) { return device::decode_ansi(text ? std::string_view(text) : ""); }
+std::string utf8(const std::wstring& text) {
+    return device::encode_ansi(text);
+}
+std::wstring wide(const char* text) {
+    return device::decode_ansi(text ? std::string_view(text) : "");
+}
 
 bool is_name_start(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':' || c >= 0xC0;
@@ -223,7 +227,9 @@ bool XmlDocument::set_text(const std::wstring& text) const {
     return text.empty() || node.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
 }
 
-std::wstring XmlDocument::name() const { return is_empty() ? std::wstring() : node_name(pugi::xml_node(m_node)); }
+std::wstring XmlDocument::name() const {
+    return is_empty() ? std::wstring() : node_name(pugi::xml_node(m_node));
+}
 
 void XmlDocument::set_attribute_int(const std::wstring& name, int value) const {
     std::wstring text;

@@ -22,7 +22,7 @@ struct xml_node_struct;
 }  // namespace pugi
 
 class XmlDocument {
-public:
+  public:
     XmlDocument() = default;
 
     static XmlDocument create();
@@ -60,7 +60,7 @@ public:
     // True when the whole text is one of the boolean texts (out untouched otherwise).
     bool get_attribute_bool(const std::wstring& name, bool& out) const;
 
-private:
+  private:
     XmlDocument(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
         : m_document(std::move(document)), m_node(node) {}
 

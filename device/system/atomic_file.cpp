@@ -41,7 +41,9 @@ void sync_folder(const std::string& file) {
 
 }  // namespace
 
-void set_replace_stops_before_rename(bool stop) { g_stop_before_rename = stop; }
+void set_replace_stops_before_rename(bool stop) {
+    g_stop_before_rename = stop;
+}
 
 bool replace_file_atomically(const std::wstring& path, std::string_view bytes) {
     const std::string target = encode_file_name(path);

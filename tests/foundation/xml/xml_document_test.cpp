@@ -14,7 +14,9 @@ namespace {
 
 using testing_support::TempDir;
 
-std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -35,9 +37,10 @@ XmlDocument load_text(const TempDir& dir, const std::string& xml) {
 
 TEST(XmlDocument, FindsChildrenByExactNamePastCommentsAndText) {
     TempDir dir;
-    const XmlDocument doc = load_text(dir,
-        "<?xml version=\"1.0\"?>\n<Settings>\n  <!-- a note -->\n  <Record Bitrate=\"128\"/>\n"
-        "  <settings/>\n  <![CDATA[raw]]>\n</Settings>\n");
+    const XmlDocument doc =
+        load_text(dir,
+                  "<?xml version=\"1.0\"?>\n<Settings>\n  <!-- a note -->\n  <Record Bitrate=\"128\"/>\n"
+                  "  <settings/>\n  <![CDATA[raw]]>\n</Settings>\n");
     ASSERT_FALSE(doc.is_empty());
     // The declaration is child 0 under the name "xml", the root follows.
     ASSERT_EQ(doc.child_count(), 2);
@@ -146,8 +149,8 @@ TEST(XmlDocument, TextOfNodesAndEdits) {
 
 TEST(XmlDocument, ReadsUtf16WithByteOrderMark) {
     TempDir dir;
-    const std::string utf16 = std::string("\xFF\xFE", 2) +
-                              std::string("<\0R\0 \0n\0=\0\"\0\xE9\0\"\0/\0>\0", 20);
+    const std::string utf16 =
+        std::string("\xFF\xFE", 2) + std::string("<\0R\0 \0n\0=\0\"\0\xE9\0\"\0/\0>\0", 20);
     const XmlDocument doc = load_text(dir, utf16);
     std::wstring value;
     ASSERT_TRUE(doc.find_child(L"R").get_attribute(L"n", value));
@@ -192,7 +195,8 @@ TEST(XmlDocument, ACrashMidSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(read_file(path), before);
     // No temporary file is left behind beside it.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
     // A folder that does not exist fails cleanly.
     EXPECT_FALSE(second.save(wide(dir.file("no/such/folder.xml"))));
