@@ -3,6 +3,7 @@
 // blocks for MS ADPCM and GSM 6.10, sample frames for Ogg Vorbis and Musepack, milliseconds for WMA).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct Bookmark {
     Bookmark() = default;

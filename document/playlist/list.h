@@ -27,10 +27,7 @@ class List {
     const std::vector<PlaylistItem>& items() const { return m_items; }
     // Writes the whole list to the path in the list's format, replacing the file in one rename; false
     // when nothing was written (the old file is then untouched). The base writes nothing.
-    virtual bool save(const std::wstring& path) {
-        (void)path;
-        return true;
-    }
+    virtual bool save([[maybe_unused]] const std::wstring& path) { return true; }
     // "M3U", "ASX", "mtr" or "log"; empty for the base.
     virtual std::wstring format_name() const { return {}; }
 
