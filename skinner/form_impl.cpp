@@ -136,14 +136,15 @@ void FormImpl::paint() {
     const DcId target = create_paint_dc(info);
     if (!m_flicker) {
         DcId memory = create_compatible_dc();
-        if (!m_bitmap) {
+        const bool fresh = !m_bitmap;
+        if (fresh) {
             m_bitmap = create_bitmap(client.width(), client.height());
             m_dirty_origin = {0, 0};
             m_dirty_size = s;
-            select_bitmap(memory, m_bitmap);
+        }
+        const BitmapId stock = select_bitmap(memory, m_bitmap);
+        if (fresh) {
             fill_rect(memory, client, rgb(0, 255, 255));
-        } else {
-            select_bitmap(memory, m_bitmap);
         }
         if (m_dirty_size.x != 0 || m_dirty_size.y != 0) {
             Canvas canvas(memory, m_dirty_origin, m_dirty_size);
@@ -154,7 +155,7 @@ void FormImpl::paint() {
         if (target) {
             bit_blt(target, 0, 0, client.width(), client.height(), memory, 0, 0, Rop::SrcCopy);
         }
-        select_bitmap(memory, {});
+        select_bitmap(memory, stock);
         delete_dc(memory);
     } else if (target) {
         const Rect box = Rect::from_origin(m_dirty_origin, {m_dirty_size.x, m_dirty_size.y}).unite(client);
