@@ -20,7 +20,8 @@ ChosenBackend make_screen_backend(Size size) {
         }
         std::fprintf(stderr, "screen: the X11 display did not open; the screen stays in memory\n");
     } else if (!name.empty() && name != "memory") {
-        std::fprintf(stderr, "screen: unknown TAMBERLIVOXEN_DISPLAY_BACKEND \"%s\"; the screen stays in memory\n",
+        std::fprintf(stderr,
+                     "screen: unknown TAMBERLIVOXEN_DISPLAY_BACKEND \"%s\"; the screen stays in memory\n",
                      name.c_str());
     }
     return {std::make_unique<MemoryScreenBackend>(size), false};

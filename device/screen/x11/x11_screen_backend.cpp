@@ -85,8 +85,8 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     }
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(ev, screen);
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask | KeyPressMask |
-                            KeyReleaseMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
     m_window = XCreateWindow(ev, RootWindow(ev, screen), 0, 0, static_cast<unsigned>(m_size.width),
                              static_cast<unsigned>(m_size.height), 0, depth, InputOutput, visual,
                              CWBackPixel | CWEventMask, &attributes);
@@ -106,11 +106,13 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     Visual* present_visual = DefaultVisual(pr, DefaultScreen(pr));
     m_x->present_gc = XCreateGC(pr, m_window, 0, nullptr);
     if (XShmQueryExtension(pr)) {
-        m_x->image = XShmCreateImage(pr, present_visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_x->shm,
-                                     static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height));
+        m_x->image =
+            XShmCreateImage(pr, present_visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_x->shm,
+                            static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height));
         if (m_x->image != nullptr) {
-            m_x->shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(m_x->image->bytes_per_line) * m_size.height,
-                                    IPC_CREAT | 0600);
+            m_x->shm.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(m_x->image->bytes_per_line) * m_size.height,
+                       IPC_CREAT | 0600);
             m_x->shm.shmaddr = m_x->image->data =
                 m_x->shm.shmid >= 0 ? static_cast<char*>(shmat(m_x->shm.shmid, nullptr, 0)) : nullptr;
             m_x->shm.readOnly = False;
@@ -137,16 +139,16 @@ bool X11ScreenBackend::start(const std::string& display_name) {
         const size_t bytes = static_cast<size_t>(m_size.width) * m_size.height * 4;
         m_x->pixels = static_cast<char*>(std::calloc(bytes, 1));
         m_x->image = XCreateImage(pr, present_visual, static_cast<unsigned>(depth), ZPixmap, 0, m_x->pixels,
-                                  static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height), 32,
-                                  m_size.width * 4);
+                                  static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height),
+                                  32, m_size.width * 4);
     }
     if (m_x->image == nullptr || m_x->image->bits_per_pixel != 32) {
         log_x11("cannot make a 32-bit image for the screen");
         return false;
     }
     m_x->expose_image = XCreateImage(ev, visual, static_cast<unsigned>(depth), ZPixmap, 0, m_x->image->data,
-                                     static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height), 32,
-                                     m_x->image->bytes_per_line);
+                                     static_cast<unsigned>(m_size.width),
+                                     static_cast<unsigned>(m_size.height), 32, m_x->image->bytes_per_line);
     XMapWindow(ev, m_window);
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
@@ -207,7 +209,8 @@ void X11ScreenBackend::present(const WindowSurface& frame, const Rect& region) {
             if (from == nullptr) {
                 continue;
             }
-            auto* to = reinterpret_cast<uint32_t*>(m_x->image->data + static_cast<ptrdiff_t>(y) * m_x->image->bytes_per_line);
+            auto* to = reinterpret_cast<uint32_t*>(m_x->image->data +
+                                                   static_cast<ptrdiff_t>(y) * m_x->image->bytes_per_line);
             std::copy(from + r.left, from + r.right, to + r.left);
         }
     }

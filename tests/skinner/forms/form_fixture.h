@@ -127,15 +127,16 @@ class FormFixture : public ::testing::Test {
         m_screen = std::make_unique<device::Screen>(std::move(backend));
         m_shell = std::make_unique<device::Shell>(*m_screen);
         m_properties = std::make_unique<Properties>(load_test_skin(kFormSkin, {240, 320}));
-        device::register_class({"FormScript", [this](device::WindowId w, uint32_t m, device::WParam wp,
-                                                     device::LParam lp) -> device::LResult {
-                                    if (m == device::WM_TIMER) {
-                                        run_step();
-                                        return 0;
-                                    }
-                                    return device::default_window_proc(w, m, wp, lp);
-                                },
-                                0});
+        device::register_class(
+            {"FormScript",
+             [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) -> device::LResult {
+                 if (m == device::WM_TIMER) {
+                     run_step();
+                     return 0;
+                 }
+                 return device::default_window_proc(w, m, wp, lp);
+             },
+             0});
         device::CreateParams params;
         params.class_name = "FormScript";
         params.message_only = true;
@@ -175,7 +176,9 @@ class FormFixture : public ::testing::Test {
         return device::client_to_screen(form.get_window(), {p.x, p.y});
     }
     static void tap(device::Point p) { device::MemoryScreenBackend::tap(p); }
-    device::Colour shown(device::Point p) const { return device::colour_from_pixel(m_backend->pixel(p.x, p.y)); }
+    device::Colour shown(device::Point p) const {
+        return device::colour_from_pixel(m_backend->pixel(p.x, p.y));
+    }
 
     device::MemoryScreenBackend* m_backend = nullptr;
     std::unique_ptr<device::Screen> m_screen;

@@ -35,7 +35,8 @@ class MainForm : public Form {
 
 class Dialog : public Form {
   public:
-    Dialog(Form* parent, Properties* p, Listener* owner) : Form(parent, p, L"Dialog", owner), ok(this, L"swOk", kBlue) {}
+    Dialog(Form* parent, Properties* p, Listener* owner)
+        : Form(parent, p, L"Dialog", owner), ok(this, L"swOk", kBlue) {}
     Swatch ok;
 };
 
@@ -127,7 +128,9 @@ TEST_F(FormLoopTest, OuterFormClosedDuringInnerLoopEndsOnlyAfterIt) {
         };
         script({
             [&] { form.close(); },  // the main form's close reaches the dialog's loop first
-            [&] { tap(on_screen(dialog, {20, 20})); },
+            [&] {
+                tap(on_screen(dialog, {20, 20}));
+            },
         });
         dialog.do_modal();
     };
@@ -175,7 +178,9 @@ TEST_F(FormLoopTest, TapAndHoldGivesRightDownAndUpAndNoLeftPress) {
                 device::MemoryScreenBackend::pen_up(p);
             });
         },
-        [&] { tap(on_screen(form, {20, 110})); },  // a quick tap stays a tap
+        [&] {
+            tap(on_screen(form, {20, 110}));
+        },  // a quick tap stays a tap
         [&] { form.close(); },
     });
     form.do_modal();

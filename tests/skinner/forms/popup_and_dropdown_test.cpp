@@ -72,7 +72,8 @@ TEST_F(PopupTest, CancelledMenusAnswerNothing) {
     for (const auto& cancel : cancels) {
         device::set_shell_popup_listener([&](device::ShellPopup, device::WindowId w) { cancel(w); });
         Listener* chosen = &m_listener;
-        EXPECT_EQ(record().track_popup_menu(&form, {10, 10}, HAlignment::Left, VAlignment::Top, &chosen), L"");
+        EXPECT_EQ(record().track_popup_menu(&form, {10, 10}, HAlignment::Left, VAlignment::Top, &chosen),
+                  L"");
         EXPECT_EQ(chosen, nullptr);
     }
     // An empty record shows an empty menu.
@@ -104,8 +105,12 @@ TEST_F(DropdownTest, ClosesOnATapOutsideIt) {
     Swatch item(&drop, L"swItem", device::rgb(4, 5, 6));
     EXPECT_EQ(drop.get_window_position(), (Point{40, 26 + 60}));
     script({
-        [&] { tap(on_screen(drop, {10, 10})); },  // inside: reaches the list
-        [&] { tap(on_screen(form, {200, 200})); },
+        [&] {
+            tap(on_screen(drop, {10, 10}));
+        },  // inside: reaches the list
+        [&] {
+            tap(on_screen(form, {200, 200}));
+        },
     });
     run_message_loop(&drop);
     EXPECT_EQ(item.taps, 1);
