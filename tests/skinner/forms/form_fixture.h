@@ -69,8 +69,8 @@ end
 // A control that paints itself in one colour and keeps what reached it.
 class Swatch : public Control {
   public:
-    Swatch(Container* container, const std::wstring& id, device::Colour colour)
-        : Control(container, id), m_colour(colour) {}
+    Swatch(Container* container, const std::wstring& id, device::Colour colour, int kind = 0)
+        : Control(container, id, kind), m_colour(colour) {}
 
     void paint(Canvas& canvas, Point origin, Point size) override {
         canvas.fill_rect(get_position(), get_size(), m_colour);
