@@ -43,34 +43,30 @@ Point get_screen_size() {
     return {s.width, s.height};
 }
 
+int workarea_margin(int screen_width, bool smartphone) {
+    if (!smartphone) {
+        return screen_width == 480 || screen_width == 640 ? 52 : 26;
+    }
+    switch (screen_width) {
+        case 176:
+            return 20;
+        case 240:
+            return 27;
+        case 352:
+            return 40;
+        case 480:
+            return 54;
+        default:
+            return 0;
+    }
+}
+
 void get_workarea(Point& origin, Point& size, bool use_input_panel) {
     const Point screen = get_screen_size();
-    if (is_smartphone()) {
-        int m = 0;
-        switch (screen.x) {
-            case 176:
-                m = 20;
-                break;
-            case 240:
-                m = 27;
-                break;
-            case 352:
-                m = 40;
-                break;
-            case 480:
-                m = 54;
-                break;
-            default:
-                break;
-        }
-        origin = {0, m};
-        size = {screen.x, screen.y - 2 * m};
-        return;
-    }
-    const int m = screen.x == 480 || screen.x == 640 ? 52 : 26;
+    const int m = workarea_margin(screen.x, is_smartphone());
     origin = {0, m};
     device::SipInfo sip;
-    if (use_input_panel && device::get_sip_info(sip) && (sip.flags & device::SIPF_ON)) {
+    if (!is_smartphone() && use_input_panel && device::get_sip_info(sip) && (sip.flags & device::SIPF_ON)) {
         size = {sip.visible_desktop.right - 0, sip.visible_desktop.bottom - m};
         return;
     }

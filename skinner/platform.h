@@ -19,5 +19,7 @@ Point get_screen_size();
 // the title strip and one at the bottom for the menu bar; with `use_input_panel` and the panel shown it
 // ends where the panel begins. Smartphone keeps its own margins by width.
 void get_workarea(Point& origin, Point& size, bool use_input_panel);
+// The margin the work area keeps at the top and at the bottom of a screen of that width.
+int workarea_margin(int screen_width, bool smartphone);
 
 }  // namespace skinner

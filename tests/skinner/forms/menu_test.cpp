@@ -145,7 +145,8 @@ TEST_F(MenuTest, SoftKeysTakeTheirEntries) {
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<MenuMainButton>> entries;
         for (const std::wstring& id : c.ok_entries) {
-            entries.push_back(std::make_unique<MenuMainButton>(&form, id, id + L" caption", 0, L"#smartphone_ok#"));
+            entries.push_back(
+                std::make_unique<MenuMainButton>(&form, id, id + L" caption", 0, L"#smartphone_ok#"));
         }
         MenuMainButton other(&form, L"menuOther", L"Other", 0);
         MenuItem left(L"#FakeId#", L"");
