@@ -127,20 +127,20 @@ class FormFixture : public ::testing::Test {
         m_screen = std::make_unique<device::Screen>(std::move(backend));
         m_shell = std::make_unique<device::Shell>(*m_screen);
         m_properties = std::make_unique<Properties>(load_test_skin(kFormSkin, {240, 320}));
-        device::register_class(
-            {"FormScript",
-             [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) -> device::LResult {
-                 if (m == device::WM_TIMER) {
-                     run_step();
-                     return 0;
-                 }
-                 return device::default_window_proc(w, m, wp, lp);
-             },
-             0});
+        // One class for every test; each test's window gets a procedure that knows its fixture.
+        device::register_class({"FormScript", device::default_window_proc, 0});
         device::CreateParams params;
         params.class_name = "FormScript";
         params.message_only = true;
         m_script_window = device::create_window(params);
+        device::set_window_proc(m_script_window, [this](device::WindowId w, uint32_t m, device::WParam wp,
+                                                        device::LParam lp) -> device::LResult {
+            if (m == device::WM_TIMER) {
+                run_step();
+                return 0;
+            }
+            return device::default_window_proc(w, m, wp, lp);
+        });
     }
 
     void TearDown() override {
