@@ -1,6 +1,7 @@
 // A form from a test skin opens, paints through its off-screen bitmap, takes taps and keys, runs a nested
 // modal dialog, and closes; loops end only on their own form's close; can_close keeps a form open.
 #include "device/shell/menu_bar.h"
+#include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
 #include "skinner/control_menu_main.h"
 #include "skinner/form_impl.h"
@@ -138,6 +139,37 @@ TEST_F(FormLoopTest, OuterFormClosedDuringInnerLoopEndsOnlyAfterIt) {
     form.do_modal();  // returns: its close was kept for it
     EXPECT_TRUE(dialog_ran_on);
     EXPECT_TRUE(script_done());
+}
+
+TEST_F(FormLoopTest, APictureFailureShowsOneBoxOwnedByTheOuterFormAndClosesEveryModalForm) {
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    int boxes = 0;
+    device::WindowId box_owner;
+    std::wstring box_caption;
+    device::set_shell_popup_listener([&](device::ShellPopup kind, device::WindowId box) {
+        if (kind == device::ShellPopup::MessageBox) {
+            ++boxes;
+            box_owner = device::get_parent(box);
+            box_caption = device::get_window_text(box);
+            device::MemoryScreenBackend::key(device::VK_RETURN);
+        }
+    });
+    bool dialog_returned = false;
+    recorder.on_click_do = [&](Control*) {
+        Recorder inner;
+        Dialog dialog(&form, m_properties.get(), &inner);
+        script({[&] { dialog.on_picture_failed_to_load(Picture{}); }});
+        dialog.do_modal();
+        dialog_returned = true;
+    };
+    script({[&] { tap(on_screen(form, {20, 20})); }});
+    form.do_modal();  // ends without a close of its own: the failure closed it
+    device::set_shell_popup_listener({});
+    EXPECT_TRUE(dialog_returned);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(box_owner, form.get_window());
+    EXPECT_EQ(box_caption, L"Out of memory");
 }
 
 class Stubborn : public MainForm {
