@@ -120,6 +120,7 @@ int mp3enc_encode(Mp3EncoderConfig* c, const int16_t* left, const int16_t* right
         std::memcpy(s->input_copy[1], right, static_cast<size_t>(count) * sizeof(int16_t));
     }
     const int threshold = frame_threshold(c);
+    s->produced_in_call = 0;
     bool kept = false;
     int position = 0;
     while (position < count) {
@@ -132,6 +133,7 @@ int mp3enc_encode(Mp3EncoderConfig* c, const int16_t* left, const int16_t* right
         position += used;
         s->samples_buffered += produced;
         s->samples_to_encode += produced;
+        s->produced_in_call += produced;
         if (s->samples_buffered >= threshold) {
             written += code_frame(c, out + written, room > 0 ? std::max(room - written, 1) : 0, &kept);
             s->samples_buffered -= c->frame_samples;
@@ -162,7 +164,9 @@ int mp3enc_flush(Mp3EncoderConfig* c, uint8_t* out, int room) {
             return total > 0 ? total : -1;
         }
         total += n;
-        s->samples_to_encode -= c->frame_samples;
+        // The zeros count as output samples: with resampling, F input samples make F / ratio of them, so
+        // lowering by F (right at equal rates) would end the flush before the last real samples are coded.
+        s->samples_to_encode -= s->produced_in_call;
     }
     mp3enc_flush_bitstream(c);
     const int n = mp3enc_copy_out(s, out + total, room > 0 ? std::max(room - total, 1) : 0);

@@ -61,6 +61,7 @@ struct Mp3EncoderState {
     int16_t input_copy[2][kMp3MaxEncodeSamples] = {};
     int samples_to_encode = 1728;
     int samples_buffered = 528;
+    int produced_in_call = 0;  // output samples the last mp3enc_encode call added
 
     float resample_ratio = 1.0f;
     int bit_rate_index = 0;
