@@ -84,7 +84,7 @@ TEST(Mp3Config, RoomTooSmallKeepsTheBytes) {
     int refused = 0;
     for (int call = 0; call < 20; ++call) {
         // A room of 1 byte takes nothing: the bytes wait inside and the next call with room gets them.
-        const int room = (call % 2 == 0) ? 1 : static_cast<int>(out.size());
+        const int room = (call % 3 != 2) ? 1 : static_cast<int>(out.size());
         const int n = mp3enc_encode(c, pcm.data(), nullptr, 1152, out.data(), room);
         if (n < 0) {
             ++refused;
