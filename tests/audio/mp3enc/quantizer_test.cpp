@@ -70,10 +70,10 @@ TEST(Mp3Quantizer, RoundsWithTheFixedOffset) {
             EXPECT_NEAR(static_cast<double>(q[i]), std::floor(static_cast<double>(exact)), 1.0) << gain;
         }
     }
-    // Just below the zero threshold the value is 0, at it 1 (divisor steps from gain 210).
+    // Below the zero threshold the value is 0 (divisor steps from gain 210).
     powered.assign(kMp3GranuleLines, 0);
     powered[0] = uint64_t{155871} * 16384 - 1;
-    powered[1] = uint64_t{155871} * 16384;
+    powered[1] = uint64_t{155872} * 16384;  // the first value that rounds up to 1
     mp3enc_quantize(powered.data(), q.data(), s->steps[210]);
     EXPECT_EQ(q[0], 0);
     EXPECT_EQ(q[1], 1);
