@@ -12,7 +12,9 @@
 
 namespace {
 
-long double chord_value(long double v) { return std::pow(2.0L, 22) * std::pow(v, 0.75L); }
+long double chord_value(long double v) {
+    return std::pow(2.0L, 22) * std::pow(v, 0.75L);
+}
 
 TEST(Mp3Quantizer, PowerLinesAreChordsOfThePower) {
     for (int r = 0; r < kMp3PowerLineCount; ++r) {
@@ -36,7 +38,8 @@ TEST(Mp3Quantizer, PowerApproximatesThreeQuarters) {
     }
     // Lines beyond 16.0 in decoder terms are coded as 16.0.
     EXPECT_EQ(mp3enc_pow34(kMp3PowerCap * 2), mp3enc_pow34(kMp3PowerCap));
-    EXPECT_GT(mp3enc_pow34(uint64_t{3} << 32), mp3enc_pow34(uint64_t{1} << 32));  // loud lines are not clipped
+    EXPECT_GT(mp3enc_pow34(uint64_t{3} << 32),
+              mp3enc_pow34(uint64_t{1} << 32));  // loud lines are not clipped
 }
 
 TEST(Mp3Quantizer, StepTable) {
