@@ -1,12 +1,13 @@
 // Quantisation and rate control: the power 3/4, the quantiser, and the per-granule global-gain search that
 // fits each granule and channel into its bit target. Scale factors stay zero: the global gain alone trades
 // quality against bits (ISO/IEC 11172-3 clause 2.4.3.4.7 gives the decoder's side of this rule).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "audio/mp3enc/fixed_point.h"
 #include "audio/mp3enc/mp3enc_state.h"
-#include "audio/mp3enc/quantizer_tables.h"
+#include "audio/mp3enc/power_table.h"
 
 namespace {
 
@@ -132,19 +133,15 @@ void to_mid_side(Mp3EncoderState* s, int gr) {
 }  // namespace
 
 uint64_t mp3enc_pow34(uint64_t v) {
-    if (v == 0) {
-        return 0;
+    const Mp3PowerTable& table = mp3_power_table();
+    if (v < kMp3PowerExactBelow) {
+        return table.exact[v];  // 0 stays 0, so silence stays silent at any gain
     }
-    if (v >= kMp3PowerCap) {
-        v = kMp3PowerCap;
-        return (v * kMp3PowerLines[kMp3PowerLineCount - 1].slope +
-                kMp3PowerLines[kMp3PowerLineCount - 1].intercept) >>
-               14;
-    }
-    // Range r holds 4^r <= v < 4^(r + 1): r is half the index of the highest set bit.
-    const int r = (63 - __builtin_clzll(v)) / 2;
-    const Mp3PowerLine& line = kMp3PowerLines[r];
-    return (v * line.slope + line.intercept) >> 14;
+    v = std::min(v, kMp3PowerCap - 1);
+    const int top = 63 - __builtin_clzll(v);
+    const int index = 8 * top + static_cast<int>((v >> (top - 3)) & 7);
+    const Mp3PowerSegment& segment = table.segments[index];
+    return (v * segment.slope + segment.intercept) >> 14;
 }
 
 void mp3enc_make_steps(Mp3EncoderState* s) {

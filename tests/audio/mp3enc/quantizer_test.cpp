@@ -7,39 +7,42 @@
 
 #include "audio/mp3enc/mp3enc.h"
 #include "audio/mp3enc/mp3enc_state.h"
-#include "audio/mp3enc/quantizer_tables.h"
+#include "audio/mp3enc/power_table.h"
 #include "tests/audio/mp3enc/mp3_check.h"
 
 namespace {
 
-long double chord_value(long double v) {
-    return std::pow(2.0L, 22) * std::pow(v, 0.75L);
-}
-
-TEST(Mp3Quantizer, PowerLinesAreChordsOfThePower) {
-    for (int r = 0; r < kMp3PowerLineCount; ++r) {
-        const long double a = r == 0 ? 1.0L : std::pow(4.0L, r);
-        const long double b = std::pow(4.0L, r + 1);
-        const long double slope = (chord_value(b) - chord_value(a)) / (b - a);
-        const long double intercept = chord_value(a) - slope * a;
-        EXPECT_EQ(kMp3PowerLines[r].slope, static_cast<uint64_t>(slope)) << r;
-        EXPECT_EQ(kMp3PowerLines[r].intercept, static_cast<uint64_t>(intercept)) << r;
-    }
-}
-
-TEST(Mp3Quantizer, PowerApproximatesThreeQuarters) {
+TEST(Mp3Quantizer, PowerFollowsThreeQuartersClosely) {
     EXPECT_EQ(mp3enc_pow34(0), 0u);  // silence must stay silent at any gain
-    EXPECT_EQ(mp3enc_pow34(uint64_t{1} << 16), 1048574u);
-    for (int bit = 2; bit < 36; ++bit) {
-        for (uint64_t v : {uint64_t{1} << bit, (uint64_t{3} << bit) / 2 + 7}) {
+    EXPECT_EQ(mp3enc_pow34(1), 256u);
+    EXPECT_NEAR(static_cast<double>(mp3enc_pow34(uint64_t{1} << 16)), 1048576.0, 4.0);
+    std::mt19937_64 random(4);
+    for (int bit = 1; bit < 36; ++bit) {
+        for (int trial = 0; trial < 200; ++trial) {
+            const uint64_t v = (uint64_t{1} << bit) + random() % (uint64_t{1} << bit);
             const double exact = 256.0 * std::pow(static_cast<double>(v), 0.75);
-            EXPECT_NEAR(static_cast<double>(mp3enc_pow34(v)) / exact, 1.0, 0.06) << v;
+            // Near 16 the final truncation to an integer dominates.
+            ASSERT_NEAR(static_cast<double>(mp3enc_pow34(v)) / exact, 1.0, bit < 8 ? 1.5e-3 : 5e-4) << v;
         }
     }
-    // Lines beyond 16.0 in decoder terms are coded as 16.0.
+    // Loud lines up to 16.0 (2^36) keep their size; beyond they are coded as 16.0.
+    EXPECT_GT(mp3enc_pow34(uint64_t{3} << 32), mp3enc_pow34(uint64_t{1} << 32));
     EXPECT_EQ(mp3enc_pow34(kMp3PowerCap * 2), mp3enc_pow34(kMp3PowerCap));
-    EXPECT_GT(mp3enc_pow34(uint64_t{3} << 32),
-              mp3enc_pow34(uint64_t{1} << 32));  // loud lines are not clipped
+}
+
+TEST(Mp3Quantizer, PowerSegmentsAreChords) {
+    const Mp3PowerTable& table = mp3_power_table();
+    for (int m : {4, 17, 35}) {
+        for (int j = 0; j < 8; ++j) {
+            const long double a = std::ldexp(1.0L + j / 8.0L, m);
+            const long double b = std::ldexp(1.0L + (j + 1) / 8.0L, m);
+            const long double fa = std::pow(2.0L, 22) * std::pow(a, 0.75L);
+            const long double fb = std::pow(2.0L, 22) * std::pow(b, 0.75L);
+            const long double slope = (fb - fa) / (b - a);
+            EXPECT_EQ(table.segments[8 * m + j].slope, static_cast<uint64_t>(slope));
+            EXPECT_EQ(table.segments[8 * m + j].intercept, static_cast<uint64_t>(fa - slope * a));
+        }
+    }
 }
 
 TEST(Mp3Quantizer, StepTable) {
