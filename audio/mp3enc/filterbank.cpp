@@ -25,28 +25,45 @@ constexpr int64_t kAliasCa[8] = {-8429, -7728, -5134, -2980, -1549, -671, -232, 
 constexpr int kMatrixShift = kQ20 + 4;
 
 struct FilterbankCoefficients {
-    // Folded analysis matrix in Q20: column a (0..16) weighs A[a], column 16 + b (b = 1..15) weighs B[b].
-    int64_t matrix[32][32];
-    // MDCT in Q20: sin(pi/36 (n + 1/2)) x cos(pi/72 (2n + 19)(2k + 1)) / 9.
-    int64_t mdct[18][36];
+    // Analysis matrixing, folded twice, in Q20. With A[a] = Y[16 + a] + Y[16 - a] (a = 0..16) and
+    // B[b] = Y[48 - b] - Y[48 + b] (b = 1..15), S[i] = sum A[a] cos((2i+1) a pi/64) + (-1)^i sum B[b]
+    // sin((2i+1) b pi/64); rows i and 31 - i differ only in the sign of the odd a and b terms, so the
+    // 16 rows i = 0..15 give all 32 outputs: 512 multiplications instead of 2048.
+    int64_t cos_even[16][9];  // a = 0, 2, ..., 16
+    int64_t cos_odd[16][8];   // a = 1, 3, ..., 15
+    int64_t sin_even[16][7];  // b = 2, 4, ..., 14
+    int64_t sin_odd[16][8];   // b = 1, 3, ..., 15
+    // MDCT folded to 18 inputs in Q20: the cosines of inputs n and 17 - n differ in sign, those of n and
+    // 53 - n agree, so 18 sums of windowed pairs meet an 18 x 18 matrix: 324 multiplications, not 648.
+    int64_t window[36];    // sin(pi/36 (n + 1/2))
+    int64_t mdct[18][18];  // cos(pi/72 (2n + 19)(2k + 1)) / 9 for n = 0..8 and 18..26
 };
 
 const FilterbankCoefficients& coefficients() {
     static const FilterbankCoefficients table = [] {
         FilterbankCoefficients t{};
-        for (int i = 0; i < 32; ++i) {
-            for (int a = 0; a <= 16; ++a) {
-                t.matrix[i][a] = mp3fixed::to_fixed(std::cos((2 * i + 1) * a * kPi / 64), kQ20);
+        for (int i = 0; i < 16; ++i) {
+            const int odd = 2 * i + 1;
+            for (int a = 0; a <= 16; a += 2) {
+                t.cos_even[i][a / 2] = mp3fixed::to_fixed(std::cos(odd * a * kPi / 64), kQ20);
             }
-            for (int b = 1; b <= 15; ++b) {
-                t.matrix[i][16 + b] = mp3fixed::to_fixed(std::cos((2 * i + 1) * (32 - b) * kPi / 64), kQ20);
+            for (int a = 1; a <= 15; a += 2) {
+                t.cos_odd[i][a / 2] = mp3fixed::to_fixed(std::cos(odd * a * kPi / 64), kQ20);
+            }
+            for (int b = 2; b <= 14; b += 2) {
+                t.sin_even[i][b / 2 - 1] = mp3fixed::to_fixed(std::sin(odd * b * kPi / 64), kQ20);
+            }
+            for (int b = 1; b <= 15; b += 2) {
+                t.sin_odd[i][b / 2] = mp3fixed::to_fixed(std::sin(odd * b * kPi / 64), kQ20);
             }
         }
+        for (int n = 0; n < 36; ++n) {
+            t.window[n] = mp3fixed::to_fixed(std::sin(kPi / 36 * (n + 0.5)), kQ20);
+        }
         for (int k = 0; k < 18; ++k) {
-            for (int n = 0; n < 36; ++n) {
-                const double w = std::sin(kPi / 36 * (n + 0.5));
-                t.mdct[k][n] =
-                    mp3fixed::to_fixed(w * std::cos(kPi / 72 * (2 * n + 19) * (2 * k + 1)) / 9, kQ20);
+            for (int j = 0; j < 18; ++j) {
+                const int n = (j < 9) ? j : j + 9;  // 0..8, then 18..26
+                t.mdct[k][j] = mp3fixed::to_fixed(std::cos(kPi / 72 * (2 * n + 19) * (2 * k + 1)) / 9, kQ20);
             }
         }
         return t;
@@ -54,15 +71,18 @@ const FilterbankCoefficients& coefficients() {
     return table;
 }
 
+// The window regrouped as the analysis reads it: taps k, k + 64, ..., k + 448 of D side by side.
 struct WindowTable {
-    int32_t d[512];
+    int64_t d[64][8];
 };
 
 const WindowTable& window() {
     static const WindowTable table = [] {
         WindowTable t{};
-        for (int i = 0; i < 512; ++i) {
-            t.d[i] = mp3_window_d(i);
+        for (int k = 0; k < 64; ++k) {
+            for (int j = 0; j < 8; ++j) {
+                t.d[k][j] = mp3_window_d(k + 64 * j);
+            }
         }
         return t;
     }();
@@ -119,42 +139,64 @@ void transform_granule(Mp3EncoderState* s, int ch, int gr) {
 }  // namespace
 
 void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]) {
-    const int32_t* d = window().d;
+    const auto& d = window().d;
     // X[i] = samples[newest - i]; Y[k] = sum over j of D[k + 64 j] X[k + 64 j].
     const int16_t* x = samples + position + 225;
     int64_t y[64];
     for (int k = 0; k < 64; ++k) {
-        int64_t acc = 0;
-        for (int j = 0; j < 8; ++j) {
-            acc += static_cast<int64_t>(d[k + 64 * j]) * x[-(k + 64 * j)];
-        }
-        y[k] = acc;
+        const int16_t* xk = x - k;
+        const int64_t* dk = d[k];
+        y[k] = dk[0] * xk[0] + dk[1] * xk[-64] + dk[2] * xk[-128] + dk[3] * xk[-192] + dk[4] * xk[-256] +
+               dk[5] * xk[-320] + dk[6] * xk[-384] + dk[7] * xk[-448];
     }
-    int64_t folded[32];
-    folded[0] = y[16];
+    int64_t sum_a[17];
+    sum_a[0] = y[16];
     for (int a = 1; a < 16; ++a) {
-        folded[a] = y[16 + a] + y[16 - a];
+        sum_a[a] = y[16 + a] + y[16 - a];
     }
-    folded[16] = y[32] + y[0];
+    sum_a[16] = y[32] + y[0];
+    int64_t diff_b[16];
+    diff_b[0] = 0;
     for (int b = 1; b <= 15; ++b) {
-        folded[16 + b] = y[48 - b] - y[48 + b];
+        diff_b[b] = y[48 - b] - y[48 + b];
     }
-    const auto& m = coefficients().matrix;
-    for (int i = 0; i < 32; ++i) {
-        int64_t acc = 0;
-        for (int c = 0; c < 32; ++c) {
-            acc = mp3fixed::mac(acc, m[i][c], folded[c]);
+    const FilterbankCoefficients& c = coefficients();
+    for (int i = 0; i < 16; ++i) {
+        int64_t ce = 0;
+        int64_t co = 0;
+        int64_t se = 0;
+        int64_t so = 0;
+        for (int a = 0; a <= 8; ++a) {
+            ce = mp3fixed::mac(ce, c.cos_even[i][a], sum_a[2 * a]);
         }
-        out[i] = mp3fixed::round_shift(acc, kMatrixShift);
+        for (int a = 0; a < 8; ++a) {
+            co = mp3fixed::mac(co, c.cos_odd[i][a], sum_a[2 * a + 1]);
+            so = mp3fixed::mac(so, c.sin_odd[i][a], diff_b[2 * a + 1]);
+        }
+        for (int b = 0; b < 7; ++b) {
+            se = mp3fixed::mac(se, c.sin_even[i][b], diff_b[2 * b + 2]);
+        }
+        const int64_t sign = (i & 1) ? -1 : 1;
+        out[i] = mp3fixed::round_shift(ce + co + sign * (se + so), kMatrixShift);
+        out[31 - i] = mp3fixed::round_shift(ce - co + sign * (se - so), kMatrixShift);
     }
 }
 
 void mp3enc_mdct_long(const int64_t in[36], int64_t out[18]) {
-    const auto& c = coefficients().mdct;
+    const FilterbankCoefficients& c = coefficients();
+    int64_t windowed[36];
+    for (int n = 0; n < 36; ++n) {
+        windowed[n] = mp3fixed::round_shift(in[n] * c.window[n], kQ20);
+    }
+    int64_t folded[18];
+    for (int n = 0; n < 9; ++n) {
+        folded[n] = windowed[n] - windowed[17 - n];
+        folded[9 + n] = windowed[18 + n] + windowed[35 - n];
+    }
     for (int k = 0; k < 18; ++k) {
         int64_t acc = 0;
-        for (int n = 0; n < 36; ++n) {
-            acc = mp3fixed::mac(acc, c[k][n], in[n]);
+        for (int j = 0; j < 18; ++j) {
+            acc = mp3fixed::mac(acc, c.mdct[k][j], folded[j]);
         }
         out[k] = mp3fixed::round_shift(acc, kQ20);
     }
