@@ -1,0 +1,177 @@
+#include "audio/devices/recorder_pcm_impl.h"
+
+#include <cstdio>
+
+#include "audio/devices/recorder_pcm.h"
+#include "device/sound/wave_in.h"
+#include "foundation/lock.h"
+
+namespace audio {
+
+RecorderPCMImpl::RecorderPCMImpl(int channels, int sample_rate, int bits, RecorderPCM& owner)
+    : m_owner(owner), m_channels(channels), m_sample_rate(sample_rate), m_bits(bits) {
+    start();
+    const device::WaveFormat format = device::WaveFormat::pcm(channels, sample_rate, bits);
+    m_buffer_size = format.block_align * kFramesPerBuffer;
+    liba::Lock lock(m_lock);
+    if (device::wave_in_open(m_device, format, m_channel) != device::SoundResult::Ok) {
+        m_device = 0;
+        return;
+    }
+    m_buffers.assign(kBuffers, std::vector<uint8_t>(static_cast<size_t>(m_buffer_size)));
+    for (int i = 0; i < kBuffers; ++i) {
+        device::WaveHeader& header = m_headers[static_cast<size_t>(i)];
+        header.data = m_buffers[static_cast<size_t>(i)].data();
+        header.buffer_length = static_cast<uint32_t>(m_buffer_size);
+        queue_buffer(header);
+    }
+}
+
+RecorderPCMImpl::~RecorderPCMImpl() {
+    {
+        liba::Lock lock(m_lock);
+        m_closing = true;
+        if (m_device != 0) {
+            // Every queued buffer comes back (a notice each) before reset returns; the thread pushes them
+            // before it sees the quit posted below.
+            device::wave_in_reset(m_device);
+            device::wave_in_close(m_device);
+        }
+    }
+    m_channel.post_quit();
+    join();
+}
+
+void RecorderPCMImpl::queue_buffer(device::WaveHeader& header) {
+    header.user = 0;
+    header.flags = 0;
+    header.bytes_recorded = 0;
+    device::wave_in_prepare_header(m_device, header);
+    if (device::wave_in_add_buffer(m_device, header) != device::SoundResult::Ok) {
+        m_refused = true;
+        std::fprintf(stderr, "RecorderPCM: the input device refused a buffer\n");
+    }
+}
+
+bool RecorderPCMImpl::all_buffers_back() const {
+    for (const device::WaveHeader& header : m_headers) {
+        if ((header.flags.load() & device::kHeaderDone) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecorderPCMImpl::run() {
+    set_priority(1);
+    for (;;) {
+        const device::Notice notice = m_channel.wait();
+        switch (notice.kind) {
+            case device::NoticeKind::Quit:
+                return;
+            case device::NoticeKind::InputClose: {
+                liba::Lock lock(m_lock);
+                m_device = 0;
+                m_stopped = true;
+                break;
+            }
+            case device::NoticeKind::InputData:
+                on_buffer_back(*notice.header);
+                break;
+            case device::NoticeKind::Wake: {
+                liba::Lock lock(m_lock);
+                m_marker_reached = notice.param;
+                m_marker_event.set();
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void RecorderPCMImpl::on_buffer_back(device::WaveHeader& header) {
+    liba::Lock lock(m_lock);
+    device::wave_in_unprepare_header(m_device, header);
+    const SharedBuffer bytes(static_cast<int>(header.bytes_recorded), header.data);
+    m_owner.push_block(PCMData(bytes, m_channels, m_bits, m_sample_rate));
+    if (all_buffers_back()) {
+        // Capture has run out of buffers: sound is being lost, and this one is not queued again.
+        m_healthy = false;
+        return;
+    }
+    m_healthy = true;
+    if (m_closing) {
+        header.flags = 0;
+        return;
+    }
+    queue_buffer(header);
+}
+
+bool RecorderPCMImpl::start_capture() {
+    liba::Lock lock(m_lock);
+    if (m_device == 0) {
+        return false;
+    }
+    const bool started = device::wave_in_start(m_device) == device::SoundResult::Ok;
+    m_stopped = !started;
+    return started;
+}
+
+bool RecorderPCMImpl::stop_capture() {
+    uintptr_t marker = 0;
+    {
+        liba::Lock lock(m_lock);
+        if (m_stopped) {
+            return true;
+        }
+        if (m_device == 0) {
+            return false;
+        }
+        m_stopped = device::wave_in_stop(m_device) == device::SoundResult::Ok;
+        marker = ++m_marker_posted;
+        m_marker_event.reset();
+        m_channel.post_wake(marker);
+    }
+    // The stop handed back the buffer being filled; wait until the thread has pushed it down the chain.
+    for (;;) {
+        m_marker_event.wait();
+        liba::Lock lock(m_lock);
+        if (m_marker_reached >= marker) {
+            return m_stopped;
+        }
+        m_marker_event.reset();
+    }
+}
+
+bool RecorderPCMImpl::is_stopped() {
+    liba::Lock lock(m_lock);
+    return m_stopped;
+}
+
+bool RecorderPCMImpl::is_ok() {
+    liba::Lock lock(m_lock);
+    return m_device != 0 && m_healthy && !m_refused;
+}
+
+int RecorderPCMImpl::channels() {
+    liba::Lock lock(m_lock);
+    return m_channels;
+}
+
+int RecorderPCMImpl::sample_rate() {
+    liba::Lock lock(m_lock);
+    return m_sample_rate;
+}
+
+int RecorderPCMImpl::bits() {
+    liba::Lock lock(m_lock);
+    return m_bits;
+}
+
+int RecorderPCMImpl::bitrate() {
+    liba::Lock lock(m_lock);
+    return 8 * m_sample_rate * m_channels * ((m_bits + 7) / 8);
+}
+
+}  // namespace audio

@@ -1,0 +1,64 @@
+#pragma once
+// The recorder's thread object: owns the input device, its 20 buffers and the notice channel the device
+// reports to; handles the notices on its own thread (private to audio/devices).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "device/sound/notice_channel.h"
+#include "device/sound/wave_types.h"
+#include "foundation/critical_section.h"
+#include "foundation/event.h"
+#include "foundation/thread.h"
+
+namespace audio {
+
+class RecorderPCM;
+
+class RecorderPCMImpl : public liba::Thread {
+  public:
+    static constexpr int kBuffers = 20;
+    static constexpr int kFramesPerBuffer = 5000;
+
+    RecorderPCMImpl(int channels, int sample_rate, int bits, RecorderPCM& owner);
+    ~RecorderPCMImpl() override;
+
+    bool start_capture();
+    bool stop_capture();
+    bool is_stopped();
+    bool is_ok();
+    int channels();
+    int sample_rate();
+    int bits();
+    int bitrate();
+
+  protected:
+    void run() override;
+
+  private:
+    void on_buffer_back(device::WaveHeader& header);
+    bool all_buffers_back() const;
+    void queue_buffer(device::WaveHeader& header);
+
+    liba::CriticalSection m_lock;
+    RecorderPCM& m_owner;
+    device::NoticeChannel m_channel;
+    std::array<device::WaveHeader, kBuffers> m_headers;
+    std::vector<std::vector<uint8_t>> m_buffers;
+    device::WaveInId m_device = 0;
+    int m_buffer_size = 0;  // bytes
+    bool m_healthy = true;
+    bool m_refused = false;  // the device refused a buffer: capture would run short and lose sound
+    bool m_stopped = false;
+    bool m_closing = false;
+    int m_channels = 0;
+    int m_sample_rate = 0;
+    int m_bits = 0;
+    // `stop` waits until the thread has pushed what the stop handed back: it posts a marker behind the
+    // device's notice and waits for the thread to reach it.
+    uintptr_t m_marker_posted = 0;
+    uintptr_t m_marker_reached = 0;
+    liba::Event m_marker_event;
+};
+
+}  // namespace audio

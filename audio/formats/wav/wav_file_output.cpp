@@ -1,0 +1,82 @@
+#include "audio/formats/wav/wav_file_output.h"
+
+#include <algorithm>
+
+namespace audio {
+
+WAVFileOutput::WAVFileOutput(WAVInfo& header, std::wstring path, bool append, WAVStreamOpener opener)
+    : m_header(header), m_path(std::move(path)), m_opener(std::move(opener)) {
+    if (!append) {
+        return;
+    }
+    m_stream = m_opener ? m_opener(m_path, WAVOpenMode::ReadWrite) : nullptr;
+    m_ok = m_stream != nullptr && m_stream->is_open() && m_header.read(*m_stream);
+    m_header_valid = m_ok;
+    if (m_ok) {
+        // New data goes right behind the last whole unit; whatever followed it (a partial unit, chunks
+        // of other programs) would otherwise end up inside the data.
+        const uint32_t end = m_header.data_offset + m_header.data_size;
+        m_ok = m_stream->seek(end) && m_stream->truncate(end);
+    }
+}
+
+WAVFileOutput::~WAVFileOutput() {
+    close();
+}
+
+bool WAVFileOutput::create() {
+    m_stream = m_opener ? m_opener(m_path, WAVOpenMode::Create) : nullptr;
+    if (m_stream == nullptr || !m_stream->is_open()) {
+        m_stream.reset();
+        m_ok = false;
+        return false;
+    }
+    m_header.data_size = 0;
+    m_header.riff_size = 0;
+    m_header_valid = true;
+    m_ok = m_stream->seek(0) && m_header.write(*m_stream);
+    return m_ok;
+}
+
+uint32_t WAVFileOutput::write_units(const uint8_t* data, int length, int unit) {
+    if (!m_ok || m_stream == nullptr || unit <= 0 || length < unit) {
+        return 0;
+    }
+    const uint64_t end = uint64_t(m_header.data_offset) + m_header.data_size;
+    const uint64_t room = m_size_limit > end ? m_size_limit - end : 0;
+    const uint64_t wanted = static_cast<uint64_t>(length / unit);
+    const uint64_t fits = std::min<uint64_t>(wanted, room / static_cast<uint64_t>(unit));
+    const int bytes = static_cast<int>(fits * static_cast<uint64_t>(unit));
+    const int written = bytes > 0 ? m_stream->write(data, bytes) : 0;
+    const uint32_t units = static_cast<uint32_t>(std::max(written, 0) / unit);
+    m_header.data_size += units * static_cast<uint32_t>(unit);
+    if (written != bytes || fits < wanted) {
+        m_ok = false;
+        m_stream->seek(m_header.data_offset + m_header.data_size);
+    }
+    return units;
+}
+
+bool WAVFileOutput::close() {
+    if (m_closed) {
+        return m_close_result;
+    }
+    m_closed = true;
+    if (m_stream == nullptr) {
+        // A new file that never got a block: nothing was made, nothing is lost.
+        m_close_result = m_ok;
+        return m_close_result;
+    }
+    bool ok = false;
+    if (m_header_valid) {
+        ok = m_header.write_sizes(*m_stream);
+        // Bytes of a unit that was cut short are not part of the file.
+        const uint32_t end = m_header.data_offset + m_header.data_size + (m_header.data_size & 1);
+        ok = m_stream->truncate(end) && ok;
+    }
+    m_stream.reset();
+    m_close_result = ok && m_ok;
+    return m_close_result;
+}
+
+}  // namespace audio

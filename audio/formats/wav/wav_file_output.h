@@ -1,0 +1,70 @@
+#pragma once
+// The file side of the WAV writers: makes the file when the first usable block arrives (or opens an
+// existing one to append), writes whole codec units behind the header, and patches the header's sizes
+// when it closes. The format checks of each kind of file stay with the writers.
+//
+// Failures are sticky: once a create, open or write fails, is_ok() is false and nothing more is written,
+// but closing still patches the sizes of the whole units that did reach the file, so what was recorded
+// stays playable. Used by one thread at a time (the writer's lock guards it).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/formats/wav/wav_info.h"
+#include "audio/formats/wav/wav_stream.h"
+
+namespace audio {
+
+enum class WAVOpenMode {
+    Create,     // create or truncate, read and write
+    ReadWrite,  // open for reading and writing at position 0
+};
+
+// Opens a file for the writer; tests hand in one that gives memory streams or fails on purpose.
+using WAVStreamOpener = std::function<std::unique_ptr<WAVStream>(const std::wstring& path, WAVOpenMode mode)>;
+
+// The opener over real files (os::File).
+WAVStreamOpener file_stream_opener();
+
+class WAVFileOutput {
+  public:
+    // A RIFF chunk cannot pass 4 GiB: its size field is 32 bits. The last byte is kept for a pad byte.
+    static constexpr uint32_t kMaxFileSize = 0xFFFFFFFEu;
+
+    // `header` belongs to the writer and must outlive this object. With `append` the file is opened now
+    // and its header read into `header`; otherwise nothing is opened until create().
+    WAVFileOutput(WAVInfo& header, std::wstring path, bool append, WAVStreamOpener opener);
+    ~WAVFileOutput();
+    WAVFileOutput(const WAVFileOutput&) = delete;
+    WAVFileOutput& operator=(const WAVFileOutput&) = delete;
+
+    bool is_ok() const { return m_ok; }
+    bool has_file() const { return m_stream != nullptr; }
+
+    // Creates the file and writes the header that the writer has filled in, with zero sizes.
+    bool create();
+    // Writes the whole units of `unit` bytes held in `data` behind the data written so far and returns
+    // how many reached the file. A short write or the size limit turns is_ok() false; the data size
+    // then covers only whole units, and the next write would start right after them.
+    uint32_t write_units(const uint8_t* data, int length, int unit);
+    // Patches the header's sizes and closes the file; true when the file holds everything written so
+    // far with a correct header. Closing twice does nothing more.
+    bool close();
+
+    // Lowers the size limit, so that tests can reach it without writing gigabytes.
+    void set_size_limit(uint32_t bytes) { m_size_limit = bytes; }
+
+  private:
+    WAVInfo& m_header;
+    std::wstring m_path;
+    WAVStreamOpener m_opener;
+    std::unique_ptr<WAVStream> m_stream;
+    bool m_ok = true;
+    bool m_header_valid = false;  // created by us, or read successfully for appending
+    bool m_closed = false;
+    bool m_close_result = false;
+    uint32_t m_size_limit = kMaxFileSize;
+};
+
+}  // namespace audio

@@ -1,0 +1,31 @@
+#pragma once
+// The coded blocks that travel between a codec stage and a file reader or writer. As with PCMData, a
+// record with no bytes means "no data", and copies share their bytes.
+#include "foundation/shared_buffer.h"
+
+namespace audio {
+
+// One MP3 frame from its first byte (bytes behind the frame may follow).
+struct MP3Data {
+    SharedBuffer buffer;
+    int frame_length = 0;  // bytes
+    bool empty() const { return buffer.length() == 0; }
+};
+
+// Whole Microsoft ADPCM blocks.
+struct ADPCMData {
+    SharedBuffer buffer;
+    int channels = 0;
+    int bits_per_sample = 0;  // 4
+    int sample_rate = 0;      // Hz
+    int block_align = 0;      // bytes per block
+    bool empty() const { return buffer.length() == 0; }
+};
+
+// Whole 65-byte GSM 06.10 blocks (WAV49 framing); always 8000 Hz mono.
+struct GSMData {
+    SharedBuffer buffer;
+    bool empty() const { return buffer.length() == 0; }
+};
+
+}  // namespace audio

@@ -1,0 +1,153 @@
+#include "device/sound/wave_in_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace device {
+
+WaveInDevice::WaveInDevice(const WaveFormat& format, NoticeChannel& channel)
+    : m_format(format), m_channel(channel) {}
+
+WaveInDevice::~WaveInDevice() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    m_stream.reset();
+}
+
+bool WaveInDevice::open(SoundBackend& backend, uint32_t id) {
+    m_id = id;
+    m_stream = backend.open_input(m_format, *this);
+    return m_stream != nullptr;
+}
+
+SoundResult WaveInDevice::add_buffer(WaveHeader& header) {
+    if ((header.flags & kHeaderPrepared) == 0) {
+        return SoundResult::Unprepared;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if ((header.flags & kHeaderInQueue) != 0) {
+        return SoundResult::StillPlaying;
+    }
+    if (m_lost) {
+        return SoundResult::NoDriver;
+    }
+    if (!m_stream->accept_buffer(header.buffer_length)) {
+        return SoundResult::NoMemory;
+    }
+    header.flags = (header.flags & ~kHeaderDone) | kHeaderInQueue;
+    header.bytes_recorded = 0;
+    m_queue.push_back(&header);
+    return SoundResult::Ok;
+}
+
+SoundResult WaveInDevice::unprepare(WaveHeader& header) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if ((header.flags & kHeaderInQueue) != 0) {
+        return SoundResult::StillPlaying;
+    }
+    header.flags &= ~kHeaderPrepared;
+    return SoundResult::Ok;
+}
+
+void WaveInDevice::hand_back_front() {
+    WaveHeader* header = m_queue.front();
+    m_queue.pop_front();
+    header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
+    m_channel.post(Notice{NoticeKind::InputData, m_id, header, 0});
+}
+
+SoundResult WaveInDevice::start() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lost) {
+            return SoundResult::NoDriver;
+        }
+        m_capturing = true;
+    }
+    m_changed.notify_all();
+    return SoundResult::Ok;
+}
+
+SoundResult WaveInDevice::stop() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_capturing && !m_queue.empty()) {
+        // The buffer being filled comes back with what it holds, so nothing captured is kept back.
+        hand_back_front();
+    }
+    m_capturing = false;
+    return SoundResult::Ok;
+}
+
+SoundResult WaveInDevice::reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_capturing = false;
+    while (!m_queue.empty()) {
+        hand_back_front();
+    }
+    return SoundResult::Ok;
+}
+
+SoundResult WaveInDevice::close() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_queue.empty()) {
+            return SoundResult::StillPlaying;
+        }
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    m_stream.reset();
+    m_channel.post(Notice{NoticeKind::InputClose, m_id, nullptr, 0});
+    return SoundResult::Ok;
+}
+
+size_t WaveInDevice::put(const uint8_t* src, size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_capturing || m_closing || m_lost) {
+        return 0;
+    }
+    size_t taken = 0;
+    while (taken < bytes && !m_queue.empty()) {
+        WaveHeader* header = m_queue.front();
+        const size_t n = std::min<size_t>(header->buffer_length - header->bytes_recorded, bytes - taken);
+        std::memcpy(header->data + header->bytes_recorded, src + taken, n);
+        header->bytes_recorded += static_cast<uint32_t>(n);
+        taken += n;
+        if (header->bytes_recorded == header->buffer_length) {
+            hand_back_front();
+        }
+    }
+    m_dropped += bytes - taken;
+    return taken;
+}
+
+bool WaveInDevice::wait_for_capture() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_closing || (m_capturing && !m_lost); });
+    return !m_closing;
+}
+
+bool WaveInDevice::is_capturing() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_capturing && !m_closing && !m_lost;
+}
+
+void WaveInDevice::lost() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lost) {
+            return;
+        }
+        m_lost = true;
+        m_capturing = false;
+        while (!m_queue.empty()) {
+            hand_back_front();
+        }
+    }
+    m_changed.notify_all();
+}
+
+}  // namespace device

@@ -1,0 +1,21 @@
+#pragma once
+// Starting other programs: the desktop's opener for documents and addresses, the mail program, and
+// plain programs. Always an argument vector through posix_spawn, never a shell, so names with quotes,
+// blanks or semicolons reach the program as they are.
+//
+// The openers are `xdg-open` and `xdg-email`; TAMBERLIVOXEN_OPENER and TAMBERLIVOXEN_MAILER name other
+// programs instead (tests point them at a script that records its arguments). A start counts as done
+// when the program was started; its exit is collected in the background and not looked at.
+#include <string>
+#include <vector>
+
+namespace device {
+
+// Starts `argv[0]` (looked up on PATH when it holds no "/") with the arguments.
+bool spawn_program(const std::vector<std::wstring>& argv);
+// `xdg-open target`: a file, a folder or a URL.
+bool open_with_desktop(const std::wstring& target);
+// `xdg-email --attach file`.
+bool mail_with_attachment(const std::wstring& file);
+
+}  // namespace device

@@ -1,0 +1,7 @@
+#pragma once
+// Suspends the calling thread for whole milliseconds of real time; 0 only yields the processor.
+namespace liba {
+
+void sleep(unsigned milliseconds);
+
+}  // namespace liba

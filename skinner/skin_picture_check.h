@@ -1,0 +1,30 @@
+#pragma once
+// Whether a picture of a skin's picture list can be loaded, asked once per picture when a skin loads:
+// one picture that cannot be loaded makes the whole skin invalid.
+//
+// FIXME: the picture layer (decoding, scale variants, masks) is built separately. Until it is merged the
+// default check only asks whether the picture's file is there: "<name>.gif" or "<name>.bmp" in the
+// skin archive, or "<name>" with ".png", ".bmp", ".gif" or ".jpg" in the skin file's folder. The picture
+// layer installs its loader through `set_skin_picture_loader`.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace skinner {
+
+struct SkinPictureRequest {
+    const std::wstring& skin_path;
+    const std::wstring& name;
+    int scale;
+    const std::vector<std::string>& archive_entries;  // entry names of the skin archive (empty: plain file)
+};
+
+using SkinPictureLoader = std::function<bool(const SkinPictureRequest&)>;
+
+SkinPictureLoader set_skin_picture_loader(SkinPictureLoader loader);
+bool load_skin_picture(const SkinPictureRequest& request);
+
+// The default check described above.
+bool skin_picture_file_present(const SkinPictureRequest& request);
+
+}  // namespace skinner

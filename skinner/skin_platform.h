@@ -1,0 +1,11 @@
+#pragma once
+// Which platform the skin lookups test Devices texts against ("P" Pocket PC, "S" Smartphone).
+//
+// FIXME: answers the window layer's platform flag once that is merged; until then this build runs the
+// Pocket PC path. Tests may force the Smartphone answer to check variant choice.
+namespace skinner {
+
+bool skin_is_smartphone();
+void set_skin_smartphone_for_tests(bool smartphone);
+
+}  // namespace skinner

@@ -1,0 +1,353 @@
+#include "tools/skin-compiler/skin_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+namespace skinc {
+
+namespace {
+
+// Splits one line into words: blanks separate, "..." quotes (with \" \\ \n \t \uXXXX).
+bool split_words(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#' &&
+                   (words.empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) {
+            // A comment: a line that begins with #, or # followed by a blank ("#FF8000" is a colour).
+            break;
+        } else if (c == '"') {
+            std::string word;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size()) {
+                    d = line[i++];
+                    if (d == 'n') {
+                        d = '\n';
+                    } else if (d == 't') {
+                        d = '\t';
+                    } else if (d == 'u' && i + 4 <= line.size()) {
+                        const unsigned long code = std::strtoul(line.substr(i, 4).c_str(), nullptr, 16);
+                        i += 4;
+                        // Kept as UTF-8 until the word is converted.
+                        word += utf16_to_utf8(std::u16string(1, static_cast<char16_t>(code)));
+                        continue;
+                    }
+                }
+                word.push_back(d);
+            }
+            if (!closed) {
+                error = "unterminated quoted text";
+                return false;
+            }
+            words.push_back(word);
+        } else {
+            const std::size_t end = line.find_first_of(" \t\r", i);
+            words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+            i = end == std::string::npos ? line.size() : end;
+        }
+    }
+    return true;
+}
+
+bool parse_number(const std::string& word, long long low, long long high, long long& value) {
+    if (word.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const int base = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X') ? 16 : 10;
+    value = std::strtoll(word.c_str(), &end, base);
+    return errno == 0 && *end == 0 && value >= low && value <= high;
+}
+
+class Parser {
+  public:
+    Parser(const std::string& file, Diagnostics& diagnostics) : m_diagnostics(diagnostics) {
+        m_skin.file = file;
+    }
+
+    SkinSource run(const std::string& text) {
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            ++m_line;
+            std::vector<std::string> words;
+            std::string error;
+            if (!split_words(line, words, error)) {
+                report(error);
+            } else if (!words.empty()) {
+                statement(words);
+            }
+        }
+        if (!m_stack.empty()) {
+            report("missing \"end\" for the entry begun on line " + std::to_string(m_stack.back()->line));
+        }
+        if (m_skin.name.empty()) {
+            report("the skin has no \"skin NAME\" line");
+        }
+        return std::move(m_skin);
+    }
+
+  private:
+    void report(const std::string& message) {
+        m_diagnostics.errors.push_back(m_skin.file + ":" + std::to_string(m_line) + ": error: " + message);
+    }
+
+    void statement(const std::vector<std::string>& w) {
+        const std::string& key = w[0];
+        if (key == "skin" || key == "devices") {
+            if (w.size() != 2 || !m_stack.empty()) {
+                report("\"" + key + "\" takes one text, outside every entry");
+                return;
+            }
+            (key == "skin" ? m_skin.name : m_skin.devices) = utf8_to_utf16(w[1]);
+        } else if (key == "resolution") {
+            resolution(w);
+        } else if (key == "pictures") {
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                m_skin.pictures.push_back(utf8_to_utf16(w[i]));
+            }
+        } else if (key == "form" || key == "kind") {
+            begin_top_entry(w, key == "form" ? m_skin.forms : m_skin.kinds);
+        } else if (key == "control") {
+            begin_control(w);
+        } else if (key == "end") {
+            if (m_stack.empty()) {
+                report("\"end\" without an open entry");
+            } else {
+                m_stack.pop_back();
+            }
+        } else if (key == "template") {
+            if (w.size() != 3 || m_stack.size() != 1 || !m_in_form) {
+                report("\"template ID KIND\" belongs directly inside a form");
+                return;
+            }
+            m_stack.back()->templates.emplace_back(utf8_to_utf16(w[1]), utf8_to_utf16(w[2]));
+        } else if (m_stack.empty()) {
+            report("unknown statement \"" + key + "\"");
+        } else {
+            property(w);
+        }
+    }
+
+    void resolution(const std::vector<std::string>& w) {
+        long long width = 0;
+        long long height = 0;
+        if (w.size() != 3 || !parse_number(w[1], 0, 0xFFFFFFFF, width) ||
+            !parse_number(w[2], 0, 0xFFFFFFFF, height)) {
+            report("\"resolution WIDTH HEIGHT\" takes two unsigned numbers");
+        } else if (m_skin.resolutions.size() == 32) {
+            report("more than 32 resolutions");
+        } else {
+            m_skin.resolutions.emplace_back(static_cast<std::uint32_t>(width),
+                                            static_cast<std::uint32_t>(height));
+        }
+    }
+
+    void begin_top_entry(const std::vector<std::string>& w, std::vector<Entry>& list) {
+        if (w.size() != 2 || !m_stack.empty()) {
+            report("\"" + w[0] + " NAME\" starts a top-level entry (is an \"end\" missing?)");
+            return;
+        }
+        list.push_back(Entry{utf8_to_utf16(w[1]), {}, {}, {}, m_line});
+        m_stack.push_back(&list.back());
+        m_in_form = w[0] == "form";
+    }
+
+    void begin_control(const std::vector<std::string>& w) {
+        if (w.size() != 2 || m_stack.size() != 1 || !m_in_form) {
+            report("\"control NAME\" belongs directly inside a form");
+            return;
+        }
+        Entry& form = *m_stack.back();
+        form.controls.push_back(Entry{utf8_to_utf16(w[1]), {}, {}, {}, m_line});
+        m_stack.push_back(&form.controls.back());
+    }
+
+    bool numbers(const std::vector<std::string>& w, std::size_t first, std::size_t count, long long low,
+                 long long high, long long* out) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!parse_number(w[first + i], low, high, out[i])) {
+                report("\"" + w[first + i] + "\" is not a number from " + std::to_string(low) + " to " +
+                       std::to_string(high));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void property(const std::vector<std::string>& w) {
+        const std::string& type = w[0];
+        if (w.size() < 3) {
+            report("a property needs a type, a name and a value");
+            return;
+        }
+        const std::size_t errors_before = m_diagnostics.errors.size();
+        Property p;
+        p.name = utf8_to_utf16(w[1]);
+        p.line = m_line;
+        long long v[10] = {};
+        if (type == "int" && w.size() == 3 && numbers(w, 2, 1, INT32_MIN, INT32_MAX, v)) {
+            p.type = PropertyType::Integer;
+            p.integer = static_cast<std::int32_t>(v[0]);
+        } else if (type == "point" && w.size() == 4 && numbers(w, 2, 2, INT16_MIN, INT16_MAX, v)) {
+            p.type = PropertyType::Point;
+            p.x = static_cast<std::int16_t>(v[0]);
+            p.y = static_cast<std::int16_t>(v[1]);
+        } else if (type == "string" && w.size() == 3) {
+            p.type = PropertyType::String;
+            p.text = utf8_to_utf16(w[2]);
+        } else if (type == "font" && w.size() == 3) {
+            p.type = PropertyType::Font;
+            p.text = utf8_to_utf16(w[2]);
+        } else if (type == "color") {
+            if (!color(w, p)) {
+                return;
+            }
+        } else if (type == "picture") {
+            if (!picture(w, p)) {
+                return;
+            }
+        } else {
+            if (type != "int" && type != "point" && type != "string" && type != "font") {
+                report("unknown property type \"" + type + "\"");
+            } else if (m_diagnostics.errors.size() == errors_before) {
+                report("wrong number of values for \"" + type + "\"");
+            }
+            return;
+        }
+        m_stack.back()->properties.push_back(std::move(p));
+    }
+
+    bool color(const std::vector<std::string>& w, Property& p) {
+        p.type = PropertyType::Color;
+        long long v[4] = {};
+        if (w.size() == 3 && w[2].size() == 7 && w[2][0] == '#') {
+            const unsigned long rgb = std::strtoul(w[2].c_str() + 1, nullptr, 16);
+            v[0] = (rgb >> 16) & 0xFF;
+            v[1] = (rgb >> 8) & 0xFF;
+            v[2] = rgb & 0xFF;
+        } else if ((w.size() == 5 || w.size() == 6) && numbers(w, 2, w.size() - 2, 0, 255, v)) {
+        } else {
+            report("\"color NAME R G B [X]\" or \"color NAME #RRGGBB\"");
+            return false;
+        }
+        for (int i = 0; i < 4; ++i) {
+            p.color[i] = static_cast<std::uint8_t>(v[i]);
+        }
+        return true;
+    }
+
+    bool picture(const std::vector<std::string>& w, Property& p) {
+        p.type = PropertyType::Picture;
+        std::size_t count = w.size() - 3;
+        const bool flagged = count > 0 && (w.back() == "stretch" || w.back() == "tile");
+        if (flagged) {
+            p.picture.stretch = w.back() == "stretch";
+            --count;
+        }
+        long long v[8] = {};
+        if ((count != 8 && count != 4) || !numbers(w, 3, count, 0, 65535, v)) {
+            report("\"picture NAME PICTURE OX OY [MINX MINY MAXX MAXY] EX EY [stretch|tile]\"");
+            return false;
+        }
+        p.picture.picture = utf8_to_utf16(w[2]);
+        if (count == 4) {
+            // Without borders the whole part is corner: border min = origin, border max = end.
+            const long long full[8] = {v[0], v[1], v[0], v[1], v[2], v[3], v[2], v[3]};
+            std::copy(full, full + 8, v);
+        }
+        for (int i = 0; i < 8; ++i) {
+            p.picture.coords[i] = static_cast<std::uint16_t>(v[i]);
+        }
+        return true;
+    }
+
+    SkinSource m_skin;
+    Diagnostics& m_diagnostics;
+    std::vector<Entry*> m_stack;
+    bool m_in_form = false;
+    int m_line = 0;
+};
+
+}  // namespace
+
+SkinSource parse_skin_source(const std::string& text, const std::string& file, Diagnostics& diagnostics) {
+    return Parser(file, diagnostics).run(text);
+}
+
+std::u16string utf8_to_utf16(const std::string& text) {
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = 0xFFFD;
+        std::size_t length = 1;
+        if (c < 0x80) {
+            code = c;
+        } else if ((c >> 5) == 6 || (c >> 4) == 14 || (c >> 3) == 30) {
+            length = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+            code = c & (0x3F >> (length - 1));
+            bool good = i + length <= text.size();
+            for (std::size_t k = 1; good && k < length; ++k) {
+                const auto d = static_cast<unsigned char>(text[i + k]);
+                good = (d >> 6) == 2;
+                code = code << 6 | (d & 0x3F);
+            }
+            if (!good || code > 0x10FFFF) {
+                code = 0xFFFD;
+                length = 1;
+            }
+        }
+        if (code >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string utf16_to_utf8(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | code >> 6));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | code >> 12));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | code >> 18));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace skinc
