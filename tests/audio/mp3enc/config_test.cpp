@@ -50,6 +50,20 @@ TEST(Mp3Config, DerivesTheOutputFormat) {
     }
 }
 
+TEST(Mp3Config, BitRateZeroPicksOneFromTheRate) {
+    // A compression ratio of 11.025: 44100 Hz stereo gets 128 kbit/s, 22050 Hz mono 32 kbit/s, and rates
+    // above 44100 map to 48000 as with a given bit rate.
+    const int cases[][4] = {
+        {44100, 2, 44100, 128}, {22050, 1, 22050, 32}, {50000, 2, 48000, 128}, {8000, 1, 8000, 8}};
+    for (const auto& c : cases) {
+        Mp3EncoderConfig* config = mp3enc_create(c[0], c[1], 0);
+        ASSERT_NE(config, nullptr) << c[0];
+        EXPECT_EQ(config->output_rate, c[2]);
+        EXPECT_EQ(config->bit_rate, c[3]) << c[0];
+        mp3enc_release(config);
+    }
+}
+
 TEST(Mp3Config, RefusesFormatsWithoutAHeader) {
     struct Bad {
         int rate, channels, kbps;

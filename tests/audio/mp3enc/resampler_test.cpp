@@ -99,8 +99,8 @@ TEST(Mp3Resampler, ToneKeepsPitchAndLevel) {
 TEST(Mp3Resampler, OddInputRatesAreSafe) {
     // Rates within 0.01 % of an integer multiple of the output rate, rates that need upsampling, and
     // rates all over 1 kHz to 48 kHz; every stream must decode cleanly.
-    const int rates[] = {1000,  6000,  7999,  8001,  9000,  11000, 12345, 15999, 19000,
-                         23456, 29999, 31000, 37000, 44099, 44101, 47000, 48000};
+    const int rates[] = {1000,  6000,  7999,  8001,  9000,  11000, 12345, 15999, 19000, 23456,
+                         29999, 31000, 37000, 44099, 44101, 47000, 48000, 96000, 192000};
     for (int rate : rates) {
         for (int channels = 1; channels <= 2; ++channels) {
             for (int kbps : {16, 32, 64, 128}) {

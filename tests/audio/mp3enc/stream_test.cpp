@@ -79,7 +79,7 @@ TEST(Mp3Stream, EveryFormatDecodesCleanly) {
         GTEST_SKIP() << "neither libmad nor libmpg123 is part of this build";
     }
     const int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    const int bit_rates[] = {16, 32, 64, 96, 128};
+    const int bit_rates[] = {8, 16, 32, 64, 96, 128, 160};
     int made = 0;
     for (int rate : rates) {
         for (int channels = 1; channels <= 2; ++channels) {
@@ -95,7 +95,7 @@ TEST(Mp3Stream, EveryFormatDecodesCleanly) {
             }
         }
     }
-    EXPECT_GE(made, 80);
+    EXPECT_GE(made, 100);
 }
 
 TEST(Mp3Stream, EveryBitRateAt44100StereoDecodesCleanly) {
