@@ -159,6 +159,15 @@ bool init_params(Mp3EncoderConfig* c) {
 }  // namespace
 
 Mp3EncoderConfig* mp3enc_create(int input_rate, int channels, int bit_rate_kbps) {
+    return mp3enc_create_at_rate(input_rate, channels, bit_rate_kbps, 0);
+}
+
+Mp3EncoderConfig* mp3enc_create_at_rate(int input_rate, int channels, int bit_rate_kbps, int output_rate) {
+    int version = 0;
+    int index = 0;
+    if (output_rate != 0 && (!mp3_rate_info(output_rate, &version, &index) || bit_rate_kbps <= 0)) {
+        return nullptr;
+    }
     if (channels < 1 || channels > 2 || input_rate < kMinInputRate || input_rate > kMaxInputRate ||
         bit_rate_kbps < 0) {
         return nullptr;
@@ -171,6 +180,7 @@ Mp3EncoderConfig* mp3enc_create(int input_rate, int channels, int bit_rate_kbps)
     config->channels = channels;
     config->bit_rate = bit_rate_kbps;
     config->reservoir_off = (bit_rate_kbps >= 320) ? 1 : 0;
+    config->output_rate = output_rate;  // 0: derived; a preset rate skips the compression-ratio rule
     if (!init_params(config)) {
         mp3enc_release(config);
         return nullptr;

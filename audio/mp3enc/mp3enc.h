@@ -33,6 +33,10 @@ constexpr int kMp3MaxEncodeSamples = 1152;
 // or 2, the input rate lies outside 1000 to 192000 Hz, or memory runs out.
 Mp3EncoderConfig* mp3enc_create(int input_rate, int channels, int bit_rate_kbps);
 
+// As mp3enc_create, but codes at the given legal output rate instead of deriving one, so that frames
+// appended to an existing stream match its format. Fails when that rate has no such bit rate.
+Mp3EncoderConfig* mp3enc_create_at_rate(int input_rate, int channels, int bit_rate_kbps, int output_rate);
+
 // Codes `count` samples per channel (at most kMp3MaxEncodeSamples; `right` is read only for two channels)
 // and writes the complete bytes to `out`. `room` is the size of `out` in bytes, 0 meaning unchecked.
 // Returns the bytes written. Returns -1, consuming nothing, when the bytes left over from an earlier call do

@@ -64,6 +64,36 @@ TEST(Mp3Config, BitRateZeroPicksOneFromTheRate) {
     }
 }
 
+TEST(Mp3Config, AGivenOutputRateIsKept) {
+    // Appending to a 44100 Hz stereo 96 kbit/s file must not switch to 22050 Hz frames mid-stream.
+    Mp3EncoderConfig* kept = mp3enc_create_at_rate(44100, 2, 96, 44100);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->output_rate, 44100);
+    EXPECT_EQ(kept->version, 1);
+    std::vector<int16_t> pcm(1152, 300);
+    std::vector<uint8_t> out(static_cast<size_t>(mp3enc_output_bound(kept, -1)) + 8192);
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < 10; ++i) {
+        const int n = mp3enc_encode(kept, pcm.data(), pcm.data(), 1152, out.data(), 0);
+        stream.insert(stream.end(), out.begin(), out.begin() + n);
+    }
+    const int n = mp3enc_flush(kept, out.data(), 0);
+    stream.insert(stream.end(), out.begin(), out.begin() + n);
+    mp3enc_release(kept);
+    const mp3check::Walk walk = mp3check::walk_frames(stream);
+    EXPECT_TRUE(walk.complete) << walk.error;
+    EXPECT_EQ(walk.frames[0].version_bits, 3);
+    const mp3check::Decoded d = mp3check::decode_mad(stream);
+    EXPECT_EQ(d.errors, 0) << d.first_error;
+
+    Mp3EncoderConfig* resampled = mp3enc_create_at_rate(48000, 1, 96, 22050);
+    ASSERT_NE(resampled, nullptr);
+    EXPECT_EQ(resampled->output_rate, 22050);
+    mp3enc_release(resampled);
+    EXPECT_EQ(mp3enc_create_at_rate(44100, 1, 144, 44100), nullptr);  // no MPEG-1 144 kbit/s
+    EXPECT_EQ(mp3enc_create_at_rate(44100, 1, 128, 12345), nullptr);  // not an MPEG rate
+}
+
 TEST(Mp3Config, RefusesFormatsWithoutAHeader) {
     struct Bad {
         int rate, channels, kbps;
