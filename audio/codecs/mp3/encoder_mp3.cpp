@@ -8,7 +8,7 @@
 
 namespace audio {
 
-EncoderMP3::EncoderMP3(int bit_rate) : m_bit_rate(bit_rate) {}
+EncoderMP3::EncoderMP3(int bit_rate, int output_rate) : m_bit_rate(bit_rate), m_output_rate(output_rate) {}
 
 EncoderMP3::~EncoderMP3() {
     // The owner unlinks this stage before destroying it, or leaves the consumer alive while it does: in
@@ -81,7 +81,7 @@ void EncoderMP3::on_data(const PCMData& block) {
 
 void EncoderMP3::start_engine(const PCMData& block) {
     m_pending_count = 0;
-    m_engine = mp3enc_create(block.sample_rate, block.channels, m_bit_rate / 1000);
+    m_engine = mp3enc_create_at_rate(block.sample_rate, block.channels, m_bit_rate / 1000, m_output_rate);
     if (m_engine != nullptr) {
         const int per_call = mp3enc_output_bound(m_engine, mp3enc_frame_samples(m_engine));
         const int flush = mp3enc_output_bound(m_engine, -1);

@@ -27,8 +27,9 @@ namespace audio {
 
 class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public Encoder {
   public:
-    // `bit_rate` in bit/s (the engine takes whole kbit/s).
-    explicit EncoderMP3(int bit_rate);
+    // `bit_rate` in bit/s (the engine takes whole kbit/s). `output_rate` 0 lets the engine choose the MPEG
+    // rate; appending to an existing file passes the file's rate so that the new frames match it.
+    explicit EncoderMP3(int bit_rate, int output_rate = 0);
     ~EncoderMP3() override;
 
     void on_data(const PCMData& block) override;
@@ -53,6 +54,7 @@ class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public En
 
     Mp3EncoderConfig* m_engine = nullptr;
     int m_bit_rate = 0;
+    int m_output_rate = 0;
     int m_channels = 0;
     int m_bits = 0;
     int m_sample_rate = 0;
