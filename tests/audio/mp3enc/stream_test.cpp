@@ -7,6 +7,7 @@
 #include <random>
 
 #include "audio/mp3enc/mp3enc.h"
+#include "audio/mp3enc/mp3enc_state.h"
 #include "tests/audio/mp3enc/mp3_check.h"
 
 namespace {
@@ -170,6 +171,32 @@ TEST(Mp3Stream, CallSizesDoNotChangeTheStream) {
             }
         }
     }
+}
+
+TEST(Mp3Stream, BitPositionsWrapWithoutABreak) {
+    // The bit position restarts after 10^9 bits (about 52 minutes at 320 kbit/s); move a stream just
+    // before that point and check that it goes on seamlessly.
+    Mp3EncoderConfig* c = mp3enc_create(44100, 2, 128);
+    ASSERT_NE(c, nullptr);
+    const std::vector<int16_t> pcm = test_signal(44100, 1, 1.0);
+    std::vector<uint8_t> out(static_cast<size_t>(mp3enc_output_bound(c, -1)) + 8192);
+    std::vector<uint8_t> stream;
+    for (size_t at = 0; at + 1152 <= pcm.size(); at += 1152) {
+        if (at == 10 * 1152) {
+            const int shift = 1000000000 - 20000 - c->state->total_bits;
+            c->state->total_bits += shift;
+            for (Mp3HeaderEntry& e : c->state->ring) {
+                e.write_time += shift;
+            }
+        }
+        const int n = mp3enc_encode(c, pcm.data() + at, pcm.data() + at, 1152, out.data(), 0);
+        stream.insert(stream.end(), out.begin(), out.begin() + n);
+    }
+    EXPECT_LT(c->state->total_bits, 1000000);  // it wrapped
+    const int n = mp3enc_flush(c, out.data(), 0);
+    stream.insert(stream.end(), out.begin(), out.begin() + n);
+    mp3enc_release(c);
+    expect_clean_stream(Encoded{stream, 44100, 1152, 2, true}, 2, 128, "wrapped");
 }
 
 TEST(Mp3Stream, CountZeroChangesNothing) {
