@@ -1,5 +1,5 @@
 // Speed of the WAV codecs, in multiples of real time: MS ADPCM and GSM 06.10 encoding and decoding of a
-// generated signal, and PCM WAV writing and reading through the header model and a file on disk.
+// generated signal, and PCM WAV writing and reading through the WAV writer and reader and a file on disk.
 // Run on a Release build: bench_wav_codecs [seconds of audio, default 60].
 #include <chrono>
 #include <cmath>
@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "audio/codecs/gsm/gsm_codec.h"
 #include "audio/codecs/msadpcm/ms_adpcm.h"
+#include "audio/formats/wav/file_reader_wav.h"
+#include "audio/formats/wav/file_writer_wav_pcm.h"
 
 namespace {
 
@@ -79,6 +83,45 @@ void bench_gsm(double seconds) {
     report("GSM 06.10 decode", audio_seconds, Clock::now() - start);
 }
 
+// Writes `seconds` of 44.1 kHz stereo through the PCM writer in recorder-sized blocks (5000 frames), then
+// reads the file back through the PCM reader in player-sized pulls (16384 frames).
+void bench_pcm_file(double seconds) {
+    const int rate = 44100;
+    const int block_frames = 5000;
+    const int blocks = static_cast<int>(seconds * rate / block_frames);
+    const auto pcm = signal_bytes(block_frames, 2, rate);
+    const auto path = std::filesystem::temp_directory_path() / "bench_wav_codecs.wav";
+    const double audio_seconds = static_cast<double>(blocks) * block_frames / rate;
+    auto start = Clock::now();
+    {
+        audio::FileWriterWAVPCM writer(path.wstring(), false);
+        for (int b = 0; b < blocks; ++b) {
+            writer.on_data(audio::PCMData(SharedBuffer::create_copy(static_cast<int>(pcm.size()), pcm.data()),
+                                          2, 16, rate));
+        }
+        if (!writer.close()) {
+            std::printf("PCM write failed\n");
+        }
+    }
+    report("PCM WAV write 44100 Hz 2 ch", audio_seconds, Clock::now() - start);
+    start = Clock::now();
+    size_t bytes = 0;
+    {
+        audio::FileReaderWAVPCM reader(path.wstring());
+        for (;;) {
+            const audio::PCMData block = reader.get_data(16384);
+            if (block.buffer.length() == 0) {
+                break;
+            }
+            bytes += static_cast<size_t>(block.buffer.length());
+        }
+    }
+    report("PCM WAV read 44100 Hz 2 ch", audio_seconds, Clock::now() - start);
+    const double mb = bytes / 1e6;
+    std::printf("%-40s %10.1f MB\n", "  (data read)", mb);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,5 +130,6 @@ int main(int argc, char** argv) {
     bench_adpcm(22050, 1, seconds);
     bench_adpcm(44100, 2, seconds);
     bench_gsm(seconds);
+    bench_pcm_file(seconds);
     return 0;
 }

@@ -1,8 +1,17 @@
 #include "foundation/file_info.h"
 
+#include "device/base/system_time.h"
 #include "device/system/system_error.h"
 #include "foundation/path_macros.h"
 #include "foundation/path_text.h"
+
+namespace {
+
+DateTime local_date_time(const device::FileTime& time) {
+    return DateTime(device::local_time_of_unix(time.seconds, static_cast<uint32_t>(time.nanoseconds)));
+}
+
+}  // namespace
 
 FileInfo::FileInfo(const std::wstring& path) : m_path(path) {
     const auto facts = device::entry_facts(disk_path());
@@ -10,8 +19,8 @@ FileInfo::FileInfo(const std::wstring& path) : m_path(path) {
     if (facts) {
         m_attributes = facts->attributes;
         m_size = facts->size;
-        m_creation_time = facts->creation_time;
-        m_last_write_time = facts->last_write_time;
+        m_creation_time = local_date_time(facts->creation_time);
+        m_last_write_time = local_date_time(facts->last_write_time);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/system/file_system.h"
+#include "foundation/date_time.h"
 
 class FileInfo {
   public:
@@ -27,10 +28,9 @@ class FileInfo {
     bool is_link() const { return has(device::file_attribute::reparse_point); }
     // Bytes; 0 for folders and missing paths.
     uint64_t size() const { return m_size; }
-    // FIXME: the program wants these as DateTime values in local time; they become that once the date
-    // type lands. Until then: seconds since 1970 UTC.
-    device::FileTime creation_time() const { return m_creation_time; }
-    device::FileTime last_write_time() const { return m_last_write_time; }
+    // Local time, to the second (both are the last write where the file system keeps no birth time).
+    const DateTime& creation_time() const { return m_creation_time; }
+    const DateTime& last_write_time() const { return m_last_write_time; }
 
     // Makes the folder join_path(path, name).
     bool create_folder(const std::wstring& name);
@@ -50,8 +50,8 @@ class FileInfo {
     uint32_t m_attributes = kMissing;
     uint32_t m_last_error = 0;
     uint64_t m_size = 0;
-    device::FileTime m_creation_time;
-    device::FileTime m_last_write_time;
+    DateTime m_creation_time;
+    DateTime m_last_write_time;
 };
 
 namespace os {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/base/text_encoding.h"
+#include "foundation/convert.h"
 
 namespace liba {
 namespace {
@@ -59,7 +60,9 @@ std::wstring read_text(ResourceReader& reader, int64_t max_bytes) {
     if (read_rest(reader, narrow, wide, max_bytes)) {
         return wide;
     }
-    return device::decode_ansi(narrow);
+    std::wstring text;
+    liba::convert<std::string, std::wstring>(narrow, text);
+    return text;
 }
 
 }  // namespace liba

@@ -4,17 +4,15 @@
 #include <cstring>
 #include <cwchar>
 
-#include "device/base/text_encoding.h"
+#include "foundation/convert.h"
+#include "foundation/text_conversion.h"
 
 namespace liba {
 namespace {
 
 WideOStream& put_ascii(WideOStream& out, const char* text, int length) {
-    wchar_t wide[64];
-    for (int i = 0; i < length; ++i) {
-        wide[i] = static_cast<unsigned char>(text[i]);
-    }
-    out.write(wide, wide + length);
+    const std::wstring wide(text, text + length);
+    out.write(wide.data(), wide.data() + wide.size());
     return out;
 }
 
@@ -41,8 +39,10 @@ WideOStream& operator<<(WideOStream& out, std::wstring text) {
 
 WideOStream& operator<<(WideOStream& out, const char* text) {
     if (text) {
-        const std::wstring wide = device::decode_ansi(text);
-        out.write(wide.data(), wide.data() + wide.size());
+        std::wstring wide;
+        if (convert<std::string, std::wstring>(text, wide)) {
+            out.write(wide.data(), wide.data() + wide.size());
+        }
     }
     return out;
 }
@@ -67,19 +67,8 @@ WideOStream& operator<<(WideOStream& out, unsigned long long value) {
 }
 
 WideOStream& operator<<(WideOStream& out, double value) {
-    // snprintf follows LC_NUMERIC; the log and the files read back want "." whatever the locale.
-    char text[400];
-    const int n = std::snprintf(text, sizeof text, "%f", value);
-    std::string s(
-        text, n < 0 ? 0 : (static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1));
-    for (auto& c : s) {
-        if (c == ',') {
-            c = '.';
-        }
-    }
-    const std::wstring wide(s.begin(), s.end());
-    out.write(wide.data(), wide.data() + wide.size());
-    return out;
+    const std::string text = double_to_text(value);  // "." whatever the locale
+    return put_ascii(out, text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace liba

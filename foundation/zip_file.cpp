@@ -31,25 +31,16 @@ uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-bool same_entry_name(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) {
-        return false;
+// The form in which `find` compares names: one trailing separator dropped, "\\" as "/", lower case.
+std::wstring comparison_key(const std::wstring& name) {
+    std::wstring key = name;
+    if (!key.empty() && (key.back() == L'/' || key.back() == L'\\')) {
+        key.pop_back();
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const wchar_t x = a[i] == L'\\' ? L'/' : device::lower_char(a[i]);
-        const wchar_t y = b[i] == L'\\' ? L'/' : device::lower_char(b[i]);
-        if (x != y) {
-            return false;
-        }
+    for (auto& c : key) {
+        c = c == L'\\' ? L'/' : device::lower_char(c);
     }
-    return true;
-}
-
-std::wstring without_trailing_separator(const std::wstring& name) {
-    if (!name.empty() && (name.back() == L'/' || name.back() == L'\\')) {
-        return name.substr(0, name.size() - 1);
-    }
-    return name;
+    return key;
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ ZipFile::ZipFile(const std::wstring& archive_path) : m_archive(archive_path, 0) 
 
 ZipFile::~ZipFile() = default;
 
-std::wstring ZipFile::next_entry() {
+std::wstring ZipFile::read_entry() {
     if (m_next_header < 0 || m_next_header > m_archive_size - kHeaderSize || !m_archive.seek(m_next_header)) {
         return {};
     }
@@ -101,17 +92,45 @@ std::wstring ZipFile::next_entry() {
     return device::decode_ansi(name);
 }
 
+std::wstring ZipFile::next_entry() {
+    const int64_t header = m_next_header;
+    std::wstring name = read_entry();
+    // Extend what the walk from the start knows, when this read continues it.
+    if (!m_known_complete && header == m_known_end) {
+        if (name.empty()) {
+            m_known_complete = true;  // the walk ends here (an empty name cannot be told from the end)
+        } else {
+            m_known.emplace(comparison_key(name), header);  // the first of a name wins, as in a walk
+            m_last_known = header;
+            m_known_end = m_next_header;
+        }
+    }
+    return name;
+}
+
 bool ZipFile::find(const std::wstring& name) {
-    const std::wstring wanted = without_trailing_separator(name);
+    const std::wstring wanted = comparison_key(name);
+    const auto known = m_known.find(wanted);
+    if (known != m_known.end()) {
+        m_next_header = known->second;
+        return !next_entry().empty();
+    }
+    // Not among the known entries: stand where a walk from the start would stand after them (the last
+    // one current), then walk on. The walk only moves forward, so it ends.
     m_next_header = 0;
-    // The walk only moves forward, so it ends; an entry with an empty name ends it too, as the empty
-    // result cannot be told from the end.
+    if (m_last_known >= 0) {
+        m_next_header = m_last_known;
+        next_entry();
+    }
+    if (m_known_complete) {
+        return false;
+    }
     for (;;) {
         const std::wstring entry = next_entry();
         if (entry.empty()) {
             return false;
         }
-        if (same_entry_name(without_trailing_separator(entry), wanted)) {
+        if (comparison_key(entry) == wanted) {
             return true;
         }
     }

@@ -8,8 +8,13 @@
 // The current entry reads as a stream (resource_streams.h) whose positions count from the entry's
 // first data byte; reads, skips and seeks never leave the entry, whatever the archive's numbers say.
 // A missing archive is not an error of its own: walks simply find nothing.
+//
+// `find` remembers the headers its walks have passed, so loading a skin's pictures one by one costs one
+// walk in all instead of one per picture; what it answers, and which entry it leaves current, is what a
+// walk from the start would give. The archive is taken not to change while the object reads it.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/file.h"
 #include "foundation/resource_streams.h"
@@ -45,7 +50,16 @@ class ZipFile : public ResourceReaderWriterBase {
     int64_t entry_data_offset() const { return m_data_offset; }
 
   private:
+    // Reads the header at m_next_header; when it is a stored entry, makes it current.
+    std::wstring read_entry();
+
     os::File m_archive;
+    // Entries a walk from offset 0 has passed: the header offset of the first entry of each name (in the
+    // form `find` compares), the last one passed, and where that walk goes on.
+    std::unordered_map<std::wstring, int64_t> m_known;
+    int64_t m_last_known = -1;
+    int64_t m_known_end = 0;
+    bool m_known_complete = false;
     int64_t m_archive_size = 0;
     int64_t m_next_header = 0;
     int64_t m_position = 0;

@@ -16,13 +16,13 @@ void PlayerPCM::on_data(const PCMData& /*block*/) {
 }
 
 bool PlayerPCM::play() {
-    return m_impl->request(true, false, false);
+    return m_impl->request(PlayerPCMImpl::Request::Play);
 }
 bool PlayerPCM::stop() {
-    return m_impl->request(false, false, false);
+    return m_impl->request(PlayerPCMImpl::Request::Stop);
 }
 bool PlayerPCM::pause() {
-    return m_impl->request(false, true, true);
+    return m_impl->request(PlayerPCMImpl::Request::Pause);
 }
 bool PlayerPCM::is_paused() {
     return m_impl->pause_requested();

@@ -40,7 +40,8 @@ class PlayerPCM : public Consumer<PCMData> {
     // it had pulled, and the next `play` tries again (and clears the failure).
     bool is_ok();
     // Returns once the player thread has handled every request and device notice posted before the
-    // call (tests use it to step the player in lock-step with a manual clock). Not for the player thread.
+    // call and those that handling them gave rise to (tests use it to step the player in lock-step with a
+    // manual clock). Not for the player thread.
     void sync();
 
   private:

@@ -21,13 +21,20 @@ PlayerPCMImpl::~PlayerPCMImpl() {
     join();
 }
 
-bool PlayerPCMImpl::request(bool play, bool pause, bool set_pause_only) {
+bool PlayerPCMImpl::request(Request request) {
     m_ready.wait();
-    if (set_pause_only) {
-        m_pause_request = true;
-    } else {
-        m_play_request = play;
-        m_pause_request = pause;
+    switch (request) {
+        case Request::Play:
+            m_play_request = true;
+            m_pause_request = false;
+            break;
+        case Request::Stop:
+            m_play_request = false;
+            m_pause_request = false;
+            break;
+        case Request::Pause:
+            m_pause_request = true;
+            break;
     }
     m_channel.post_wake();
     return true;
@@ -68,6 +75,18 @@ void PlayerPCMImpl::sync() {
     }
 }
 
+// Handling the last notices may have posted new ones (the open notice of a device just opened, the
+// wake-up after a close); the marker goes behind them until the thread has nothing left to do.
+void PlayerPCMImpl::reach_marker(uintptr_t marker) {
+    if (m_channel.size() > 0 && ++m_marker_reposts < 1000) {
+        m_channel.post_wake(marker);
+        return;
+    }
+    m_marker_reposts = 0;
+    m_marker_reached = marker;
+    m_marker_event.set();
+}
+
 void PlayerPCMImpl::apply_volume() {
     if (m_device == 0) {
         return;
@@ -98,8 +117,7 @@ void PlayerPCMImpl::run() {
             case device::NoticeKind::Wake:
                 on_wake();
                 if (notice.param != 0) {
-                    m_marker_reached = notice.param;
-                    m_marker_event.set();
+                    reach_marker(notice.param);
                 }
                 break;
             default:

@@ -28,8 +28,10 @@ class PlayerPCMImpl : public liba::Thread {
     explicit PlayerPCMImpl(PlayerPCM& owner);
     ~PlayerPCMImpl() override;
 
-    // Requests from the UI thread.
-    bool request(bool play, bool pause, bool set_pause_only);
+    enum class Request { Play, Stop, Pause };
+
+    // Requests from the UI thread: wait until the thread is ready, set the flags, wake it.
+    bool request(Request request);
     bool pause_requested() const { return m_pause_request; }
     void set_volume(double volume);
     double volume();
@@ -51,6 +53,7 @@ class PlayerPCMImpl : public liba::Thread {
     bool same_format_as_device(const PCMData& block) const;
     void fail(const char* why);
     void apply_volume();
+    void reach_marker(uintptr_t marker);
 
     PlayerPCM& m_owner;
     device::NoticeChannel m_channel;
@@ -71,6 +74,7 @@ class PlayerPCMImpl : public liba::Thread {
     // `sync`: a marker posted behind everything else, and how far the thread has got.
     uintptr_t m_marker_posted = 0;
     uintptr_t m_marker_reached = 0;
+    int m_marker_reposts = 0;
     liba::Event m_marker_event;
     std::atomic<bool> m_play_request{false};
     std::atomic<bool> m_pause_request{false};

@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
-#include "device/base/clock.h"
-
 namespace audio {
 
-LevelMeter::LevelMeter() {
-    restart_clock();
-}
-
-double LevelMeter::clock_seconds() const {
-    return static_cast<double>(device::Clock::now_ms() - m_clock_start_ms) / 1000.0;
-}
-
-void LevelMeter::restart_clock() {
-    m_clock_start_ms = device::Clock::now_ms();
-}
+LevelMeter::LevelMeter() = default;
 
 double LevelMeter::now() const {
-    return m_paused ? m_pause_time : clock_seconds();
+    return m_paused ? m_pause_time : m_clock.elapsed();
 }
 
 void LevelMeter::drop_heard() {
@@ -34,7 +22,7 @@ PCMData LevelMeter::process(const PCMData& block) {
     if (m_history.empty()) {
         m_front_start = 0.0;
         m_pause_time = 0.0;
-        restart_clock();
+        m_clock.restart();
     }
     const int n = block.frame_count();
     if (n == 0 || block.sample_rate <= 0) {
@@ -72,8 +60,8 @@ double LevelMeter::get_level() {
     // The small allowance keeps a time that sits exactly on a step (0.2 s after a pause, say) from
     // falling one step short through rounding in the sums of seconds.
     const double elapsed = now() - m_front_start;
-    const int index =
-        std::clamp(static_cast<int>(elapsed * kValuesPerSecond + 1e-9), 0, static_cast<int>(peaks.size()) - 1);
+    const int index = std::clamp(static_cast<int>(elapsed * kValuesPerSecond + 1e-9), 0,
+                                 static_cast<int>(peaks.size()) - 1);
     return peaks[static_cast<size_t>(index)];
 }
 
@@ -83,9 +71,9 @@ void LevelMeter::set_paused(bool paused) {
         return;
     }
     if (paused) {
-        m_pause_time = clock_seconds();
+        m_pause_time = m_clock.elapsed();
     } else {
-        m_front_start += clock_seconds() - m_pause_time;
+        m_front_start += m_clock.elapsed() - m_pause_time;
     }
     m_paused = paused;
 }

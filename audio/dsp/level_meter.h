@@ -3,8 +3,8 @@
 // history of their peaks, 15 values per second of sound, so that `get_level` answers with the level
 // being heard now rather than that of the block just pulled (the player queues about 1.2 s ahead).
 //
-// The first block after an empty history is taken to start being heard as it passes. Time comes from
-// the device clock (seconds since the meter's time base was last restarted).
+// The first block after an empty history is taken to start being heard as it passes. Time is the tick
+// clock's seconds since the meter's time base was last restarted.
 //
 // Threads: `process` on the player thread (pulled); `get_level`, `set_paused` and `clear` on the UI
 // thread; all under the stage lock.
@@ -14,6 +14,7 @@
 
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/processor.h"
+#include "foundation/tick_clock.h"
 
 namespace audio {
 
@@ -37,12 +38,10 @@ class LevelMeter : public Processor<PCMData, PCMData> {
         double duration = 0.0;  // seconds
     };
 
-    double clock_seconds() const;
-    void restart_clock();
     double now() const;
     void drop_heard();
 
-    uint64_t m_clock_start_ms = 0;
+    TickClock m_clock;
     std::deque<Record> m_history;
     double m_front_start = 0.0;  // seconds on the clock: when the first record began to be heard
     double m_pause_time = 0.0;

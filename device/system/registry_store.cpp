@@ -147,7 +147,9 @@ class Store {
     bool change(Change change) {
         std::lock_guard lock(m_mutex);
         ChangeLock file_lock(current_path());
-        refresh(true);
+        if (!refresh(true)) {
+            return false;  // never write back keys we could not read afresh
+        }
         if (!change(m_keys)) {
             return true;
         }
@@ -163,7 +165,6 @@ class Store {
         return true;
     }
 
-  private:
     static std::string current_path() {
         const char* over = std::getenv("TAMBERLIVOXEN_REGISTRY");
         if (over && *over) {
@@ -173,27 +174,31 @@ class Store {
         return config.empty() ? std::string() : config + "/Tamberlivoxen/registry.reg";
     }
 
-    void refresh(bool always) {
+  private:
+    // False when the file exists but could not be read (what we had is kept).
+    bool refresh(bool always) {
         const std::string path = current_path();
         if (path != m_path) {
             m_path = path;
+            m_keys.clear();
             m_loaded = false;
         }
         if (m_path.empty()) {
             m_loaded = true;
-            return;
+            return true;
         }
         const FileStamp stamp = stamp_of(m_path);
         if (!always && m_loaded && stamp == m_stamp) {
-            return;
+            return true;
         }
         std::string bytes;
         if (!read_whole(m_path, bytes)) {
-            return;  // unreadable for now: keep what we had
+            return false;
         }
         m_keys = registry_detail::parse_store(bytes);
         m_stamp = stamp;
         m_loaded = true;
+        return true;
     }
 
     std::mutex m_mutex;
@@ -285,12 +290,7 @@ std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, st
 }
 
 std::string registry_store_path() {
-    const char* over = std::getenv("TAMBERLIVOXEN_REGISTRY");
-    if (over && *over) {
-        return over;
-    }
-    const std::string config = config_folder();
-    return config.empty() ? std::string() : config + "/Tamberlivoxen/registry.reg";
+    return Store::current_path();
 }
 
 }  // namespace device

@@ -143,10 +143,15 @@ TEST_F(Tree, FileInfoAgreesWithStat) {
         EXPECT_TRUE(info.exists()) << name;
         EXPECT_EQ(info.is_folder(), folder) << name;
         EXPECT_EQ(info.is_link(), name == "loop") << name;
-        std::ostringstream ours;
-        ours << (info.is_folder() ? "directory" : "regular file") << "|" << info.last_write_time().seconds
-             << "\n";
-        EXPECT_EQ(ours.str(), out.output) << name;
+        const std::string kind = out.output.substr(0, out.output.find('|'));
+        EXPECT_EQ(kind, info.is_folder() ? "directory" : "regular file") << name;
+        // The last write in local time, as date(1) prints it from stat's seconds.
+        const std::string seconds = out.output.substr(out.output.find('|') + 1);
+        const auto local = testing_support::run_tool(
+            {"date", "-d", "@" + seconds.substr(0, seconds.size() - 1), "+%Y %m %d %H %M %S"});
+        std::string ours;
+        info.last_write_time().to_text(ours);
+        EXPECT_EQ(ours + "\n", local.output) << name;
         EXPECT_EQ(std::to_string(info.size()) + "\n", folder ? "0\n" : bytes.output) << name;
     }
     const FileInfo missing(w(root + "/nothing"));

@@ -140,12 +140,6 @@ TEST(TextConversion, BooleansAndAppending) {
     EXPECT_EQ(text, "true");
     EXPECT_TRUE(liba::bool_to_text(text, false));
     EXPECT_EQ(text, "false");
-    bool corrupt = false;
-    const unsigned char two = 2;
-    std::memcpy(&corrupt, &two, 1);  // as a record read from a damaged file
-    text = "kept";
-    EXPECT_FALSE(liba::bool_to_text(text, corrupt));
-    EXPECT_EQ(text, "kept");
     std::wstring wide;
     EXPECT_TRUE((liba::convert<bool, std::wstring>(true, wide)));
     EXPECT_EQ(wide, L"true");

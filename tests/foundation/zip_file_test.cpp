@@ -195,4 +195,26 @@ TEST(ZipFile, SeeksAndSkipsStayInsideTheEntry) {
     EXPECT_EQ(read_all(archive), "XYZ");
 }
 
+TEST(ZipFile, RememberedWalksAnswerAsAFreshWalkWould) {
+    TestHome home;
+    std::string bytes;
+    for (const char* name : {"a", "b", "dir/", "dir/c", "d"}) {
+        bytes += local_header(name, 2, 2) + std::string(name).substr(0, 1) + "!";
+    }
+    bytes += local_header("deflated", 2, 9, 8) + "xx" + local_header("hidden", 1, 1) + "h";
+    TestHome::write(home.file("many.zip"), bytes);
+    liba::ZipFile reused(w(home.file("many.zip")));
+    for (const wchar_t* name :
+         {L"d", L"a", L"DIR\\C", L"missing", L"b", L"hidden", L"dir", L"d", L"deflated"}) {
+        liba::ZipFile fresh(w(home.file("many.zip")));
+        const bool found = fresh.find(name);
+        EXPECT_EQ(reused.find(name), found) << name;
+        // Same entry current afterwards (after a miss: the last one walked), and the walk goes on alike.
+        EXPECT_EQ(reused.entry_data_offset(), fresh.entry_data_offset()) << name;
+        EXPECT_EQ(read_all(reused), read_all(fresh)) << name;
+        EXPECT_EQ(reused.next_entry(), fresh.next_entry()) << name;
+    }
+    EXPECT_FALSE(reused.find(L"hidden")) << "behind the deflated entry";
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
-// Feeds arbitrary bytes to the WAV header model of every variant. Whatever the bytes, reading must not
-// crash, divide by zero, overflow or allocate without bound, and an accepted header must describe data
-// that lies inside the file.
+// Feeds arbitrary bytes to the WAV header model of every variant, and plays what opens through the
+// readers and decoders. Whatever the bytes, nothing may crash, divide by zero, overflow or allocate
+// without bound, and an accepted header must describe data that lies inside the file.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "audio/codecs/gsm/decoder_gsm.h"
+#include "audio/codecs/msadpcm/decoder_adpcm.h"
+#include "audio/formats/wav/file_reader_wav.h"
 #include "audio/formats/wav/memory_wav_stream.h"
 #include "audio/formats/wav/wav_info.h"
+#include "audio/pipeline/connect.h"
 
 namespace {
 
@@ -33,6 +37,44 @@ void check(const std::vector<uint8_t>& bytes) {
     require(copy.bytes().size() <= bytes.size() + 1);
 }
 
+// Plays the file through a reader (and a decoder), with a seek half way.
+template <class Reader, class Decoder, class Data>
+void play(const std::vector<uint8_t>& bytes) {
+    Reader reader(std::make_unique<audio::MemoryWAVStream>(bytes));
+    if (!reader.is_open()) {
+        return;
+    }
+    require(reader.get_length() >= 0);
+    reader.seek_seconds(reader.get_length_seconds() / 2);
+    reader.units_to_seconds(reader.get_position());
+    Decoder decoder;
+    audio::connect<Data>(&reader, &decoder);
+    size_t total = 0;
+    for (int pulls = 0; pulls < 100000; ++pulls) {
+        const audio::PCMData block = decoder.get_data(4096);
+        if (block.buffer.length() == 0) {
+            break;
+        }
+        total += static_cast<size_t>(block.buffer.length());
+    }
+    // Coded data never decodes to more than 8 x 4 bytes of PCM per coded byte (ADPCM: 4 bits a sample).
+    require(total <= bytes.size() * 32 + 4096);
+    audio::connect<Data>(&reader, nullptr);
+}
+
+void play_pcm(const std::vector<uint8_t>& bytes) {
+    audio::FileReaderWAVPCM reader(std::make_unique<audio::MemoryWAVStream>(bytes));
+    size_t total = 0;
+    for (;;) {
+        const audio::PCMData block = reader.get_data(1000);
+        if (block.buffer.length() == 0) {
+            break;
+        }
+        total += static_cast<size_t>(block.buffer.length());
+    }
+    require(total <= bytes.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,5 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check<audio::WAVInfoPCM>(bytes);
     check<audio::WAVInfoADPCM>(bytes);
     check<audio::WAVInfoGSM>(bytes);
+    play_pcm(bytes);
+    play<audio::FileReaderWAVADPCM, audio::DecoderADPCM, audio::ADPCMData>(bytes);
+    play<audio::FileReaderWAVGSM, audio::DecoderGSM, audio::GSMData>(bytes);
     return 0;
 }

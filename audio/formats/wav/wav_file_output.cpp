@@ -50,9 +50,17 @@ uint32_t WAVFileOutput::write_units(const uint8_t* data, int length, int unit) {
     const int written = bytes > 0 ? m_stream->write(data, bytes) : 0;
     const uint32_t units = static_cast<uint32_t>(std::max(written, 0) / unit);
     m_header.data_size += units * static_cast<uint32_t>(unit);
+    const uint32_t end_of_data = m_header.data_offset + m_header.data_size;
     if (written != bytes || fits < wanted) {
         m_ok = false;
-        m_stream->seek(m_header.data_offset + m_header.data_size);
+        m_stream->seek(end_of_data);
+        return units;
+    }
+    m_since_refresh += static_cast<uint32_t>(written);
+    if (m_since_refresh >= m_refresh_bytes) {
+        m_since_refresh = 0;
+        // Overwrites bytes that exist (and a pad byte that the next data overwrites again).
+        m_ok = m_header.write_sizes(*m_stream) && m_stream->seek(end_of_data);
     }
     return units;
 }

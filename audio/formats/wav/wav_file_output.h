@@ -3,6 +3,9 @@
 // existing one to append), writes whole codec units behind the header, and patches the header's sizes
 // when it closes. The format checks of each kind of file stay with the writers.
 //
+// While a recording runs, the sizes on disk are brought up to date every kRefreshBytes of data, so that a
+// crash or power loss leaves a file that other programs play at least that far.
+//
 // Failures are sticky: once a create, open or write fails, is_ok() is false and nothing more is written,
 // but closing still patches the sizes of the whole units that did reach the file, so what was recorded
 // stays playable. Used by one thread at a time (the writer's lock guards it).
@@ -31,6 +34,8 @@ class WAVFileOutput {
   public:
     // A RIFF chunk cannot pass 4 GiB: its size field is 32 bits. The last byte is kept for a pad byte.
     static constexpr uint32_t kMaxFileSize = 0xFFFFFFFEu;
+    // About 6 s of 44.1 kHz stereo PCM, 4 min of 8 kHz ADPCM.
+    static constexpr uint32_t kRefreshBytes = 1u << 20;
 
     // `header` belongs to the writer and must outlive this object. With `append` the file is opened now
     // and its header read into `header`; otherwise nothing is opened until create().
@@ -54,6 +59,7 @@ class WAVFileOutput {
 
     // Lowers the size limit, so that tests can reach it without writing gigabytes.
     void set_size_limit(uint32_t bytes) { m_size_limit = bytes; }
+    void set_refresh_interval(uint32_t bytes) { m_refresh_bytes = bytes; }
 
   private:
     WAVInfo& m_header;
@@ -65,6 +71,8 @@ class WAVFileOutput {
     bool m_closed = false;
     bool m_close_result = false;
     uint32_t m_size_limit = kMaxFileSize;
+    uint32_t m_refresh_bytes = kRefreshBytes;
+    uint32_t m_since_refresh = 0;  // data bytes written since the sizes on disk were brought up to date
 };
 
 }  // namespace audio

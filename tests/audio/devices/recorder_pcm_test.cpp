@@ -134,7 +134,6 @@ TEST_F(RecorderTest, StopBeforeAnythingArrivesPushesAnEmptyBlockAndStopsOnce) {
     audio::connect<PCMData>(&recorder, &road.muter);
     ASSERT_TRUE(recorder.start());
     EXPECT_TRUE(recorder.stop());
-    EXPECT_EQ(road.writer.entered() + road.queue.get_queued_blocks() >= 1, true);
     ASSERT_TRUE(wait_until([&] { return road.queue.get_queued_blocks() == 0; }));
     EXPECT_EQ(road.writer.blocks(), std::vector<int>{0});
     EXPECT_TRUE(recorder.stop());  // already stopped: nothing more

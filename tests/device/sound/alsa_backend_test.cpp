@@ -120,6 +120,28 @@ TEST_F(AlsaBackendTest, CapturesTheSuppliedBytesExactly) {
     EXPECT_EQ(captured, std::vector<uint8_t>(source.begin(), source.begin() + 60000));
 }
 
+// Reset hands every buffer back before it returns, whatever ALSA's thread is doing at that moment.
+TEST_F(AlsaBackendTest, ResetHandsEveryBufferBackAtOnce) {
+    use("tlx_out");
+    device::WaveOutId id = 0;
+    ASSERT_EQ(device::wave_out_open(id, device::WaveFormat::pcm(2, 48000, 16), m_channel), SoundResult::Ok);
+    ASSERT_EQ(wait_notice(m_channel)->kind, NoticeKind::OutputOpen);
+    std::deque<Buffer> buffers;
+    for (int i = 0; i < 6; ++i) {
+        buffers.emplace_back(pattern(38400));
+        device::wave_out_prepare_header(id, buffers.back().header);
+        ASSERT_EQ(device::wave_out_write(id, buffers.back().header), SoundResult::Ok);
+    }
+    ASSERT_EQ(device::wave_out_reset(id), SoundResult::Ok);
+    ASSERT_EQ(m_channel.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const device::Notice notice = *m_channel.poll();
+        EXPECT_EQ(notice.kind, NoticeKind::OutputDone);
+        EXPECT_EQ(notice.header, &buffers[static_cast<size_t>(i)].header);
+    }
+    EXPECT_EQ(device::wave_out_close(id), SoundResult::Ok);
+}
+
 TEST_F(AlsaBackendTest, AnUnknownDeviceDoesNotOpen) {
     use("tlx_nothing_here");
     device::WaveOutId id = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +101,24 @@ TEST_F(RegistryStore, AHandEditCountsAtTheNextRead) {
     EXPECT_EQ(device::registry_get_value(RegistryRoot::CurrentUser, L"X", L"S"),
               RegistryValue::string(L"ok"));
     EXPECT_FALSE(device::registry_get_value(RegistryRoot::CurrentUser, L"X", L"N"));
+}
+
+TEST_F(RegistryStore, AHandWrittenStoreIsReadWithoutRegardToCase) {
+    std::filesystem::create_directories(std::filesystem::path(store()).parent_path());
+    std::ofstream(store()) << "; written by hand\n"
+                           << "[hkey_current_user\\software\\wexa\\]\n"
+                           << "  \"log\" = DWORD:1  \n"
+                           << "[HKEY_NOWHERE\\X]\n\"Lost\"=dword:1\n";
+    EXPECT_EQ(device::registry_get_value(RegistryRoot::CurrentUser, L"Software\\WEXA", L"Log"),
+              RegistryValue::dword(1));
+    EXPECT_EQ(device::registry_sub_keys(RegistryRoot::CurrentUser, L"SOFTWARE"),
+              (std::vector<std::wstring>{L"wexa"}));
+    // The next write keeps what was read and drops what could not be.
+    EXPECT_TRUE(device::registry_set_value(RegistryRoot::CurrentUser, L"Software\\WEXA", L"Flicker",
+                                           RegistryValue::dword(0)));
+    const std::string text = store_text();
+    EXPECT_NE(text.find("\"log\"=dword:00000001"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NOWHERE"), std::string::npos) << text;
 }
 
 TEST_F(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {

@@ -63,6 +63,28 @@ TEST(WAVFileOutput, SizesAreWrittenOnClose) {
     EXPECT_EQ(reread(file).data_size, 8000u);
 }
 
+// A recording in progress keeps the sizes on disk nearly current, so a crash loses little even for
+// programs that trust the header.
+TEST(WAVFileOutput, SizesOnDiskFollowTheRecording) {
+    testing_support::MemoryFiles files;
+    WAVInfoPCM header = stereo16();
+    WAVFileOutput out(header, L"a.wav", false, files.opener());
+    out.set_refresh_interval(1000);
+    ASSERT_TRUE(out.create());
+    const Bytes data(600, 5);
+    out.write_units(data.data(), 600, 4);
+    EXPECT_EQ(riff_size(files.bytes(L"a.wav")), 0u);
+    out.write_units(data.data(), 600, 4);
+    EXPECT_EQ(riff_size(files.bytes(L"a.wav")), 44u + 1200 - 8);
+    out.write_units(data.data(), 600, 4);
+    EXPECT_TRUE(out.is_ok());
+    Bytes mid_way = files.bytes(L"a.wav");
+    EXPECT_EQ(mid_way.size(), 44u + 1800);
+    EXPECT_EQ(Bytes(mid_way.begin() + 44, mid_way.end()), Bytes(1800, 5));
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(riff_size(files.bytes(L"a.wav")), 44u + 1800 - 8);
+}
+
 TEST(WAVFileOutput, OddDataGetsItsPadByte) {
     testing_support::MemoryFiles files;
     WAVInfoPCM header = stereo16();

@@ -1,0 +1,18 @@
+#pragma once
+// Replacing a file's whole contents so that a crash at any moment leaves either the old file or the new
+// one under the name, never half of either: the bytes go to a hidden temporary file beside the target,
+// reach the disk, and then take the target's name in one rename.
+#include <string>
+#include <string_view>
+
+namespace device {
+
+// False when the folder cannot take the temporary file, a write or sync fails, or the rename fails;
+// the old file is untouched then and the temporary file is gone. Sets the thread's last error.
+bool replace_file_atomically(const std::wstring& path, std::string_view bytes);
+
+// Test hook: when set, replace_file_atomically writes and syncs the temporary file and then stops
+// short of the rename, as a crash there would (the temporary file is removed). Not thread-safe.
+void set_replace_stops_before_rename(bool stop);
+
+}  // namespace device
