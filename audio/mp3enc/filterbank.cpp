@@ -21,8 +21,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kAliasCs[8] = {14049, 14446, 15558, 16110, 16310, 16370, 16382, 16383};
 constexpr int64_t kAliasCa[8] = {-8429, -7728, -5134, -2980, -1549, -671, -232, -60};
 
-// The shift from (D x 65536) x sample x Q20 matrix to lines of scale 2^32: D/32 x s/32768 x 2^32 = D s / 16.
-constexpr int kMatrixShift = kQ20 + 4;
+// The shift from (D x 16384) x sample x Q20 matrix to lines of scale 2^32: D/32 x s/32768 x 2^32 = D s / 16,
+// and D x 16384 = D x 65536 / 4.
+constexpr int kMatrixShift = kQ20 + 2;
 
 struct FilterbankCoefficients {
     // Analysis matrixing, folded twice, in Q20. With A[a] = Y[16 + a] + Y[16 - a] (a = 0..16) and
@@ -71,17 +72,22 @@ const FilterbankCoefficients& coefficients() {
     return table;
 }
 
-// The window regrouped as the analysis reads it: taps k, k + 64, ..., k + 448 of D side by side.
+// The window in Q14, regrouped as the analysis reads it: for tap group j, row j holds D[k + 64 j] for
+// k = 63 down to 0, so that the products run forward over the samples and the compiler can vectorise
+// them in 32 bits. Q14 keeps every sum of a row's products within 32 bits: the largest sum of |D| over a
+// group is 1.414, and 1.414 x 2^14 x 2^15 < 2^31. Rounding the window to 2^-14 (the table is exact to
+// 2^-16) moves the subband samples by less than 10^-4 of full scale.
 struct WindowTable {
-    int64_t d[64][8];
+    int16_t d[8][64];
 };
 
 const WindowTable& window() {
     static const WindowTable table = [] {
         WindowTable t{};
-        for (int k = 0; k < 64; ++k) {
-            for (int j = 0; j < 8; ++j) {
-                t.d[k][j] = mp3_window_d(k + 64 * j);
+        for (int j = 0; j < 8; ++j) {
+            for (int m = 0; m < 64; ++m) {
+                const int value = mp3_window_d((63 - m) + 64 * j);
+                t.d[j][m] = static_cast<int16_t>(value >= 0 ? (value + 2) >> 2 : -((-value + 2) >> 2));
             }
         }
         return t;
@@ -140,14 +146,20 @@ void transform_granule(Mp3EncoderState* s, int ch, int gr) {
 
 void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]) {
     const auto& d = window().d;
-    // X[i] = samples[newest - i]; Y[k] = sum over j of D[k + 64 j] X[k + 64 j].
-    const int16_t* x = samples + position + 225;
+    // X[i] = samples[newest - i]; Y[k] = sum over j of D[k + 64 j] X[k + 64 j]. Row m of the reversed
+    // window meets samples[newest - 63 - 64 j + m], so reversed[m] collects Y[63 - m].
+    const int16_t* newest = samples + position + 225;
+    int32_t reversed[64] = {};
+    for (int j = 0; j < 8; ++j) {
+        const int16_t* x = newest - 63 - 64 * j;
+        const int16_t* row = d[j];
+        for (int m = 0; m < 64; ++m) {
+            reversed[m] += static_cast<int32_t>(row[m]) * x[m];
+        }
+    }
     int64_t y[64];
     for (int k = 0; k < 64; ++k) {
-        const int16_t* xk = x - k;
-        const int64_t* dk = d[k];
-        y[k] = dk[0] * xk[0] + dk[1] * xk[-64] + dk[2] * xk[-128] + dk[3] * xk[-192] + dk[4] * xk[-256] +
-               dk[5] * xk[-320] + dk[6] * xk[-384] + dk[7] * xk[-448];
+        y[k] = reversed[63 - k];
     }
     int64_t sum_a[17];
     sum_a[0] = y[16];

@@ -115,6 +115,7 @@ struct Mp3EncoderState {
     // Quantiser: step multipliers (positive) and divisors (negative) by global gain, and powered lines.
     int64_t steps[330] = {};
     uint64_t powered[kMp3GranuleLines] = {};
+    uint64_t powered_largest = 0;  // of the granule and channel being coded
 };
 
 // Frame driver and front end (encoder.cpp).
