@@ -71,7 +71,7 @@ struct Mp3EncoderState {
     int cutoff_subband = 32;
     int highpass_subband = -1;
 
-    // Bit buffer (Part of the bitstream writer).
+    // Bit buffer of the bitstream writer: complete bytes wait here until they are copied out.
     uint8_t bits[kMp3BitBufferBytes] = {};
     int byte_index = -1;
     int bit_index = 0;
