@@ -1,11 +1,13 @@
 // Encode speed of the MP3 encoder engine in multiples of real time, one core. Run on a Release build:
-//   bench_mp3_encode [seconds of audio, default 60]
+//   bench_mp3_encode [seconds of audio, default 60] [case number, default all]
 // Also counts heap allocations after the first frames: the engine must make none per frame.
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -40,8 +42,15 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Result {
-    double real_time_factor = 0;
+    double real_time_factor = 0;  // by the thread's CPU time: steady on a busy machine
+    double wall_factor = 0;       // by the wall clock
     long allocations_after_start = 0;
     size_t bytes = 0;
 };
@@ -80,6 +89,7 @@ Result run(int rate, int channels, int kbps, double seconds) {
     Result result;
     long allocations_at_start = 0;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_seconds();
     for (size_t done = 0; done < samples; done += 1152) {
         const int n = static_cast<int>(std::min<size_t>(1152, samples - done));
         for (int i = 0; i < n; ++i) {
@@ -94,10 +104,12 @@ Result run(int rate, int channels, int kbps, double seconds) {
     }
     result.bytes += static_cast<size_t>(mp3enc_flush(engine, out.data(), 0));
     const auto stop = std::chrono::steady_clock::now();
+    const double cpu_elapsed = thread_seconds() - cpu_start;
     result.allocations_after_start = g_allocations.load() - allocations_at_start;
     mp3enc_release(engine);
     const double elapsed = std::chrono::duration<double>(stop - start).count();
-    result.real_time_factor = seconds / elapsed;
+    result.wall_factor = seconds / elapsed;
+    result.real_time_factor = seconds / cpu_elapsed;
     return result;
 }
 
@@ -115,10 +127,17 @@ int main(int argc, char** argv) {
         {"conversion: 44.1 kHz stereo 64 kbit/s (resampled to 22.05 kHz)", 44100, 2, 64},
         {"44.1 kHz stereo 320 kbit/s", 44100, 2, 320},
     };
-    for (const Case& c : cases) {
+    const int only = argc > 2 ? std::atoi(argv[2]) : -1;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        if (only >= 0 && i != only) {
+            continue;
+        }
+        const Case& c = cases[i];
         const Result r = run(c.rate, c.channels, c.kbps, seconds);
-        std::printf("%-64s %8.1f x real time, %zu bytes, %ld allocations after the first frames\n", c.name,
-                    r.real_time_factor, r.bytes, r.allocations_after_start);
+        std::printf(
+            "%-64s %7.1f x real time (CPU time; %.1f x by the wall clock), %zu bytes, %ld allocations after "
+            "the first frames\n",
+            c.name, r.real_time_factor, r.wall_factor, r.bytes, r.allocations_after_start);
     }
     return 0;
 }

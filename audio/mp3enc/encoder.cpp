@@ -94,14 +94,17 @@ int mp3enc_copy_out(Mp3EncoderState* s, uint8_t* out, int room) {
 
 int mp3enc_encode(Mp3EncoderConfig* c, const int16_t* left, const int16_t* right, int count, uint8_t* out,
                   int room) {
-    if (c == nullptr || count <= 0) {
+    if (c == nullptr || left == nullptr || count <= 0) {
         return 0;
+    }
+    if (right == nullptr) {
+        right = left;  // two channels without a right array: code the left one twice
     }
     if (count > kMp3MaxEncodeSamples) {
         int total = 0;
         for (int done = 0; done < count; done += kMp3MaxEncodeSamples) {
             const int part = std::min(kMp3MaxEncodeSamples, count - done);
-            const int n = mp3enc_encode(c, left + done, right ? right + done : nullptr, part, out + total,
+            const int n = mp3enc_encode(c, left + done, right + done, part, out + total,
                                         room > 0 ? std::max(room - total, 1) : 0);
             if (n < 0) {
                 return total > 0 ? total : -1;

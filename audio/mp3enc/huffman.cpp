@@ -279,19 +279,31 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
                 }
             }
             const int at = x * table.size + y;
-            mp3enc_put_bits(s, table.codes[at], table.lengths[at]);
+            // Code word, then linbits and sign of x, then of y, gathered into as few writes as fit.
+            uint64_t bits = table.codes[at];
+            int count = table.lengths[at];
             if (index >= 16 && x == 15) {
-                mp3enc_put_bits(s, ext_x, linbits);
+                bits = (bits << linbits) | ext_x;
+                count += linbits;
             }
             if (x != 0) {
-                mp3enc_put_bits(s, lines[i] < 0 ? 1 : 0, 1);
+                bits = (bits << 1) | (lines[i] < 0 ? 1u : 0u);
+                ++count;
             }
             if (index >= 16 && y == 15) {
-                mp3enc_put_bits(s, ext_y, linbits);
+                bits = (bits << linbits) | ext_y;
+                count += linbits;
             }
             if (y != 0) {
-                mp3enc_put_bits(s, lines[i + 1] < 0 ? 1 : 0, 1);
+                bits = (bits << 1) | (lines[i + 1] < 0 ? 1u : 0u);
+                ++count;
             }
+            // At most 19 + 2 x (13 + 1) = 47 bits: two writes of up to 31.
+            if (count > 31) {
+                mp3enc_put_bits(s, static_cast<uint32_t>(bits >> 31), count - 31);
+                count = 31;
+            }
+            mp3enc_put_bits(s, static_cast<uint32_t>(bits & ((uint64_t{1} << count) - 1)), count);
         }
         start = end;
     }

@@ -71,7 +71,7 @@ struct Mp3EncoderState {
     int cutoff_subband = 32;
     int highpass_subband = -1;
 
-    // Bit buffer (Part of the bitstream writer).
+    // Bit buffer of the bitstream writer: complete bytes wait here until they are copied out.
     uint8_t bits[kMp3BitBufferBytes] = {};
     int byte_index = -1;
     int bit_index = 0;
@@ -115,6 +115,7 @@ struct Mp3EncoderState {
     // Quantiser: step multipliers (positive) and divisors (negative) by global gain, and powered lines.
     int64_t steps[330] = {};
     uint64_t powered[kMp3GranuleLines] = {};
+    uint64_t powered_largest = 0;  // of the granule and channel being coded
 };
 
 // Frame driver and front end (encoder.cpp).
@@ -134,7 +135,18 @@ void mp3enc_free_resampler(Mp3EncoderState* state);
 void mp3enc_transform(Mp3EncoderState* state, const int16_t* channel0, const int16_t* channel1,
                       bool prime_only);
 void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]);
+// The analysis matrixing on folded window sums (32 columns) into four partial sums of 16 rows; the
+// dispatcher picks the AVX2 form where the processor has it. Every form gives the same bits.
+void mp3enc_matrix_kernel(const int32_t columns[32], const int64_t matrix[32][16], int64_t parts[4][16]);
+void mp3enc_matrix_kernel_plain(const int32_t columns[32], const int64_t matrix[32][16],
+                                int64_t parts[4][16]);
+// The AVX2 form, or false when this build or processor has none.
+bool mp3enc_matrix_kernel_fast(const int32_t columns[32], const int64_t matrix[32][16], int64_t parts[4][16]);
 void mp3enc_mdct_long(const int64_t in[36], int64_t out[18]);
+// The MDCT's 18 x 18 matrix on folded inputs (rows padded to 20); same dispatch and guarantee as above.
+void mp3enc_mdct_kernel(const int32_t folded[18], const int64_t matrix[18][20], int64_t out[20]);
+void mp3enc_mdct_kernel_plain(const int32_t folded[18], const int64_t matrix[18][20], int64_t out[20]);
+bool mp3enc_mdct_kernel_fast(const int32_t folded[18], const int64_t matrix[18][20], int64_t out[20]);
 
 // Quantiser and rate control (quantizer.cpp, reservoir.cpp).
 uint64_t mp3enc_pow34(uint64_t magnitude);

@@ -25,3 +25,16 @@ struct Mp3PowerTable {
 
 // Built once per process from the formula (set-up only; thread-safe).
 const Mp3PowerTable& mp3_power_table();
+
+// 256 x v^(3/4) by the table; one multiplication.
+inline uint64_t mp3_power(const Mp3PowerTable& table, uint64_t v) {
+    if (v < kMp3PowerExactBelow) {
+        return table.exact[v];  // 0 stays 0, so silence stays silent at any gain
+    }
+    if (v >= kMp3PowerCap) {
+        v = kMp3PowerCap - 1;
+    }
+    const int top = 63 - __builtin_clzll(v);
+    const Mp3PowerSegment& segment = table.segments[8 * top + static_cast<int>((v >> (top - 3)) & 7)];
+    return (v * segment.slope + segment.intercept) >> 14;
+}

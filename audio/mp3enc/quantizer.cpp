@@ -75,12 +75,16 @@ int search_gain(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
 
 void code_channel(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
     mp3enc_reset_record(r);
+    const Mp3PowerTable& table = mp3_power_table();
     uint64_t sum = 0;
+    uint64_t largest = 0;
     for (int i = 0; i < kMp3GranuleLines; ++i) {
         const uint64_t magnitude = static_cast<uint64_t>(std::llabs(r->lines[i]));
         sum |= magnitude;
-        s->powered[i] = mp3enc_pow34(magnitude);
+        s->powered[i] = mp3_power(table, magnitude);
+        largest = std::max(largest, s->powered[i]);
     }
+    s->powered_largest = largest;
     if (sum == 0) {
         return;  // silence: every value 0, gain 210, no bits
     }
@@ -133,15 +137,7 @@ void to_mid_side(Mp3EncoderState* s, int gr) {
 }  // namespace
 
 uint64_t mp3enc_pow34(uint64_t v) {
-    const Mp3PowerTable& table = mp3_power_table();
-    if (v < kMp3PowerExactBelow) {
-        return table.exact[v];  // 0 stays 0, so silence stays silent at any gain
-    }
-    v = std::min(v, kMp3PowerCap - 1);
-    const int top = 63 - __builtin_clzll(v);
-    const int index = 8 * top + static_cast<int>((v >> (top - 3)) & 7);
-    const Mp3PowerSegment& segment = table.segments[index];
-    return (v * segment.slope + segment.intercept) >> 14;
+    return mp3_power(mp3_power_table(), v);
 }
 
 void mp3enc_make_steps(Mp3EncoderState* s) {
@@ -174,10 +170,17 @@ void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step) 
 int mp3enc_count_bits(Mp3EncoderState* s, int32_t* quantised, const uint64_t* powered, Mp3CodingRecord* r) {
     const int64_t step = s->steps[r->global_gain];
     const uint64_t limit = quantiser_limit(step);
-    for (int i = 0; i < kMp3GranuleLines; ++i) {
-        if (powered[i] > limit) {
-            return kNoFit;
+    // The largest powered value of the granule decides whether every line fits at this gain.
+    uint64_t largest = 0;
+    if (powered == s->powered) {
+        largest = s->powered_largest;
+    } else {
+        for (int i = 0; i < kMp3GranuleLines; ++i) {
+            largest = std::max(largest, powered[i]);
         }
+    }
+    if (largest > limit) {
+        return kNoFit;
     }
     mp3enc_quantize(powered, quantised, step);
     return mp3enc_count_region_bits(s, quantised, r);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "audio/mp3enc/mp3enc.h"
@@ -41,8 +42,8 @@ TEST(Mp3Filterbank, AnalysisMatchesTheDirectForm) {
                 }
                 sum += std::cos((2 * i + 1) * (k - 16) * M_PI / 64) * y;
             }
-            // Lines and subband samples carry 2^32 for 1.0; Q20 coefficients keep the error far below 2^-20.
-            EXPECT_NEAR(static_cast<double>(ours[i]) / 4294967296.0, sum, 2e-6) << position << " " << i;
+            // Subband samples carry 2^32 for 1.0; the Q14 window keeps them within 10^-4 of full scale.
+            EXPECT_NEAR(static_cast<double>(ours[i]) / 4294967296.0, sum, 1e-4) << position << " " << i;
         }
     }
 }
@@ -62,6 +63,43 @@ TEST(Mp3Filterbank, MdctMatchesTheDefinition) {
                    std::cos(M_PI / 72 * (2 * n + 19) * (2 * k + 1)) / 9;
         }
         EXPECT_NEAR(static_cast<double>(ours[k]) / 4294967296.0, sum / 4294967296.0, 2e-5) << k;
+    }
+}
+
+TEST(Mp3Filterbank, VectorKernelsMatchThePlainOnesBitForBit) {
+    std::mt19937 random(13);
+    int64_t matrix[32][16];
+    int64_t mdct[18][20];
+    for (int trial = 0; trial < 200; ++trial) {
+        // Coefficients within Q20 (|c| <= 2^20), inputs over the whole 32-bit range the callers keep to.
+        const int32_t limit = trial % 2 ? (1 << 30) : 1000;
+        for (auto& row : matrix) {
+            for (auto& v : row) {
+                v = static_cast<int64_t>(random() % (2u << 20)) - (1 << 20);
+            }
+        }
+        for (auto& row : mdct) {
+            for (auto& v : row) {
+                v = static_cast<int64_t>(random() % (2u << 20)) - (1 << 20);
+            }
+        }
+        int32_t columns[32];
+        for (auto& v : columns) {
+            v = static_cast<int32_t>(static_cast<int64_t>(random() % (2u * static_cast<uint32_t>(limit))) -
+                                     limit);
+        }
+        int64_t plain[4][16];
+        int64_t fast[4][16];
+        mp3enc_matrix_kernel_plain(columns, matrix, plain);
+        if (!mp3enc_matrix_kernel_fast(columns, matrix, fast)) {
+            GTEST_SKIP() << "no vector kernel on this processor";
+        }
+        ASSERT_EQ(std::memcmp(plain, fast, sizeof(plain)), 0) << trial;
+        int64_t plain_lines[20];
+        int64_t fast_lines[20];
+        mp3enc_mdct_kernel_plain(columns, mdct, plain_lines);
+        ASSERT_TRUE(mp3enc_mdct_kernel_fast(columns, mdct, fast_lines));
+        ASSERT_EQ(std::memcmp(plain_lines, fast_lines, sizeof(plain_lines)), 0) << trial;
     }
 }
 

@@ -69,8 +69,9 @@ TEST(Mp3Quality, SineLevelsHold) {
         double hz, amplitude;
         double low_db, high_db;  // decoded level against the input
     };
-    // 1 kHz at half scale comes back about 3 % lower, 3 kHz near full scale within half a decibel.
-    const Case cases[] = {{22050, 32, 1000, 16384, -0.6, 0.0}, {22050, 32, 3000, 30000, -0.5, 0.5}};
+    // 1 kHz at half scale and 3 kHz near full scale at the default preset keep their level: a power rule
+    // made of coarse chords would lose about 3 % (-0.26 dB) and add distortion at -27 dB.
+    const Case cases[] = {{22050, 32, 1000, 16384, -0.1, 0.1}, {22050, 32, 3000, 30000, -0.1, 0.1}};
     for (const Case& c : cases) {
         const std::vector<int16_t> x = sine(c.rate, 1, 1.0, c.hz, c.amplitude);
         const Decoded d = round_trip(x, 1, c.rate, c.kbps);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -72,15 +73,15 @@ TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
         EXPECT_EQ(writer.get_length(), 5000);
         writer.on_data(run_of({9, 9, 9}));
     }
-    std::vector<uint8_t> expected(5000, 1);
-    expected.insert(expected.end(), {9, 9, 9});
+    std::vector<uint8_t> expected(5003, 1);
+    expected[5000] = expected[5001] = expected[5002] = 9;
     EXPECT_EQ(read_all(plain), expected);
 
     const std::string tagged = dir.file("tagged.mp3");
     std::vector<uint8_t> tag(128, ' ');
     std::memcpy(tag.data(), "TAGTitle", 8);
-    std::vector<uint8_t> original(1000, 2);
-    original.insert(original.end(), tag.begin(), tag.end());
+    std::vector<uint8_t> original(1000 + tag.size(), 2);
+    std::copy(tag.begin(), tag.end(), original.begin() + 1000);
     write_all(tagged, original);
     {
         FileWriterMP3 writer(wide(tagged), true);
@@ -88,9 +89,9 @@ TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
         writer.on_data(run_of({7, 7}));
         EXPECT_TRUE(writer.close());
     }
-    std::vector<uint8_t> appended(1000, 2);
-    appended.insert(appended.end(), {7, 7});
-    appended.insert(appended.end(), tag.begin(), tag.end());
+    std::vector<uint8_t> appended(1002 + tag.size(), 2);
+    appended[1000] = appended[1001] = 7;
+    std::copy(tag.begin(), tag.end(), appended.begin() + 1002);
     EXPECT_EQ(read_all(tagged), appended);
 }
 
