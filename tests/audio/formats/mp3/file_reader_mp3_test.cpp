@@ -91,6 +91,21 @@ TEST_F(FileReaderMP3Test, TheCopyOfTheLastFrameIsZeroPastTheEndOfTheFile) {
     }
 }
 
+TEST_F(FileReaderMP3Test, FramesLongerThanTheUsualCopyAreDeliveredWhole) {
+    // Layer II of MPEG-2.5 at 160 kbit/s and 8000 Hz: 2880 bytes a frame.
+    Bytes frame(2880, 0);
+    const uint8_t header[4] = {0xFF, 0xE5, 0xE8, 0xC0};
+    std::memcpy(frame.data(), header, 4);
+    frame[2879] = 0x77;
+    audio::FileReaderMP3 reader(make(repeat(frame, 6)));
+    ASSERT_TRUE(reader.is_open());
+    const std::vector<Bytes> got = frames_of(reader);
+    ASSERT_EQ(got.size(), 6u);
+    for (const Bytes& f : got) {
+        EXPECT_EQ(f, frame);
+    }
+}
+
 TEST_F(FileReaderMP3Test, AnEmptyFileIsOpenAndFinishedAtOnce) {
     audio::FileReaderMP3 reader(make({}));
     EXPECT_TRUE(reader.is_open());
