@@ -36,7 +36,9 @@ const std::string& file_path() {
 void write_bytes(const std::vector<uint8_t>& bytes) {
     FILE* out = std::fopen(file_path().c_str(), "wb");
     if (out) {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        if (!bytes.empty()) {
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+        }
         std::fclose(out);
     }
 }
@@ -66,7 +68,7 @@ void check(const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t> after = read_bytes();
     const size_t audio = tag.present ? bytes.size() - 128 : bytes.size();
     require(after.size() == audio + 128);
-    require(std::memcmp(after.data(), bytes.data(), audio) == 0);
+    require(audio == 0 || std::memcmp(after.data(), bytes.data(), audio) == 0);
     const audio::Id3v1Tag again(path);
     require(again.present && again.genre == tag.genre);
 }

@@ -42,7 +42,9 @@ void play(const std::vector<uint8_t>& bytes) {
     if (!out) {
         return;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+    }
     std::fclose(out);
     audio::FileReaderMP3 reader(device::decode_file_name(file_path()));
     if (!reader.is_open()) {
