@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "audio/codecs/mp3/decoder_mp3.h"
 #include "audio/formats/mp3/file_reader_mp3.h"
@@ -128,6 +130,36 @@ TEST_F(MP3PlaybackTest, SeekingByByteOffsetPlaysTheRestOfTheFile) {
     // Once the bit reservoir has filled again, the samples are the same as in the whole file's decoding.
     const size_t tail = 1152 * 2 * 20;
     EXPECT_TRUE(std::equal(whole.pcm.end() - tail, whole.pcm.end(), rest.pcm.end() - tail));
+}
+
+TEST_F(MP3PlaybackTest, SeeksFromAnotherThreadInterleaveWithPlayback) {
+    const auto signal = testing_support::test_signal(44100 * 2, 2, 44100);
+    const Bytes stream = testing_support::encode_mp3(signal, 2, 44100, 128);
+    audio::FileReaderMP3 reader(make(stream));
+    audio::DecoderMP3 decoder;
+    audio::connect<audio::MP3Data>(&reader, &decoder);
+    std::atomic<bool> done{false};
+    // The UI thread's part: seeks and position reads while the player thread pulls.
+    std::thread seeker([&] {
+        for (int i = 0; i < 200 && !done; ++i) {
+            reader.set_position((i * 7919) % static_cast<int>(stream.size()));
+            EXPECT_LE(reader.get_position(), reader.get_length());
+            std::this_thread::yield();
+        }
+    });
+    int blocks = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const audio::PCMData block = decoder.get_data(1152);
+        if (block.empty()) {
+            break;
+        }
+        EXPECT_EQ(block.channels, 2);
+        ++blocks;
+    }
+    done = true;
+    seeker.join();
+    EXPECT_GT(blocks, 0);
+    audio::connect<audio::MP3Data>(&reader, nullptr);
 }
 
 }  // namespace
