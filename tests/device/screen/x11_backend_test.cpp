@@ -18,6 +18,7 @@
 #include "device/shell/shell.h"
 #include "skinner/control_menu_main.h"
 #include "skinner/menu_main_button.h"
+#include "tests/device/screen/x11_close_box.h"
 #include "tests/skinner/forms/form_fixture.h"
 #include "tests/support/outside_tool.h"
 
@@ -90,6 +91,8 @@ class TapForm : public Form {
 
 struct Driver {
     std::function<void(device::Point)> tap;
+    std::function<void()> type_x;
+    std::function<void()> close_box;  // the user closes the device screen's window
     std::function<void()> after_all = [] {};
 };
 
@@ -118,14 +121,20 @@ void run_scenario(device::Screen& screen, const Driver& driver) {
                                         break;
                                     case 1:
                                         if (form.a.taps == 1 || late) {
-                                            driver.tap({110, 26 + 20});
+                                            driver.type_x();
                                             ++step;
                                         }
                                         break;
                                     case 2:
+                                        if (form.a.text == L"x" || late) {
+                                            driver.tap({110, 26 + 20});
+                                            ++step;
+                                        }
+                                        break;
+                                    case 3:
                                         if (form.b.taps == 1 || late) {
                                             ++step;
-                                            form.close();
+                                            driver.close_box();
                                         }
                                         break;
                                     default:
@@ -138,7 +147,8 @@ void run_scenario(device::Screen& screen, const Driver& driver) {
     device::destroy_window(ticker);
     EXPECT_EQ(form.a.taps, 1);
     EXPECT_EQ(form.b.taps, 1);
-    form.show(true);  // the final picture: the form after both taps, shown again
+    EXPECT_EQ(form.a.text, L"x");  // the key typed its character into the focused control
+    form.show(true);               // the final picture: the form after both taps, shown again
     shell.refresh();
     driver.after_all();
 }
@@ -164,7 +174,14 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
     std::string headless;
     {
         device::Screen screen(std::make_unique<device::MemoryScreenBackend>(device::Size{240, 320}));
-        run_scenario(screen, {[](device::Point p) { device::MemoryScreenBackend::tap(p); }});
+        Driver driver;
+        driver.tap = [](device::Point p) { device::MemoryScreenBackend::tap(p); };
+        driver.type_x = [] { device::MemoryScreenBackend::key('X', 'x'); };
+        // What the X11 backend does with its close box.
+        driver.close_box = [] {
+            device::post_message(device::get_foreground_window(), device::WM_CLOSE, 0, 0);
+        };
+        run_scenario(screen, driver);
         headless = frame_rgb(screen.frame());
         // The tapped swatch shows its new colour: the picture is the form after its input.
         EXPECT_EQ(device::colour_from_pixel(screen.frame().pixel(20, 46)), device::rgb(0x37, 0xFF, 0x00));
@@ -187,6 +204,9 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
             testing_support::run_tool(
                 {"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}, {});
         };
+        driver.type_x = [] { testing_support::run_tool({"xdotool", "key", "x"}, {}); };
+        const unsigned long x_window = std::stoul(window);
+        driver.close_box = [display, x_window] { EXPECT_TRUE(send_x11_close_box(display, x_window)); };
         setenv("DISPLAY", server.display().c_str(), 1);
         driver.after_all = [&] {
             const auto result = testing_support::run_tool(
