@@ -172,6 +172,29 @@ TEST_F(FormLoopTest, APictureFailureShowsOneBoxOwnedByTheOuterFormAndClosesEvery
     EXPECT_EQ(box_caption, L"Out of memory");
 }
 
+class Listening : public MainForm {
+  public:
+    using MainForm::MainForm;
+    void on_copy_data(const std::wstring& text) override { received.push_back(text); }
+    std::vector<std::wstring> received;
+};
+
+TEST_F(FormLoopTest, CopyDataAndScreenChangesReachTheForm) {
+    Recorder recorder;
+    Listening form(m_properties.get(), &recorder);
+    const std::string utf16("/\0f\0i\0l\0e\0", 10);
+    device::CopyData data{0, static_cast<uint32_t>(utf16.size()), utf16.data()};
+    device::send_message(form.get_window(), device::WM_COPYDATA, 0, reinterpret_cast<device::LParam>(&data));
+    device::CopyData other{7, static_cast<uint32_t>(utf16.size()), utf16.data()};
+    device::send_message(form.get_window(), device::WM_COPYDATA, 0, reinterpret_cast<device::LParam>(&other));
+    EXPECT_EQ(form.received, std::vector<std::wstring>{L"/file"});
+    device::send_message(form.get_window(), device::WM_WININICHANGE, 0x3002, 0);
+    device::send_message(form.get_window(), WM_USER_WININICHANGE, 47, 0);
+    device::send_message(form.get_window(), device::WM_WININICHANGE, 224, 0);  // input panel: placed only
+    EXPECT_EQ(recorder.commands, (std::vector<std::wstring>{L"#ScreenResolution#", L"#ScreenResolution#"}));
+    EXPECT_EQ(form.get_window_position(), (Point{0, 26}));
+}
+
 class Stubborn : public MainForm {
   public:
     using MainForm::MainForm;
