@@ -19,6 +19,7 @@
 #include "skinner/control_menu_main.h"
 #include "skinner/menu_main_button.h"
 #include "tests/device/screen/x11_close_box.h"
+#include "tests/foundation/test_home.h"
 #include "tests/skinner/forms/form_fixture.h"
 #include "tests/support/outside_tool.h"
 
@@ -170,6 +171,7 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
     TLX_REQUIRE_TOOL("Xvfb");
     TLX_REQUIRE_TOOL("xdotool");
     TLX_REQUIRE_TOOL("import");
+    testing_support::TestHome home;  // the forms read "Flicker" from a registry store of this test's own
 
     std::string headless;
     {

@@ -24,6 +24,7 @@
 #include "skinner/control.h"
 #include "skinner/form.h"
 #include "skinner/properties.h"
+#include "tests/foundation/test_home.h"
 #include "tests/skinner/skin_test_helpers.h"
 
 namespace skinner::testing {
@@ -133,14 +134,15 @@ class FormFixture : public ::testing::Test {
         params.class_name = "FormScript";
         params.message_only = true;
         m_script_window = device::create_window(params);
-        device::set_window_proc(m_script_window, [this](device::WindowId w, uint32_t m, device::WParam wp,
-                                                        device::LParam lp) -> device::LResult {
-            if (m == device::WM_TIMER) {
-                run_step();
-                return 0;
-            }
-            return device::default_window_proc(w, m, wp, lp);
-        });
+        device::set_window_proc(
+            m_script_window,
+            [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) -> device::LResult {
+                if (m == device::WM_TIMER) {
+                    run_step();
+                    return 0;
+                }
+                return device::default_window_proc(w, m, wp, lp);
+            });
     }
 
     void TearDown() override {
@@ -180,6 +182,7 @@ class FormFixture : public ::testing::Test {
         return device::colour_from_pixel(m_backend->pixel(p.x, p.y));
     }
 
+    testing_support::TestHome m_home;  // its own registry store ("Flicker") and log folder
     device::MemoryScreenBackend* m_backend = nullptr;
     std::unique_ptr<device::Screen> m_screen;
     std::unique_ptr<device::Shell> m_shell;

@@ -3,6 +3,7 @@
 #include "device/shell/menu_bar.h"
 #include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
+#include "foundation/registry.h"
 #include "skinner/control_menu_main.h"
 #include "skinner/form_impl.h"
 #include "skinner/menu_main_button.h"
@@ -170,6 +171,22 @@ TEST_F(FormLoopTest, APictureFailureShowsOneBoxOwnedByTheOuterFormAndClosesEvery
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(box_owner, form.get_window());
     EXPECT_EQ(box_caption, L"Out of memory");
+}
+
+TEST_F(FormLoopTest, FlickerSwitchPaintsStraightIntoTheWindow) {
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Flicker", 1));
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    EXPECT_TRUE(form.get_impl()->is_flicker());
+    device::Colour background = 0, swatch = 0;
+    script({[&] {
+        background = shown({200, 26 + 200});
+        swatch = shown({20, 26 + 20});
+        form.close();
+    }});
+    form.do_modal();
+    EXPECT_EQ(background, device::rgb(255, 0, 255));  // direct mode fills magenta under the form
+    EXPECT_EQ(swatch, kRed);
 }
 
 class Listening : public MainForm {
