@@ -88,7 +88,7 @@ class Swatch : public Control {
     void on_right_up(Point, bool) override { ++right_ups; }
     bool on_text(const std::wstring& t) override {
         text += t;
-        return true;
+        return takes_text;
     }
     bool on_key_down(Key key) override {
         keys.push_back(key);
@@ -101,6 +101,7 @@ class Swatch : public Control {
     int right_downs = 0;
     int right_ups = 0;
     std::wstring text;
+    bool takes_text = true;
     std::vector<Key> keys;
 };
 

@@ -189,6 +189,24 @@ TEST_F(FormLoopTest, FlickerSwitchPaintsStraightIntoTheWindow) {
     EXPECT_EQ(swatch, kRed);
 }
 
+TEST_F(FormLoopTest, EachKeyReachesTheFormOnceAsTextOrElseAsItsKeyCode) {
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    form.a.takes_text = false;
+    script({
+        [&] {
+            tap(on_screen(form, {20, 20}));
+        },                                                          // focus swA
+        [&] { device::MemoryScreenBackend::key('X', 'x'); },        // text refused: the key code follows
+        [&] { device::MemoryScreenBackend::type_character('q'); },  // a lone character: no key of its own
+        [&] { device::MemoryScreenBackend::key(device::VK_LEFT); },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    EXPECT_EQ(form.a.text, L"xq");
+    EXPECT_EQ(form.a.keys, (std::vector<Key>{static_cast<Key>(KEY_A + 23), KEY_NONE, KEY_LEFT}));
+}
+
 class Listening : public MainForm {
   public:
     using MainForm::MainForm;
