@@ -205,19 +205,23 @@ void Control::invalidate_box(Point position, Point size) {
 
 int Control::start_timer(double seconds) {
     stop_timer();
-    m_timer_id = get_form()->start_timer(seconds);
+    Form* form = get_form();
+    m_timer_id = form != nullptr ? form->start_timer(seconds) : 0;  // a container outside any form: none
     return m_timer_id;
 }
 
 void Control::stop_timer() {
     if (m_timer_id != 0) {
-        get_form()->stop_timer(m_timer_id);
+        if (Form* form = get_form()) {
+            form->stop_timer(m_timer_id);
+        }
         m_timer_id = 0;
     }
 }
 
 bool Control::is_modifier_down(int which) const {
-    return get_form()->is_modifier_down(which);
+    const Form* form = get_form();
+    return form != nullptr && form->is_modifier_down(which);
 }
 
 std::wstring Control::translate(const std::wstring& key) const {

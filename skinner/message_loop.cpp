@@ -80,7 +80,7 @@ bool process_message(const Message& message) {
     return true;
 }
 
-ModalDisabler::ModalDisabler(Form* form) : m_form(form) {
+ModalDisabler::ModalDisabler(Form* form) {
     for (Form* other : Form::get_form_list()) {
         if (other == form || other->get_impl() == nullptr || other->get_impl()->is_popup()) {
             continue;

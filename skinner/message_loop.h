@@ -32,7 +32,6 @@ class ModalDisabler {
     ModalDisabler& operator=(const ModalDisabler&) = delete;
 
   private:
-    Form* m_form;
     std::vector<Form*> m_disabled;
 };
 
