@@ -1,5 +1,8 @@
 // Popup menus at a point return the chosen id and listener; drop-down forms close on a tap outside them
 // and when the capture moves elsewhere.
+#include <cstdlib>
+
+#include "device/gdi/surface_png.h"
 #include "device/shell/menu.h"
 #include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
@@ -39,6 +42,10 @@ TEST_F(PopupTest, ChoosingAnEntryReturnsItsIdAndListener) {
     std::vector<device::MenuEntry> entries;
     device::set_shell_popup_listener([&](device::ShellPopup kind, device::WindowId window) {
         ASSERT_EQ(kind, device::ShellPopup::Menu);
+        if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+            m_shell->refresh();
+            device::save_surface_png(m_screen->frame(), std::string(shots) + "/popup_menu.png");
+        }
         const device::Rect r = device::popup_menu_item_rect(window, 1);
         tap({r.left + 2, r.top + 2});
     });
