@@ -2,6 +2,8 @@
 // the queue without taking from it, so a press that turns out not to be a hold leaves its messages for
 // the window as if nobody had looked.
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
 #include "device/base/clock.h"
 #include "device/shell/shell.h"
@@ -14,6 +16,17 @@ namespace {
 
 constexpr int kToleranceScale1 = 3;  // pixels a held pen may wander at scale 1
 constexpr uintptr_t kHoldTimer = 0x7FFF0A11;
+
+std::mutex g_instant_mutex;
+std::optional<Point> g_instant;
+
+// True when the press at this screen point was marked as an instant gesture; the mark is used up.
+bool take_instant(Point screen_point) {
+    std::lock_guard lock(g_instant_mutex);
+    const bool instant = g_instant && *g_instant == screen_point;
+    g_instant.reset();
+    return instant;
+}
 
 int tolerance() {
     return get_screen_size().width >= 480 ? kToleranceScale1 * 2 : kToleranceScale1;
@@ -32,15 +45,21 @@ void wait_for_pen(WindowId window) {
 
 }  // namespace
 
+void mark_instant_gesture(Point screen_point) {
+    std::lock_guard lock(g_instant_mutex);
+    g_instant = screen_point;
+}
+
 int recognize_gesture(WindowId window, Point client_point) {
     if (!is_window(window)) {
         return 0;
     }
     const uint64_t deadline = Clock::now_ms() + kGestureHoldMs;
+    const bool instant = take_instant(client_to_screen(window, client_point));
     set_timer(window, kHoldTimer, kGestureHoldMs);
     const int slack = tolerance();
-    int answer = 0;
-    for (;;) {
+    int answer = instant ? kGestureContextMenu : 0;
+    while (!instant) {
         Message msg;
         if (peek_message(msg, window, WM_MOUSEMOVE, WM_LBUTTONUP, PeekMode::Keep)) {
             if (msg.message == WM_MOUSEMOVE) {

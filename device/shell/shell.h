@@ -64,6 +64,9 @@ bool sip_requested(WindowId window);
 constexpr int kGestureContextMenu = 1000;
 constexpr uint32_t kGestureHoldMs = 500;
 int recognize_gesture(WindowId window, Point client_point);
+// A desktop convenience: the next press at this screen point (a right click) is a tap-and-hold at once,
+// without the wait. Any thread may call it, just before delivering the press.
+void mark_instant_gesture(Point screen_point);
 
 // A message box with an OK button on the device screen, owned by `owner` (disabled meanwhile). Returns
 // when OK is tapped or Enter or Escape pressed; IDOK (1). From another thread than the Shell's, the box

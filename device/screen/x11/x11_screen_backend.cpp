@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "device/screen/x11/x11_keys.h"
+#include "device/shell/shell.h"
 #include "device/window/input.h"
 #include "device/window/message_queue.h"
 #include "device/window/window.h"
@@ -86,7 +87,7 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(ev, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+                            Button3MotionMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
     m_window = XCreateWindow(ev, RootWindow(ev, screen), 0, 0, static_cast<unsigned>(m_size.width),
                              static_cast<unsigned>(m_size.height), 0, depth, InputOutput, visual,
                              CWBackPixel | CWEventMask, &attributes);
@@ -242,12 +243,16 @@ void X11ScreenBackend::run_input() {
                 break;
             }
             case ButtonPress:
-                if (event.xbutton.button == Button1) {
+                if (event.xbutton.button == Button3) {
+                    // The right button: a tap-and-hold without the wait.
+                    mark_instant_gesture({event.xbutton.x, event.xbutton.y});
+                }
+                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
                     deliver_pen(PenAction::Down, {event.xbutton.x, event.xbutton.y});
                 }
                 break;
             case ButtonRelease:
-                if (event.xbutton.button == Button1) {
+                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
                     deliver_pen(PenAction::Up, {event.xbutton.x, event.xbutton.y});
                 }
                 break;

@@ -281,6 +281,23 @@ TEST_F(FormLoopTest, TapAndHoldGivesRightDownAndUpAndNoLeftPress) {
     EXPECT_EQ(form.hold.taps, 1);
 }
 
+TEST_F(FormLoopTest, AMarkedPressIsATapAndHoldAtOnce) {
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    script({
+        [&] {
+            const device::Point p = on_screen(form, {20, 110});
+            device::mark_instant_gesture(p);  // what the X11 backend does for a right click
+            tap(p);
+        },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    EXPECT_EQ(form.hold.right_downs, 1);
+    EXPECT_EQ(form.hold.right_ups, 1);
+    EXPECT_EQ(form.hold.downs, 0);
+}
+
 TEST_F(FormLoopTest, TimersReachTheirControlOnlyAndIdsAreNeverReused) {
     Recorder recorder;
     MainForm form(m_properties.get(), &recorder);
