@@ -264,7 +264,7 @@ TEST_F(FormLoopTest, TapAndHoldGivesRightDownAndUpAndNoLeftPress) {
             const device::Point p = on_screen(form, {20, 110});
             device::MemoryScreenBackend::pen_down(p);
             lifter = std::thread([p] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(device::kGestureHoldMs + 150));
+                std::this_thread::sleep_for(std::chrono::milliseconds(device::kGestureHoldMs + 400));
                 device::MemoryScreenBackend::pen_up(p);
             });
         },
