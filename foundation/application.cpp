@@ -8,6 +8,7 @@
 
 #include "device/base/clock.h"
 #include "device/base/text_encoding.h"
+#include "device/gdi/cursor.h"
 #include "device/ipc/remote_windows.h"
 #include "foundation/c_active_scheduler.h"
 #include "foundation/fatal.h"
@@ -95,10 +96,13 @@ bool Application::check_single_instance(const std::wstring& command_line) {
             m_serving = device::serve_window_class(class_name);
             break;
     }
+    device::set_cursor(device::CursorShape::Wait);
     return m_found;
 }
 
 void Application::release_single_instance() {
+    // The handheld set no cursor at all here; on a desktop that would hide the pointer, so it is the arrow.
+    device::set_cursor(device::CursorShape::Arrow);
     if (m_mutex.is_open()) {
         m_mutex.close();
     }

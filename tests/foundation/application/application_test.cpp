@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "device/base/text_encoding.h"
+#include "device/gdi/cursor.h"
 #include "device/ipc/remote_windows.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
@@ -122,6 +123,10 @@ TEST_F(SingleInstance, AfterTheFirstIsKilledTheNextStartIsFirst) {
     os::Application app(nullptr, m_name);
     EXPECT_FALSE(app.check_single_instance(L"/x.wav"));
     EXPECT_TRUE(device::is_serving_window_class(device::encode_ansi(app.window_class_name())));
+    // Start-up goes on under the wait cursor until the main form exists.
+    EXPECT_EQ(device::current_cursor(), device::CursorShape::Wait);
+    app.release_single_instance();
+    EXPECT_EQ(device::current_cursor(), device::CursorShape::Arrow);
 }
 
 TEST_F(SingleInstance, AFirstThatNeverAnswersDoesNotHangTheSecond) {
