@@ -1,6 +1,7 @@
 #pragma once
 // Test signals and measurements for the playback DSP stages: sines in 8 or 16 bits, reading samples
 // back as integers centred on 0, the amplitude of one frequency, and draining a stage by pulling.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -70,15 +71,17 @@ inline double amplitude_at(const std::vector<int>& samples, int channels, int ch
     return 2.0 * std::abs(sum) / count;
 }
 
-// The frequency of the largest amplitude in a channel, found on a grid of `step` Hz between lo and hi
-// and refined around the best by a tenth of the step.
+// The frequency of the largest amplitude in a channel between lo and hi: a coarse search in steps of
+// `step` Hz on a short stretch from the middle (wide peaks that a coarse grid cannot miss), refined by
+// a tenth of the step over the whole signal.
 inline double dominant_frequency(const std::vector<int>& samples, int channels, int channel, int rate,
                                  double lo, double hi, double step) {
     const int count = static_cast<int>(samples.size() / channels);
-    auto best_in = [&](double from, double to, double by) {
+    const int short_count = std::min(count, static_cast<int>(rate / step));
+    auto best_in = [&](double from, double to, double by, int first, int n) {
         double best = from, best_amp = -1;
         for (double f = from; f <= to; f += by) {
-            const double a = amplitude_at(samples, channels, channel, f, rate, 0, count);
+            const double a = amplitude_at(samples, channels, channel, f, rate, first, n);
             if (a > best_amp) {
                 best_amp = a;
                 best = f;
@@ -86,8 +89,8 @@ inline double dominant_frequency(const std::vector<int>& samples, int channels, 
         }
         return best;
     };
-    const double coarse = best_in(lo, hi, step);
-    return best_in(coarse - step, coarse + step, step / 10);
+    const double coarse = best_in(lo, hi, step / 2, (count - short_count) / 2, short_count);
+    return best_in(coarse - step, coarse + step, step / 10, 0, count);
 }
 
 // Pulls from a stage until it returns the empty record (bounded, so a stage that never ends fails).
