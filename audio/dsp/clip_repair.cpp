@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace audio {
 
@@ -23,9 +24,8 @@ struct Run {
 
 }  // namespace
 
-void repair_clipped_half_wave(std::vector<int>& samples, int channels, int channel, int frames, int from,
-                              int to) {
-    auto at = [&](int frame) -> int& { return samples[static_cast<size_t>(frame) * channels + channel]; };
+void repair_clipped_half_wave(int* samples, int frames, int from, int to) {
+    auto at = [samples](int frame) -> int& { return samples[frame]; };
     std::vector<Run> runs;
     for (int i = from; i < to;) {
         const int c = at(i);

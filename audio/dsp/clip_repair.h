@@ -4,13 +4,10 @@
 // arc's apex is estimated (at most 49152); when it lies beyond full scale the whole half-wave is scaled
 // down so that the apex just fits, and each run is redrawn as the scaled arc: a rising parabola, a
 // plateau where the estimate reached its cap, and a falling parabola.
-#include <vector>
-
 namespace audio {
 
-// Repairs the half-wave [from, to) of one channel of `samples` (stride `channels`, `frames` in all;
-// neighbours outside the half-wave are read but never changed).
-void repair_clipped_half_wave(std::vector<int>& samples, int channels, int channel, int frames, int from,
-                              int to);
+// Repairs the half-wave [from, to) of one channel's samples (`frames` in all; neighbours outside the
+// half-wave are read but never changed).
+void repair_clipped_half_wave(int* samples, int frames, int from, int to);
 
 }  // namespace audio

@@ -25,11 +25,30 @@ int64_t apply(int x, int64_t gain) {
     return x * gain / 16384;
 }
 
+// a / d truncated toward zero, for one divisor used many times (d > 0): a double reciprocal gives the
+// quotient to within one, and one exact step corrects it. The same result as a / d, without a
+// hardware division per sample.
+struct Divider {
+    int64_t d = 1;
+    double inverse = 1.0;
+    explicit Divider(int64_t divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
+    int64_t operator()(int64_t a) const {
+        const int64_t u = a < 0 ? -a : a;
+        int64_t q = static_cast<int64_t>(static_cast<double>(u) * inverse);
+        if (q * d > u) {
+            --q;
+        } else if ((q + 1) * d <= u) {
+            ++q;
+        }
+        return a < 0 ? -q : q;
+    }
+};
+
 }  // namespace
 
 // One channel's view of the data being worked on.
 struct LevelFilter::Work {
-    std::vector<int>& samples;
+    std::vector<int>& samples;  // planar: all of channel 0, then all of channel 1
     int frames = 0;
     int channels = 0;
     int window = 0;  // W: look-ahead and control window, frames
@@ -37,7 +56,8 @@ struct LevelFilter::Work {
     bool flush = false;
     std::vector<int> loudest;  // per block of kBlock frames of the channel: the largest magnitude
 
-    int& at(int channel, int frame) { return samples[static_cast<size_t>(frame) * channels + channel]; }
+    int& at(int channel, int frame) { return samples[static_cast<size_t>(channel) * frames + frame]; }
+    int* channel_data(int channel) { return samples.data() + static_cast<size_t>(channel) * frames; }
 
     void summarise(int channel) {
         loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
@@ -45,6 +65,16 @@ struct LevelFilter::Work {
             int& l = loudest[static_cast<size_t>(i / kBlock)];
             l = std::max(l, std::abs(at(channel, i)));
         }
+    }
+
+    // Whether a sample from the frame on sits at 16-bit full scale (a clipped run may start there).
+    bool reaches_full_scale(int from) const {
+        for (size_t b = static_cast<size_t>(std::max(from, 0) / kBlock); b < loudest.size(); ++b) {
+            if (loudest[b] >= 32767) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Distance from frame o to the nearest frame in [low, frames) louder than v; the window when none
@@ -103,15 +133,23 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
     int j = st.scan;
     int h = j;  // start of the stretch whose gain is not fixed yet
     while (j < w.limit) {
-        int m = w.half_wave_end(channel, j);
+        // The half-wave's end and its loudest frame before the limit, in one pass.
+        int o = j;
+        int loudest = std::abs(w.at(channel, j));
+        int m = j + 1;
+        for (int previous = w.at(channel, j); m < w.frames; ++m) {
+            const int x = w.at(channel, m);
+            if (crossing(previous, x)) {
+                break;
+            }
+            previous = x;
+            if (m < w.limit && std::abs(x) > loudest) {
+                loudest = std::abs(x);
+                o = m;
+            }
+        }
         if (m == w.frames && !w.flush) {
             break;
-        }
-        int o = j;
-        for (int i = j + 1, stop = std::min(m, w.limit); i < stop; ++i) {
-            if (std::abs(w.at(channel, i)) > std::abs(w.at(channel, o))) {
-                o = i;
-            }
         }
         const int t = w.at(channel, o);
         const int v = std::abs(t);
@@ -172,9 +210,10 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
             h = hold_end;
         }
         const int64_t n = ramp_end - h;
+        const Divider divide(std::max<int64_t>(n, 1) * 16384);
         for (int64_t c = 0; c < n; ++c) {
             int& x = w.at(channel, h + static_cast<int>(c));
-            x = static_cast<int>(x * ((n - c) * gp + c * gn) / (n * 16384));
+            x = static_cast<int>(divide(x * ((n - c) * gp + c * gn)));
         }
         for (int i = ramp_end; i < m; ++i) {
             w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gn));
@@ -199,17 +238,18 @@ int LevelFilter::kernel(std::vector<int>& samples, int frames, int channels, int
     Fallback fallback[2];
     if (w.limit > 0) {
         for (int c = 0; c < channels; ++c) {
-            if (repair) {
+            w.summarise(c);
+            if (repair && w.reaches_full_scale(m_state[c].scan)) {
                 for (int j = m_state[c].scan; j < w.limit;) {
                     const int m = w.half_wave_end(c, j);
                     if (m == frames && !flush) {
                         break;
                     }
-                    repair_clipped_half_wave(samples, channels, c, frames, j, m);
+                    repair_clipped_half_wave(w.channel_data(c), frames, j, m);
                     j = m;
                 }
+                w.summarise(c);
             }
-            w.summarise(c);
             control_points(w, c, fallback[c]);
         }
     }
@@ -252,24 +292,33 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     const size_t count = static_cast<size_t>(frames) * channels;
     std::vector<int> samples(count);
     const uint8_t* in = data.buffer.data();
-    for (size_t i = 0; i < count; ++i) {
-        samples[i] = wide ? static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)))
-                          : (in[i] - 128) * 256;
+    for (int c = 0; c < channels; ++c) {
+        int* s = samples.data() + static_cast<size_t>(c) * frames;
+        for (int i = 0; i < frames; ++i) {
+            const size_t at = static_cast<size_t>(i) * channels + c;
+            s[i] = wide ? static_cast<int16_t>(static_cast<uint16_t>(in[2 * at] | (in[2 * at + 1] << 8)))
+                        : (in[at] - 128) * 256;
+        }
     }
     const int finished = kernel(samples, frames, channels, data.sample_rate, wide, flush);
     auto encode = [&](int from, int n) {
         const int bytes = wide ? 2 : 1;
         SharedBuffer buffer(n * channels * bytes);
         uint8_t* out = buffer.writable_data();
-        for (size_t i = 0, first = static_cast<size_t>(from) * channels;
-             i < static_cast<size_t>(n) * channels; ++i) {
-            const int s = samples[first + i];
+        for (int c = 0; c < channels; ++c) {
+            const int* s = samples.data() + static_cast<size_t>(c) * frames + from;
             if (wide) {
-                const auto u = static_cast<uint16_t>(std::clamp(s, -32768, 32767));
-                out[2 * i] = static_cast<uint8_t>(u & 0xFF);
-                out[2 * i + 1] = static_cast<uint8_t>(u >> 8);
+                for (int i = 0; i < n; ++i) {
+                    const auto u = static_cast<uint16_t>(std::clamp(s[i], -32768, 32767));
+                    const size_t at = (static_cast<size_t>(i) * channels + c) * 2;
+                    out[at] = static_cast<uint8_t>(u & 0xFF);
+                    out[at + 1] = static_cast<uint8_t>(u >> 8);
+                }
             } else {
-                out[i] = static_cast<uint8_t>(std::clamp(s / 256 + 128, 0, 255));
+                for (int i = 0; i < n; ++i) {
+                    out[static_cast<size_t>(i) * channels + c] =
+                        static_cast<uint8_t>(std::clamp(s[i] / 256 + 128, 0, 255));
+                }
             }
         }
         return PCMData(buffer, channels, data.bits_per_sample, data.sample_rate);

@@ -252,7 +252,7 @@ TEST(LevelFilter, ShortClippedRunsAreLeftAlone) {
     std::vector<int> in = {0,     9000, 20000, 30000, 32767,  32767, 30000,
                            20000, 9000, 0,     -9000, -20000, -9000, 0};
     std::vector<int> repaired = in;
-    audio::repair_clipped_half_wave(repaired, 1, 0, static_cast<int>(in.size()), 1, 9);
+    audio::repair_clipped_half_wave(repaired.data(), static_cast<int>(in.size()), 1, 9);
     EXPECT_EQ(repaired, in);
 }
 
