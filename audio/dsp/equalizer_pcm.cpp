@@ -20,11 +20,6 @@ bool supported(const PCMData& block) {
            block.sample_rate > 0;
 }
 
-int32_t saturate32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int64_t magnitude(int32_t s) {
     return s < 0 ? -static_cast<int64_t>(s) : s;
 }
@@ -134,23 +129,49 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
     }
 }
 
+namespace {
+
+// One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
+struct Section {
+    int32_t x1, x2, y1, y2;
+    int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
+        const int64_t sum = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(
+            sum >> 28, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+}  // namespace
+
+// Stereo runs both channels in one pass: their recursions are independent, so the processor overlaps
+// them.
 void EqualizerPCM::filter(int first_frame, int frames) {
     const int channels = m_work_channels;
     const Coefficients c = m_c;
+    Section sections[2];
     for (int ch = 0; ch < channels; ++ch) {
-        History h = m_history[ch];
-        int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels + ch;
-        for (int i = 0; i < frames; ++i, s += channels) {
-            const int32_t x = *s;
-            const int64_t sum = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
-            const int32_t y = saturate32(sum >> 28);
-            h.x2 = h.x1;
-            h.x1 = x;
-            h.y2 = h.y1;
-            h.y1 = y;
-            *s = y;
+        const History& h = m_history[ch];
+        sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
+    }
+    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    if (channels == 2) {
+        for (int i = 0; i < frames; ++i, s += 2) {
+            s[0] = sections[0].step(c, s[0]);
+            s[1] = sections[1].step(c, s[1]);
         }
-        m_history[ch] = h;
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            s[i] = sections[0].step(c, s[i]);
+        }
+    }
+    for (int ch = 0; ch < channels; ++ch) {
+        const Section& k = sections[ch];
+        m_history[ch] = History{k.y1, k.y2, k.x1, k.x2};
     }
 }
 

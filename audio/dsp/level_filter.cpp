@@ -407,7 +407,8 @@ PCMData LevelFilter::get_data(int maximum) {
             }
             return m_ready.empty() ? PCMData() : take_ready(maximum);
         }
-        if (m_pending.buffer.length() > kMinPendingBytes) {
+        const int batch = kBatchWindows * (block.sample_rate / 10) * block.block_align();
+        if (m_pending.buffer.length() > std::max(kMinPendingBytes, batch)) {
             PCMData rest;
             const PCMData finished = run(join(m_pending, block), false, rest);
             m_pending = rest;

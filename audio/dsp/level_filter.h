@@ -26,7 +26,11 @@ namespace audio {
 class LevelFilter : public Consumer<PCMData>, public Provider<PCMData> {
   public:
     static constexpr int kPullFrames = 5000;
-    static constexpr int kMinPendingBytes = 32000;  // pulled input is processed once more than this waits
+    // Pulled input is processed once more than this waits, and at least kBatchWindows look-ahead
+    // windows: each pass rescans the look-ahead and what follows the last control point, so short
+    // passes would do most of the work twice.
+    static constexpr int kMinPendingBytes = 32000;
+    static constexpr int kBatchWindows = 5;
 
     LevelFilter() = default;
 
