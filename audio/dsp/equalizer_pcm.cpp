@@ -1,5 +1,7 @@
 #include "audio/dsp/equalizer_pcm.h"
 
+#include "audio/dsp/dsp_limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +19,7 @@ constexpr double kMaxGainDb = 24.0;
 bool supported(const PCMData& block) {
     const int bytes = block.bits_per_sample / 8;
     return (block.channels == 1 || block.channels == 2) && (bytes == 1 || bytes == 2) &&
-           block.sample_rate > 0;
+           block.sample_rate > 0 && block.sample_rate <= kMaxDspSampleRate;
 }
 
 int64_t magnitude(int32_t s) {

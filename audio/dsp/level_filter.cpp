@@ -1,5 +1,7 @@
 #include "audio/dsp/level_filter.h"
 
+#include "audio/dsp/dsp_limits.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,8 @@ constexpr int kBlock = 64;  // frames per entry of the loudness summary that spe
 
 bool supported(const PCMData& block) {
     return (block.channels == 1 || block.channels == 2) &&
-           (block.bits_per_sample == 8 || block.bits_per_sample == 16) && block.sample_rate > 0;
+           (block.bits_per_sample == 8 || block.bits_per_sample == 16) && block.sample_rate > 0 &&
+           block.sample_rate <= kMaxDspSampleRate;
 }
 
 bool crossing(int previous, int sample) {

@@ -1,5 +1,7 @@
 #include "audio/dsp/stretch_filter.h"
 
+#include "audio/dsp/dsp_limits.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -161,7 +163,8 @@ void StretchFilter::stretch_channel(Channel& ch, int& position, int rate, bool f
 int StretchFilter::process_block(const PCMData& input, PCMData& output, bool flush) {
     const int bytes = input.bits_per_sample / 8;
     const bool supported = (input.channels == 1 || input.channels == 2) && (bytes == 1 || bytes == 2) &&
-                           input.bits_per_sample % 8 == 0 && input.sample_rate > 0;
+                           input.bits_per_sample % 8 == 0 && input.sample_rate > 0 &&
+                           input.sample_rate <= kMaxDspSampleRate;
     if (m_factor != 2 || !supported) {
         output = input;
         m_carry = PCMData();
