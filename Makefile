@@ -1,7 +1,8 @@
 # Two commands set up a fresh machine: `make run` and `make test`. Both install what is missing first.
+# GENERATOR is expanded when a recipe runs, after `deps` may have installed ninja.
 JOBS       ?= $(shell nproc)
 WERROR     ?= $(if $(TLX_WERROR),$(TLX_WERROR),OFF)
-GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+GENERATOR   = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 CTEST_ARGS ?= --output-on-failure --timeout 300 -j$(JOBS)
 FUZZ_SECONDS ?= 30
 

@@ -37,6 +37,12 @@ DateTime DateTime::now() {
     return result;
 }
 
+DateTime DateTime::from_unix_time(int64_t seconds, uint32_t nanoseconds) {
+    DateTime result;
+    result.set_systemtime(device::local_time_of_unix(seconds, nanoseconds));
+    return result;
+}
+
 bool DateTime::set_date(int year, int month, int day) {
     if (!fits_field(year) || !fits_field(month) || !fits_field(day)) {
         return false;

@@ -26,6 +26,9 @@ class DateTime {
 
     // The current local time, with milliseconds.
     static DateTime now();
+    // A moment of the Unix clock (seconds since 1970 UTC, as file systems keep times) as local time;
+    // the default value when it falls outside 1601..30827.
+    static DateTime from_unix_time(int64_t seconds, uint32_t nanoseconds = 0);
 
     int year() const { return m_system.year; }
     int month() const { return m_system.month; }

@@ -7,14 +7,14 @@
 namespace skinner {
 
 Properties::Properties()
-    : m_skin(std::make_unique<PropertiesImpl>()), m_language(std::make_unique<TableLanguage>()) {}
+    : m_skin(std::make_unique<PropertiesImpl>()), m_language(std::make_unique<liba::StringTranslator>()) {}
 
 Properties::Properties(const std::wstring& skin_path, ScreenSize screen)
     : m_skin(std::make_unique<PropertiesImpl>(skin_path, screen)),
-      m_language(std::make_unique<TableLanguage>()) {}
+      m_language(std::make_unique<liba::StringTranslator>()) {}
 
 Properties::Properties(std::unique_ptr<PropertiesImpl> skin)
-    : m_skin(std::move(skin)), m_language(std::make_unique<TableLanguage>()) {
+    : m_skin(std::move(skin)), m_language(std::make_unique<liba::StringTranslator>()) {
     if (!m_skin) {
         m_skin = std::make_unique<PropertiesImpl>();
     }
@@ -51,8 +51,8 @@ void Properties::replace_skin(std::unique_ptr<PropertiesImpl> skin) {
 
 bool Properties::reload_skin_and_language(const std::wstring& skin_path, const std::wstring& language_path,
                                           ScreenSize screen, const std::wstring& expected_name) {
-    auto language = load_skin_language(language_path);
-    const bool language_loaded = language != nullptr;
+    auto language = std::make_unique<liba::StringTranslator>();
+    const bool language_loaded = language->load(language_path);
     if (language_loaded) {
         m_language = std::move(language);
     } else {
@@ -64,17 +64,13 @@ bool Properties::reload_skin_and_language(const std::wstring& skin_path, const s
 }
 
 bool Properties::set_language(const std::wstring& language_path) {
-    auto language = load_skin_language(language_path);
-    if (!language) {
+    auto language = std::make_unique<liba::StringTranslator>();
+    if (!language->load(language_path)) {
         return false;
     }
     m_language = std::move(language);
     refresh_skin();
     return true;
-}
-
-void Properties::set_language(std::unique_ptr<SkinLanguage> language) {
-    m_language = language ? std::move(language) : std::make_unique<TableLanguage>();
 }
 
 std::wstring Properties::translate(const std::wstring& key) const {
@@ -83,8 +79,7 @@ std::wstring Properties::translate(const std::wstring& key) const {
 
 std::wstring Properties::translate_with_default(const std::wstring& key,
                                                 const std::wstring& default_text) const {
-    const std::wstring* text = m_language->find(key);
-    return text != nullptr ? *text : default_text;
+    return m_language->translate(key, default_text);
 }
 
 bool Properties::check_version(const std::wstring& expected_name, ScreenSize screen) const {

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/string_translator.h"
 #include "skinner/properties_impl.h"
-#include "skinner/skin_language.h"
 #include "skinner/skin_values.h"
 
 namespace skinner {
@@ -35,12 +35,12 @@ class Properties {
     bool reload_skin(const std::wstring& skin_path, ScreenSize screen,
                      const std::wstring& expected_name = L"");
     bool reload_skin(std::unique_ptr<PropertiesImpl> skin, const std::wstring& expected_name = L"");
-    // The language first (kept when the file cannot be read), then the skin. True when both loaded.
+    // The language first (the old one is kept when the file cannot be read), then the skin. True when
+    // both loaded.
     bool reload_skin_and_language(const std::wstring& skin_path, const std::wstring& language_path,
                                   ScreenSize screen, const std::wstring& expected_name = L"");
     // Loads a new language; on success replaces the old, refreshes the forms and returns true.
     bool set_language(const std::wstring& language_path);
-    void set_language(std::unique_ptr<SkinLanguage> language);
 
     std::wstring translate(const std::wstring& key) const;
     std::wstring translate_with_default(const std::wstring& key, const std::wstring& default_text) const;
@@ -83,7 +83,7 @@ class Properties {
     void replace_skin(std::unique_ptr<PropertiesImpl> skin);
 
     std::unique_ptr<PropertiesImpl> m_skin;
-    std::unique_ptr<SkinLanguage> m_language;
+    std::unique_ptr<liba::StringTranslator> m_language;
 };
 
 // The cursor names a skin may use, exact and case-sensitive.

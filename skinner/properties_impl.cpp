@@ -36,13 +36,25 @@ ScreenSize skin_workarea_for_screen(ScreenSize screen, bool smartphone) {
     return {screen.width, screen.height - 2 * margin};
 }
 
+namespace {
+
+void log_node_sizes() {
+    skin_log(L"sizeof(IntegerNode)=8\nIntegerNode::Size=" + std::to_wstring(IntegerNode::Size) +
+             L"\nsizeof(PointNode)=6\nPointNode::Size=" + std::to_wstring(PointNode::Size) +
+             L"\nsizeof(ColorNode)=6\nColorNode::Size=" + std::to_wstring(ColorNode::Size) +
+             L"\nsizeof(StringNode)=4\nStringNode::Size=" + std::to_wstring(StringNode::Size) +
+             L"\nsizeof(PictureNode)=20\nPictureNode::Size=" + std::to_wstring(PictureNode::Size) + L"\n");
+}
+
+}  // namespace
+
 PropertiesImpl::PropertiesImpl() = default;
 
 PropertiesImpl::PropertiesImpl(const std::wstring& skin_path, ScreenSize screen,
                                const PropertiesImplOptions& options)
     : m_screen(screen), m_skin_path(skin_path) {
-    auto file = load_skin_file_bytes(skin_path);
-    load(file ? std::move(*file) : std::vector<std::uint8_t>{}, options);
+    log_node_sizes();
+    load(read_skin_data(skin_path), archive_entry_names(skin_path), options);
 }
 
 PropertiesImpl PropertiesImpl::from_file_bytes(const std::wstring& skin_path, std::vector<std::uint8_t> file,
@@ -50,26 +62,20 @@ PropertiesImpl PropertiesImpl::from_file_bytes(const std::wstring& skin_path, st
     PropertiesImpl skin;
     skin.m_screen = screen;
     skin.m_skin_path = skin_path;
-    skin.load(std::move(file), options);
-    return skin;
-}
-
-void PropertiesImpl::load(std::vector<std::uint8_t> file, const PropertiesImplOptions& options) {
-    m_workarea =
-        options.workarea ? *options.workarea : skin_workarea_for_screen(m_screen, skin_is_smartphone());
-    skin_log(L"sizeof(IntegerNode)=8\nIntegerNode::Size=" + std::to_wstring(IntegerNode::Size) +
-             L"\nsizeof(PointNode)=6\nPointNode::Size=" + std::to_wstring(PointNode::Size) +
-             L"\nsizeof(ColorNode)=6\nColorNode::Size=" + std::to_wstring(ColorNode::Size) +
-             L"\nsizeof(StringNode)=4\nStringNode::Size=" + std::to_wstring(StringNode::Size) +
-             L"\nsizeof(PictureNode)=20\nPictureNode::Size=" + std::to_wstring(PictureNode::Size) + L"\n");
-
+    log_node_sizes();
     std::vector<std::string> archive_entries;
     for (const StoredEntry& entry : walk_stored_entries(file)) {
         archive_entries.push_back(entry.name);
     }
-    m_data = extract_skin_data(file, m_skin_path);
-    file.clear();
-    file.shrink_to_fit();
+    skin.load(extract_skin_data(file, skin_path), archive_entries, options);
+    return skin;
+}
+
+void PropertiesImpl::load(std::vector<std::uint8_t> data, const std::vector<std::string>& archive_entries,
+                          const PropertiesImplOptions& options) {
+    m_workarea =
+        options.workarea ? *options.workarea : skin_workarea_for_screen(m_screen, skin_is_smartphone());
+    m_data = std::move(data);
     m_header = validate_skin_header(m_data);
     if (!m_header) {
         return;

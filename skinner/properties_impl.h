@@ -2,6 +2,7 @@
 // One loaded skin: the skin data, the scale chosen for the screen, the picture and font lists, and three
 // one-entry caches (form, control, kind) that turn repeated lookups of one control into text
 // comparisons. A PropertiesImpl never changes its skin; a new skin or screen size means a new object.
+// It is a translator whose own table stays empty: the facade's language does the translating.
 //
 // The entry lookups report a broken invariant (invalid skin, missing form, control or kind) through
 // `skin_fatal`; a missing property is never an error and the caller's default applies.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/string_translator.h"
 #include "skinner/skin_file/skin_archive.h"
 #include "skinner/skin_file/skin_format.h"
 #include "skinner/skin_values.h"
@@ -22,7 +24,7 @@ struct PropertiesImplOptions {
     std::optional<ScreenSize> workarea;
 };
 
-class PropertiesImpl {
+class PropertiesImpl : public liba::StringTranslator {
   public:
     // An empty skin: no data, invalid.
     PropertiesImpl();
@@ -32,7 +34,7 @@ class PropertiesImpl {
     // locates loose pictures.
     static PropertiesImpl from_file_bytes(const std::wstring& skin_path, std::vector<std::uint8_t> file,
                                           ScreenSize screen, const PropertiesImplOptions& options = {});
-    virtual ~PropertiesImpl() = default;
+    ~PropertiesImpl() override = default;
     PropertiesImpl(PropertiesImpl&&) = default;
     PropertiesImpl& operator=(PropertiesImpl&&) = default;
 
@@ -74,7 +76,8 @@ class PropertiesImpl {
     std::pair<std::wstring, std::wstring> template_at(std::uint32_t form_entry, std::uint32_t index) const;
 
   private:
-    void load(std::vector<std::uint8_t> file, const PropertiesImplOptions& options);
+    void load(std::vector<std::uint8_t> data, const std::vector<std::string>& archive_entries,
+              const PropertiesImplOptions& options);
     void choose_scale();
     void load_lists(const std::vector<std::string>& archive_entries);
     std::optional<std::uint32_t> node(std::uint32_t entry, NodeTable table, const std::wstring& name);

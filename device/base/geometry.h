@@ -26,6 +26,8 @@ struct Rect {
     static Rect from_origin(Point origin, Size size) {
         return {origin.x, origin.y, origin.x + size.width, origin.y + size.height};
     }
+    // The same from a corner and extents, for drawing code that passes x, y, width, height.
+    static Rect from_size(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     Size size() const { return {width(), height()}; }

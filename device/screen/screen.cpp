@@ -11,6 +11,7 @@ Screen::Screen(std::unique_ptr<ScreenBackend> backend) : m_backend(std::move(bac
     m_frame.resize(m_backend->size());
     set_screen_size(m_backend->size());
     set_damage_listener([this](const Rect& r) { damage(r); });
+    m_damage = Rect{0, 0, m_frame.width(), m_frame.height()};  // the first frame shows everything
 }
 
 Screen::~Screen() {
@@ -22,34 +23,33 @@ void Screen::damage(const Rect& region) {
 }
 
 void Screen::compose() {
-    const Rect all{0, 0, m_frame.width(), m_frame.height()};
-    m_frame.fill(all, 0);
+    const Rect box = m_damage.intersect(Rect{0, 0, m_frame.width(), m_frame.height()});
+    m_damage = {};
+    if (box.is_empty()) {
+        return;
+    }
+    m_frame.fill(box, 0);
     std::vector<WindowId> windows = get_top_level_windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (!is_window_visible(*it)) {
-            continue;
-        }
-        const auto surface = get_window_surface(*it);
-        const Rect r = get_window_rect(*it);
-        const Rect shown = r.intersect(all);
+        const auto surface = is_window_visible(*it) ? get_window_surface(*it) : nullptr;
         if (!surface) {
             continue;
         }
+        const Rect r = get_window_rect(*it);
+        const Rect shown = r.intersect(box);
         for (int y = shown.top; y < shown.bottom; ++y) {
             const uint32_t* from = surface->scanline(y - r.top);
             if (from == nullptr) {
                 continue;
             }
-            uint32_t* to = m_frame.scanline(y);
             const int begin = shown.left - r.left;
             const int end = std::min(shown.right - r.left, surface->width());
             if (end > begin) {
-                std::copy(from + begin, from + end, to + shown.left);
+                std::copy(from + begin, from + end, m_frame.scanline(y) + shown.left);
             }
         }
     }
-    m_damage = {};
-    m_backend->present(m_frame, all);
+    m_backend->present(m_frame, box);
 }
 
 }  // namespace device

@@ -1,7 +1,7 @@
 #pragma once
 // The device screen: the compositor over a backend. It tells the window system the screen size, collects
 // the boxes that paint code changed, and on `compose` copies the surfaces of the visible top-level windows,
-// bottom to top, over a black background into the frame, then presents the changed part.
+// bottom to top, over a black background into the frame, then presents only the changed box.
 // One Screen at a time; UI thread only.
 #include <memory>
 
@@ -22,9 +22,11 @@ class Screen {
     const WindowSurface& frame() const { return m_frame; }
     ScreenBackend& backend() { return *m_backend; }
 
-    // Marks a box of the screen for the next compose (end_paint does this for painted boxes).
+    // Marks a box of the screen for the next compose. The window system does this for painted boxes and
+    // for windows shown, hidden, moved or destroyed.
     void damage(const Rect& region);
-    // Re-composes the whole screen: showing, hiding and moving windows are not tracked as damage yet.
+    bool is_damaged() const { return !m_damage.is_empty(); }
+    // Re-composes the damaged box and presents it; nothing when nothing changed.
     void compose();
 
   private:

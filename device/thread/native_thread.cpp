@@ -66,22 +66,22 @@ bool NativeThread::start(std::function<void()> body) {
         return false;
     }
     join();  // reaps a finished thread; returns at once otherwise
-    // A fresh state per thread: a detached predecessor keeps its own.
-    m_state = std::make_shared<State>();
-    m_state->body = std::move(body);
-    m_state->finished.store(false);
+    // A fresh state per thread: a detached predecessor keeps its own. After pthread_create only the
+    // local reference is used, since the body may destroy this object (and m_state) at once.
+    const std::shared_ptr<State> state = std::make_shared<State>();
+    m_state = state;
+    state->body = std::move(body);
+    state->finished.store(false);
     // Everything the new thread may read is written before it exists.
-    m_state->joinable = true;
-    auto* handed = new std::shared_ptr<State>(m_state);
-    if (pthread_create(&m_state->handle, nullptr, thread_main, handed) != 0) {
+    state->joinable = true;
+    auto* handed = new std::shared_ptr<State>(state);
+    if (pthread_create(&state->handle, nullptr, thread_main, handed) != 0) {
         delete handed;
-        m_state->body = nullptr;
-        m_state->joinable = false;
-        m_state->finished.store(true);
+        state->body = nullptr;
+        state->joinable = false;
+        state->finished.store(true);
         return false;
     }
-    // Wait on a state of our own: the body may already have destroyed this object (and so m_state).
-    const std::shared_ptr<State> state = m_state;
     std::unique_lock<std::mutex> lock(state->mutex);
     state->tid_published.wait(lock, [&state] { return state->has_tid; });
     return true;

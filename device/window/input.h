@@ -5,6 +5,7 @@
 // queue. A pen-down on a window of an inactive top-level window activates it (WA_CLICKACTIVE) when that
 // thread retrieves the press. A second press within 500 ms and 4 pixels on a window whose class has
 // CS_DBLCLKS becomes WM_LBUTTONDBLCLK. Moves to the same window that nobody has retrieved yet are merged.
+// Keys pressed while Alt is held (and Alt itself) arrive as WM_SYSKEYDOWN/WM_SYSKEYUP.
 // Any thread may deliver.
 #include <cstdint>
 
@@ -18,5 +19,7 @@ enum class KeyAction { Down, Up };
 void deliver_pen(PenAction action, Point screen_point);
 // `character` is the text the key typed (0: none); it becomes WM_CHAR through translate_message.
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character);
+// A character typed without a key of its own (pasted, or from an input method): a lone WM_CHAR input.
+void deliver_character(uint32_t character);
 
 }  // namespace device

@@ -11,6 +11,7 @@
 //    exist to receive posted and sent messages and timers (the active-object scheduler uses one).
 //  - Exactly one top-level window is active (the foreground window). Showing a top-level window
 //    activates it unless it has WS_EX_TOOLWINDOW; it is raised with the windows it owns above it.
+//    The first show of a window sends WM_SHOWWINDOW, then the activation notices, then WM_SIZE again.
 //    Activation sends WM_ACTIVATE(WA_INACTIVE, new) to the old window, then WM_ACTIVATE(WA_ACTIVE or
 //    WA_CLICKACTIVE, old) to the new one. Hiding or destroying the active window activates its owner when
 //    visible and enabled, else the topmost other visible, enabled top-level window.

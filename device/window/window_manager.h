@@ -76,6 +76,7 @@ struct WindowRecord {
     bool enabled = true;
     bool message_only = false;
     bool destroying = false;
+    bool shown_once = false;  // the first show sends WM_SIZE once more, after activation
     WindowProc procedure;
     intptr_t data = 0;
     std::shared_ptr<ThreadQueue> queue;
@@ -125,6 +126,12 @@ class WindowManager {
     void answer_sends(ThreadQueue& queue, Lock& lock);
     void wait(ThreadQueue& queue, const Filter& filter, Lock& lock);
     bool matches(const Filter& filter, WindowId window, uint32_t message);
+
+    // Tells the screen that a box of it (screen coordinates) shows something else now; lock not held.
+    void damage(const Rect& screen_box);
+    // The screen box a window covers while shown (empty when it is not), lock held.
+    Rect shown_box(WindowId id);
+    void damage_window(WindowId id);  // its shown box; lock not held
 
     // --- activation, focus, capture (window_manager_focus.cpp); lock not held
     void activate(WindowId top, WParam how);

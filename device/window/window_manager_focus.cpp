@@ -44,6 +44,8 @@ void WindowManager::raise(WindowId top, Lock&) {
 
 void WindowManager::activate(WindowId top, WParam how) {
     WindowId old;
+    Rect raised;
+    bool changed = false;
     {
         Lock lock(m_mutex);
         WindowRecord* w = find(top);
@@ -51,11 +53,16 @@ void WindowManager::activate(WindowId top, WParam how) {
             return;
         }
         raise(top, lock);
-        if (m_active == top) {
-            return;
+        raised = shown_box(top);
+        if (m_active != top) {
+            old = m_active;
+            m_active = top;
+            changed = true;
         }
-        old = m_active;
-        m_active = top;
+    }
+    damage(raised);  // raising may uncover parts of it
+    if (!changed) {
+        return;
     }
     if (old) {
         send(old, WM_ACTIVATE, WA_INACTIVE, window_to_param(top));

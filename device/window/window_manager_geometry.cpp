@@ -26,12 +26,14 @@ Rect get_client_rect(WindowId window) {
 bool move_window(WindowId window, const Rect& rect) {
     auto& wm = WindowManager::the();
     Size size;
+    Rect before;
     {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
         WindowRecord* w = wm.find(window);
         if (w == nullptr) {
             return false;
         }
+        before = wm.shown_box(window);
         const Rect target =
             rect.left == CW_USEDEFAULT ? (w->parent ? Rect{} : detail::default_work_area(wm.m_screen)) : rect;
         const bool resized = target.size() != w->rect.size();
@@ -46,6 +48,8 @@ bool move_window(WindowId window, const Rect& rect) {
             w->queue->wake.notify_all();
         }
     }
+    wm.damage(before);
+    wm.damage_window(window);
     wm.call(window, WM_SIZE, 0, make_lparam(size.width, size.height));
     return true;
 }
@@ -133,12 +137,15 @@ bool show_window(WindowId window, ShowCommand command) {
             return false;
         }
         wm.call(window, WM_SHOWWINDOW, 0, 0);
+        Rect uncovered;
         {
             std::lock_guard<std::mutex> guard(wm.m_mutex);
+            uncovered = wm.shown_box(window);
             if (WindowRecord* w = wm.find(window)) {
                 w->visible = false;
             }
         }
+        wm.damage(uncovered);
         wm.drop_capture_inside(window);
         wm.drop_focus_inside(window);
         bool was_active = false;
@@ -151,6 +158,8 @@ bool show_window(WindowId window, ShowCommand command) {
         }
         return true;
     }
+    bool first_show = false;
+    Size size;
     if (!was_visible) {
         wm.call(window, WM_SHOWWINDOW, 1, 0);
         std::lock_guard<std::mutex> guard(wm.m_mutex);
@@ -158,6 +167,9 @@ bool show_window(WindowId window, ShowCommand command) {
             w->visible = true;
             w->update = Rect{0, 0, w->rect.width(), w->rect.height()};
             w->erase = true;
+            first_show = !w->shown_once;
+            w->shown_once = true;
+            size = w->rect.size();
             w->queue->wake.notify_all();
         }
     }
@@ -167,6 +179,11 @@ bool show_window(WindowId window, ShowCommand command) {
         Lock lock(wm.m_mutex);
         wm.raise(window, lock);
     }
+    if (first_show) {
+        wm.call(window, WM_SIZE, 0, make_lparam(size.width, size.height));
+    }
+    // Showing, and raising, change what the screen shows even before the window paints.
+    wm.damage_window(window);
     return was_visible;
 }
 

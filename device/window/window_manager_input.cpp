@@ -3,6 +3,7 @@
 
 #include "device/base/clock.h"
 #include "device/window/input.h"
+#include "device/window/virtual_keys.h"
 #include "device/window/window_manager.h"
 
 namespace device {
@@ -16,7 +17,7 @@ namespace {
 constexpr uint64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
-void queue_input(WindowManager& wm, WindowRecord& w, Message m, bool merge_moves) {
+void queue_input(WindowRecord& w, Message m, bool merge_moves) {
     auto& input = w.queue->input;
     if (merge_moves && !input.empty() && input.back().message == WM_MOUSEMOVE &&
         input.back().window == m.window) {
@@ -25,7 +26,6 @@ void queue_input(WindowManager& wm, WindowRecord& w, Message m, bool merge_moves
         input.push_back(m);
     }
     w.queue->wake.notify_all();
-    (void)wm;
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void deliver_pen(PenAction action, Point screen_point) {
             m.message = WM_LBUTTONUP;
             break;
     }
-    queue_input(wm, *w, m, action == PenAction::Move);
+    queue_input(*w, m, action == PenAction::Move);
 }
 
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
@@ -90,12 +90,21 @@ void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     if (w == nullptr || !w->queue->alive || !wm.enabled_chain(target)) {
         return;
     }
+    // Keys with Alt held (and Alt itself) are system keys, as on the handheld.
+    const bool alt = wm.m_keys_held.count(VK_MENU) != 0 || virtual_key == VK_MENU;
     Message m;
     m.window = target;
-    m.message = action == KeyAction::Down ? WM_KEYDOWN : WM_KEYUP;
+    if (alt) {
+        m.message = action == KeyAction::Down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    } else {
+        m.message = action == KeyAction::Down ? WM_KEYDOWN : WM_KEYUP;
+    }
     m.wparam = virtual_key;
-    // Repeat count 1; bit 30: the key was down before; bit 31: released.
+    // Repeat count 1; bit 29: Alt held; bit 30: the key was down before; bit 31: released.
     uint32_t flags = 1;
+    if (alt && action == KeyAction::Down) {
+        flags |= 1u << 29;
+    }
     if (was_down || action == KeyAction::Up) {
         flags |= 1u << 30;
     }
@@ -105,7 +114,24 @@ void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     m.lparam = static_cast<LParam>(flags);
     m.character = action == KeyAction::Down ? character : 0;
     m.time = Clock::tick_count();
-    queue_input(wm, *w, m, false);
+    queue_input(*w, m, false);
+}
+
+void deliver_character(uint32_t character) {
+    auto& wm = WindowManager::the();
+    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    const WindowId target = wm.m_focus ? wm.m_focus : wm.m_active;
+    WindowRecord* w = wm.find(target);
+    if (w == nullptr || !w->queue->alive || !wm.enabled_chain(target) || character == 0) {
+        return;
+    }
+    Message m;
+    m.window = target;
+    m.message = WM_CHAR;
+    m.wparam = character;
+    m.lparam = 1;
+    m.time = Clock::tick_count();
+    queue_input(*w, m, false);
 }
 
 }  // namespace device

@@ -106,18 +106,42 @@ PaintInfo begin_paint(WindowId window) {
 
 void end_paint(WindowId window, const PaintInfo& info) {
     auto& wm = WindowManager::the();
-    std::function<void(const Rect&)> listener;
     Rect damaged;
     {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
-        listener = wm.m_damage_listener;
         const Rect r = wm.screen_rect(window);
         damaged = info.paint.offset(r.left, r.top);
     }
-    if (listener && !damaged.is_empty()) {
-        listener(damaged);
+    wm.damage(damaged);
+}
+
+namespace detail {
+
+void WindowManager::damage(const Rect& screen_box) {
+    std::function<void(const Rect&)> listener;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        listener = m_damage_listener;
+    }
+    if (listener && !screen_box.is_empty()) {
+        listener(screen_box);
     }
 }
+
+Rect WindowManager::shown_box(WindowId id) {
+    return visible_chain(id) ? screen_rect(id) : Rect{};
+}
+
+void WindowManager::damage_window(WindowId id) {
+    Rect box;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        box = shown_box(id);
+    }
+    damage(box);
+}
+
+}  // namespace detail
 
 std::shared_ptr<WindowSurface> get_window_surface(WindowId top_level) {
     auto& wm = WindowManager::the();

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-
 #include "device/base/text_encoding.h"
+#include "foundation/file.h"
+#include "foundation/zip_file.h"
 #include "skinner/skin_file/skin_format.h"
 #include "skinner/skin_file/skin_report.h"
 #include "skinner/skin_file/skin_validator.h"
@@ -51,6 +50,10 @@ std::vector<StoredEntry> walk_stored_entries(SkinBytes archive) {
     return entries;
 }
 
+bool has_skin_extension(const std::wstring& entry_name) {
+    return has_skin_extension(device::encode_ansi(entry_name));
+}
+
 bool has_skin_extension(const std::string& entry_name) {
     const std::size_t slash = entry_name.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? entry_name : entry_name.substr(slash + 1);
@@ -83,24 +86,71 @@ std::vector<std::uint8_t> extract_skin_data(SkinBytes file, const std::wstring& 
     return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(found.size));
 }
 
-std::optional<std::vector<std::uint8_t>> load_skin_file_bytes(const std::wstring& path) {
-    std::ifstream in(device::encode_file_name(path), std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+namespace {
+
+// Reads up to `wanted` bytes of a stream (its read takes int counts).
+template <typename Stream>
+std::vector<std::uint8_t> read_up_to(Stream& stream, std::int64_t wanted) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted > 0 ? wanted : 0));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size() - got, 1 << 20));
+        const int n = stream.read(bytes.data() + got, chunk);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
+    bytes.resize(got);
+    return bytes;
+}
+
+// The first `limit` bytes (all when negative) of the skin data of a file; `short_read` tells whether
+// fewer bytes came than the entry or file holds (within the limit).
+std::vector<std::uint8_t> read_skin_bytes(const std::wstring& path, std::int64_t limit, bool& from_archive,
+                                          bool& short_read) {
+    {
+        liba::ZipFile zip(path);
+        for (std::wstring name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+            if (has_skin_extension(name)) {
+                const std::int64_t wanted = limit < 0 ? zip.size() : std::min(limit, zip.size());
+                from_archive = true;
+                auto bytes = read_up_to(zip, wanted);
+                short_read = static_cast<std::int64_t>(bytes.size()) < wanted;
+                return bytes;
+            }
+        }
+    }
+    os::File file(path, 0);
+    const std::int64_t size = file.size();
+    const std::int64_t wanted = limit < 0 ? size : std::min(limit, size);
+    from_archive = false;
+    auto bytes = read_up_to(file, wanted);
+    short_read = static_cast<std::int64_t>(bytes.size()) < wanted;
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_skin_data(const std::wstring& path) {
+    bool from_archive = false;
+    bool short_read = false;
+    auto bytes = read_skin_bytes(path, -1, from_archive, short_read);
+    if (short_read) {
+        skin_log(L"Error: skin [" + path +
+                 (from_archive ? L"] failed to load from archive\n" : L"] failed to load\n"));
+        return {};
     }
     return bytes;
 }
 
-std::vector<std::uint8_t> read_skin_data(const std::wstring& path) {
-    const auto bytes = load_skin_file_bytes(path);
-    if (!bytes) {
-        return {};
+std::vector<std::string> archive_entry_names(const std::wstring& path) {
+    std::vector<std::string> names;
+    liba::ZipFile zip(path);
+    for (std::wstring name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+        names.push_back(device::encode_ansi(name));
     }
-    return extract_skin_data(*bytes, path);
+    return names;
 }
 
 bool check_skin_bytes_version(SkinBytes file, const std::wstring& expected_name, ScreenSize screen) {
@@ -117,8 +167,10 @@ bool check_skin_bytes_version(SkinBytes file, const std::wstring& expected_name,
 }
 
 bool check_skin_file_version(const std::wstring& path, const std::wstring& expected_name, ScreenSize screen) {
-    const auto bytes = load_skin_file_bytes(path);
-    return bytes && check_skin_bytes_version(*bytes, expected_name, screen);
+    bool from_archive = false;
+    bool short_read = false;
+    const auto header_bytes = read_skin_bytes(path, skin_layout::kHeaderSize, from_archive, short_read);
+    return check_skin_bytes_version(header_bytes, expected_name, screen);
 }
 
 }  // namespace skinner

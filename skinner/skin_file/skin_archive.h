@@ -2,8 +2,8 @@
 // Finding the skin data in a skin file. A skin file is either a zip archive of stored entries whose first
 // entry with the extension "skin" is the data (the other entries are its pictures), or the data itself.
 //
-// Everything here works on bytes in memory, so the rules can be tested without files; `read_skin_data`
-// and `check_skin_file_version` add the file reading.
+// The in-memory functions apply the rules to bytes already read (tests, the fuzz target, tools);
+// `read_skin_data` and `check_skin_file_version` apply them to a file through liba::ZipFile and os::File.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +28,7 @@ std::vector<StoredEntry> walk_stored_entries(SkinBytes archive);
 
 // True when the text after the last dot of the file name is "skin" in any case.
 bool has_skin_extension(const std::string& entry_name);
+bool has_skin_extension(const std::wstring& entry_name);
 
 enum class SkinDataSource { Archive, Plain };
 
@@ -45,12 +46,12 @@ LocatedSkinData locate_skin_data(SkinBytes file);
 // entry is short (logged) or the file is empty.
 std::vector<std::uint8_t> extract_skin_data(SkinBytes file, const std::wstring& path);
 
-// Reads the skin file at `path` (path macros already expanded) and extracts its data.
+// The skin data of the skin file at `path` (path macros are expanded): the first "skin" entry of its
+// archive, else the whole file. Empty when unreadable; a short read is logged.
 std::vector<std::uint8_t> read_skin_data(const std::wstring& path);
 
-// The whole file, or nothing when it cannot be read.
-// FIXME: stands in for the program's file and archive streams until they are merged.
-std::optional<std::vector<std::uint8_t>> load_skin_file_bytes(const std::wstring& path);
+// The names of the stored entries of the archive at `path`, in archive order (none for a plain file).
+std::vector<std::string> archive_entry_names(const std::wstring& path);
 
 struct ScreenSize {
     int width = 0;

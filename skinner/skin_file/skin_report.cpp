@@ -1,9 +1,8 @@
 #include "skinner/skin_file/skin_report.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "device/base/text_encoding.h"
+#include "foundation/fatal.h"
+#include "foundation/log.h"
 
 namespace skinner {
 
@@ -24,6 +23,8 @@ SkinFatalHandler& fatal_handler() {
 void skin_log(const std::wstring& text) {
     if (log_sink()) {
         log_sink()(text);
+    } else {
+        os::log() << text;
     }
 }
 
@@ -32,9 +33,7 @@ void skin_fatal(const std::wstring& message, const std::string& place) {
         fatal_handler()(message, place);
         return;
     }
-    skin_log(message + L"\n");
-    std::fprintf(stderr, "%s: %s\n", place.c_str(), device::encode_ansi(message).c_str());
-    std::abort();
+    fatal(device::decode_ansi(place), message);
 }
 
 SkinLogSink set_skin_log_sink(SkinLogSink sink) {

@@ -1,9 +1,7 @@
 #pragma once
-// Where the skin reader and the skin properties send their log lines and their fatal reports.
-//
-// FIXME: the program's log file and fatal-error reporter are built separately; until they are merged,
-// both go through these two functions. Once they exist, the defaults below forward to them and the
-// setters remain only for tests (which install a throwing fatal handler to assert reports).
+// Where the skin reader and the skin properties send their log lines and their fatal reports: the
+// program's log (os::log) and fatal-error reporter (fatal) unless a test has installed its own sink or
+// handler (tests throw from the handler to assert reports without ending the process).
 #include <functional>
 #include <string>
 
@@ -13,7 +11,7 @@ namespace skinner {
 void skin_log(const std::wstring& text);
 
 // Reports a broken invariant: the message and the place code ("report_no_skin", "report_no_form",
-// "report_no_control"). The default handler prints both and ends the process; a test handler may throw
+// "report_no_control"). The default handler is `fatal`, which ends the process; a test handler may throw
 // or return, and callers then carry on with their defaults.
 void skin_fatal(const std::wstring& message, const std::string& place);
 

@@ -62,6 +62,18 @@ TEST_F(ActiveObjectTest, CompletionFromAWorkerRunsOnTheUiThread) {
     EXPECT_FALSE(r.is_active());
 }
 
+TEST_F(ActiveObjectTest, WorkerCompletionWakesTheUiLoop) {
+    Request r;
+    r.start();
+    std::thread worker([&] { r.complete(); });
+    device::Message m;
+    ASSERT_EQ(device::get_message(m), 1);  // sleeps until the worker has posted
+    EXPECT_EQ(m.message, CActiveScheduler::kCompletionMessage);
+    device::dispatch_message(m);
+    worker.join();
+    EXPECT_EQ(r.runs, 1);
+}
+
 TEST_F(ActiveObjectTest, RunMayStartANewRequestOnTheSameObject) {
     Request r;
     r.on_run = [&] {

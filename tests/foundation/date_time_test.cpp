@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <time.h>
+
 #include <string>
 
 namespace {
@@ -107,6 +110,23 @@ TEST(DateTime, FileTimeFormsFollowTheFields) {
     EXPECT_EQ(copied.value() + 234 * 10000ull, from_file.value());
     const SYSTEMTIME& fields = copied;
     EXPECT_EQ(fields.hour, 1);
+}
+
+// File systems report UTC seconds; the program shows and compares local time.
+TEST(DateTime, FromUnixTimeIsLocalTime) {
+    const char* old = getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "EST5", 1);  // five hours behind UTC all year
+    tzset();
+    const DateTime t = DateTime::from_unix_time(1173103629, 500000000);  // 2007-03-05 14:07:09.5 UTC
+    if (old) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(text_of(t), "2007 03 05 09 07 09");
+    EXPECT_EQ(t.milliseconds(), 500);
 }
 
 TEST(DateTime, OrderFollowsTheCalendar) {

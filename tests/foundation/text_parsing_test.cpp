@@ -6,7 +6,10 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwctype>
+#include <random>
 #include <string>
 
 namespace {
@@ -82,6 +85,24 @@ TEST(TextParsing, Doubles) {
     int stop = 0;
     EXPECT_EQ(read<double>(liba::text_to_double, L"2.675", 0.0, stop), 2.675);
     EXPECT_EQ(read<double>(liba::text_to_double, L"123456.789e-3", 0.0, stop), 123.456789);
+}
+
+// Random numbers written by the C library in several forms read back to what strtod gives.
+TEST(TextParsing, DoublesAgreeWithStrtod) {
+    std::mt19937_64 random(20071);
+    const char* formats[] = {"%.17g", "%.3f", "%.10e", "%.1f", "%g"};
+    for (int i = 0; i < 3000; ++i) {
+        const double magnitude =
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150);
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 5], (i & 1) ? -magnitude : magnitude);
+        const std::string narrow(text);
+        const std::wstring wide(narrow.begin(), narrow.end());
+        int stop = 0;
+        const double ours = read<double>(liba::text_to_double, wide, 0.0, stop);
+        EXPECT_EQ(ours, std::strtod(text, nullptr)) << text;
+        EXPECT_EQ(stop, static_cast<int>(wide.size())) << text;
+    }
 }
 
 TEST(TextParsing, DecimalPointIgnoresTheProcessLocale) {

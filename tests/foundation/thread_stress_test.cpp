@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/critical_section.h"
@@ -193,6 +194,29 @@ TEST(ThreadStress, SharedBuffersCrossThreadsWithoutRacesOrDamage) {
     EXPECT_EQ(seed.share_count(), 1);
     for (int i = 0; i < kBlockBytes; ++i)
         ASSERT_EQ(seed.data()[i], 0);
+}
+
+// Eight threads take and drop shares of one block as fast as they can; the count must come back to 1.
+TEST(ThreadStress, ShareCountSurvivesConcurrentSharesAndReleases) {
+    const SharedBuffer block(1024);
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&block, &bad, t] {
+            SharedBuffer kept;
+            for (int i = 0; i < 40000; ++i) {
+                SharedBuffer copy(block);
+                SharedBuffer part(copy, (i + t) % 512, 16);
+                kept = part;
+                if (copy.share_count() < 3)
+                    ++bad;  // block, copy and part at least
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(block.share_count(), 1);
 }
 
 }  // namespace

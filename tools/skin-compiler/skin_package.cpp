@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
+#include "tools/skin-compiler/picture_checks.h"
 #include "tools/skin-compiler/zip_writer.h"
 
 namespace skinc {
@@ -71,6 +73,7 @@ SkinPackage package_skin(const SkinSource& source, const std::string& data_entry
     ZipWriter zip;
     zip.add(data_entry, package.compiled.data);
     std::set<fs::path> packed;
+    std::map<std::u16string, PictureFileSizes> sizes;
     for (const std::u16string& picture : package.compiled.pictures) {
         const std::string name = utf16_to_utf8(picture);
         bool base_found = false;
@@ -79,10 +82,14 @@ SkinPackage package_skin(const SkinSource& source, const std::string& data_entry
                 continue;
             }
             const std::string extension = lower(file.extension().string());
+            std::vector<std::uint8_t> bytes = read_bytes(file);
+            if (const auto size = picture_size(bytes)) {
+                sizes[picture].emplace(file.stem().string(), *size);  // the first file of a stem counts
+            }
             if (extension == ".gif" || extension == ".bmp") {
-                zip.add(file.filename().string(), read_bytes(file));
+                zip.add(file.filename().string(), bytes);
             } else {
-                package.loose.push_back({file.filename().string(), read_bytes(file)});
+                package.loose.push_back({file.filename().string(), std::move(bytes)});
             }
         }
         if (!base_found) {
@@ -92,6 +99,7 @@ SkinPackage package_skin(const SkinSource& source, const std::string& data_entry
             (options.allow_missing_pictures ? diagnostics.warnings : diagnostics.errors).push_back(message);
         }
     }
+    check_pictures(source, sizes, diagnostics);
     package.file = zip.finish();
     return package;
 }

@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 540;
 constexpr std::size_t kShortTextLimit = 65536;
 constexpr std::size_t kTableCount = 6;
-constexpr std::size_t kNodeSizes[kTableCount] = {8, 6, 4, 20, 6, 8};
 constexpr std::uint8_t kMagic[8] = {0x21, 0x04, 0x3A, 0x04, 0x38, 0x04, 0x3D, 0x04};
 
 class Writer {

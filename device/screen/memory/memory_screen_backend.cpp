@@ -40,6 +40,10 @@ void MemoryScreenBackend::key_up(uint32_t virtual_key) {
     deliver_key(KeyAction::Up, virtual_key, 0);
 }
 
+void MemoryScreenBackend::type_character(uint32_t character) {
+    deliver_character(character);
+}
+
 void MemoryScreenBackend::key(uint32_t virtual_key, uint32_t character) {
     key_down(virtual_key, character);
     key_up(virtual_key);

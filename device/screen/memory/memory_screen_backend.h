@@ -27,6 +27,7 @@ class MemoryScreenBackend : public ScreenBackend {
     static void key_down(uint32_t virtual_key, uint32_t character = 0);
     static void key_up(uint32_t virtual_key);
     static void key(uint32_t virtual_key, uint32_t character = 0);  // down and up
+    static void type_character(uint32_t character);                 // without a key
 
   private:
     void present(const WindowSurface& frame, const Rect& region) override;

@@ -102,6 +102,31 @@ TEST(CrossThread, SendersAnswerSendsMadeToThemWhileTheyWait) {
     destroy_window(mine);
 }
 
+// A thread waiting in a get filtered to one window and one message still answers sends to its other
+// windows, and the filter keeps everything else queued.
+TEST(CrossThread, AFilteredWaitAnswersSends) {
+    register_class({"CrossThreadFiltered",
+                    [](WindowId, uint32_t m, WParam, LParam) -> LResult { return m == WM_USER + 2 ? 8 : 0; },
+                    0});
+    CreateParams p;
+    p.class_name = "CrossThreadFiltered";
+    p.message_only = true;
+    const WindowId waiting = create_window(p);
+    const WindowId other = create_window(p);
+    post_message(other, WM_USER + 7, 0, 0);
+    std::thread worker([&] {
+        EXPECT_EQ(send_message(other, WM_USER + 2, 0, 0), 8);
+        post_message(waiting, WM_USER + 5, 0, 0);
+    });
+    Message m;
+    ASSERT_EQ(get_message(m, waiting, WM_USER + 5, WM_USER + 5), 1);
+    worker.join();
+    ASSERT_TRUE(peek_message(m, kNoWindow, 0, 0, PeekMode::Remove));
+    EXPECT_EQ(m.message, WM_USER + 7);
+    destroy_window(waiting);
+    destroy_window(other);
+}
+
 TEST(CrossThread, PostsFromManyThreadsArriveInOrderPerSender) {
     std::mutex mutex;
     std::vector<std::pair<int, int>> got;

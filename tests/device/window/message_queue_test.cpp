@@ -292,6 +292,18 @@ TEST_F(MessageQueueTest, BlockedGetWakesForPostsAndForClockAdvances) {
     worker.join();
 }
 
+// With the real clock a waiting get sleeps until the timer is due (no test of accuracy: see bench/).
+TEST_F(MessageQueueTest, RealClockTimerEndsAWait) {
+    Clock::use_real();
+    const WindowId w = make_top();
+    set_timer(w, 1, 20);
+    const uint64_t start = Clock::now_ms();
+    Message m;
+    ASSERT_EQ(get_message(m, w, WM_TIMER, WM_TIMER), 1);
+    EXPECT_GE(Clock::now_ms() - start, 20u);
+    kill_timer(w, 1);
+}
+
 // A quit is returned whatever the filter, so a filtered wait cannot sleep through it.
 TEST_F(MessageQueueTest, QuitEndsAFilteredGet) {
     const WindowId w = make_top();

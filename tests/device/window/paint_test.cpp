@@ -97,9 +97,16 @@ TEST_F(PaintTest, ComposedScreenShowsWindowsInZOrder) {
     EXPECT_EQ(shown.pixel(15, 15), 0x00FF00u);
     EXPECT_EQ(shown.pixel(60, 60), 0xFF0000u);  // the later window is in front
     EXPECT_EQ(shown.pixel(200, 200), 0u);
+    screen.compose();
+    EXPECT_EQ(shown.present_count(), 1);  // nothing changed, nothing presented
     set_foreground_window(back);
     screen.compose();
+    EXPECT_EQ(shown.present_count(), 2);
     EXPECT_EQ(shown.pixel(60, 60), 0x0000FFu);
+    show_window(back, ShowCommand::Hide);
+    screen.compose();
+    EXPECT_EQ(shown.pixel(5, 5), 0u);           // uncovered: the background
+    EXPECT_EQ(shown.pixel(60, 60), 0xFF0000u);  // and the window that was below
     set_screen_size({480, 640});
 }
 

@@ -156,6 +156,24 @@ TEST_F(WindowTest, ActivationTable) {
     }
 }
 
+TEST_F(WindowTest, FirstShowOfAHiddenWindowGivesActivateFocusSizeThenPaint) {
+    const WindowId w = make_top({0, 0, 60, 40});
+    m_seen.clear();
+    show_window(w, ShowCommand::Show);
+    drain();
+    const std::set<uint32_t> notices = {WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS, WM_SIZE, WM_PAINT};
+    const std::vector<Seen> expected = {{w, WM_SHOWWINDOW, 1, 0},
+                                        {w, WM_ACTIVATE, WA_ACTIVE, 0},
+                                        {w, WM_SETFOCUS, 0, 0},
+                                        {w, WM_SIZE, 0, make_lparam(60, 40)},
+                                        {w, WM_PAINT, 0, 0}};
+    EXPECT_EQ(seen(notices), expected);
+    show_window(w, ShowCommand::Hide);
+    m_seen.clear();
+    show_window(w, ShowCommand::Show);
+    EXPECT_TRUE(seen({WM_SIZE}).empty());  // only the first show
+}
+
 TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwnerWhenItIsRaised) {
     const WindowId a = make_top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     const WindowId dialog = make_top({0, 0, 50, 50}, WS_POPUP | WS_VISIBLE, a);
@@ -336,6 +354,15 @@ TEST_F(WindowTest, DoubleClickNeedsTheClassStyleAndComesWithinTimeAndDistance) {
     (void)w;
 }
 
+TEST_F(WindowTest, ALoneCharacterArrivesAsCharacterInput) {
+    const WindowId w = make_top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
+    drain();
+    m_seen.clear();
+    Pen::type_character(0x44F);  // a Cyrillic letter, no key
+    drain();
+    EXPECT_EQ(seen({WM_CHAR, WM_KEYDOWN}), (std::vector<Seen>{{w, WM_CHAR, 0x44F, 1}}));
+}
+
 TEST_F(WindowTest, KeysGoToTheFocusOrElseTheActiveWindow) {
     const WindowId a = make_top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     const WindowId field = make_child(a, {0, 0, 10, 10});
@@ -356,6 +383,21 @@ TEST_F(WindowTest, KeysGoToTheFocusOrElseTheActiveWindow) {
         {a, WM_KEYUP, 'Y', up},
     };
     EXPECT_EQ(seen({WM_KEYDOWN, WM_KEYUP}), expected);
+
+    m_seen.clear();
+    Pen::key_down(VK_MENU);
+    Pen::key_down('F', 'f');
+    Message m;
+    ASSERT_EQ(get_message(m, kNoWindow, WM_SYSKEYDOWN, WM_SYSKEYDOWN), 1);  // Alt itself
+    ASSERT_EQ(get_message(m, kNoWindow, WM_SYSKEYDOWN, WM_SYSKEYDOWN), 1);
+    EXPECT_EQ(m.wparam, 'F');
+    EXPECT_NE(m.lparam & (1 << 29), 0);
+    EXPECT_TRUE(translate_message(m));
+    ASSERT_TRUE(peek_message(m, kNoWindow, WM_SYSCHAR, WM_SYSCHAR, PeekMode::Remove));
+    EXPECT_EQ(m.wparam, static_cast<WParam>('f'));
+    Pen::key_up('F');
+    Pen::key_up(VK_MENU);
+    drain();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
+#include "foundation/registry.h"
+#include "tests/foundation/test_home.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -141,6 +144,27 @@ TEST(ApplicationObject, NameLimitAndOneInstancePerProcess) {
     EXPECT_EQ(os::Application::instance(), nullptr);
     EXPECT_EXIT(os::Application(nullptr, std::wstring(26, L'a')), ::testing::ExitedWithCode(3),
                 "Application name is too long. Sorry.");
+}
+
+TEST(ApplicationObject, DestructionIsLoggedInFourSteps) {
+    testing_support::TestHome home;
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 1));
+    { os::Application app(nullptr, L"LogSteps"); }
+    const std::string bytes = testing_support::TestHome::read(home.log_file());
+    ASSERT_GE(bytes.size(), 2u);
+    const std::wstring text = device::decode_utf16le(bytes.substr(2));
+    size_t at = 0;
+    for (int step = 1; step <= 4; ++step) {
+        const std::wstring tail = L" Application::~Application " + std::to_wstring(step) + L"\n";
+        const size_t found = text.find(tail, at);
+        ASSERT_NE(found, std::wstring::npos) << "step " << step;
+        // Each line starts with the tick count in decimal.
+        const size_t line_start =
+            text.rfind(L'\n', found) == std::wstring::npos ? 0 : text.rfind(L'\n', found) + 1;
+        EXPECT_GT(found, line_start);
+        EXPECT_TRUE(iswdigit(text[line_start]));
+        at = found + tail.size();
+    }
 }
 
 // The first instance of the tests above, in a process of its own.

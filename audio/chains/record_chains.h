@@ -1,0 +1,113 @@
+#pragma once
+// The record chains of each codec: PCM straight into a WAV writer, and an encoder in front of its writer
+// for MS ADPCM, GSM 06.10 and MP3 (see record_chain.h for the contract).
+#include <memory>
+#include <string>
+
+#include "audio/chains/record_chain.h"
+#include "audio/codecs/gsm/encoder_gsm.h"
+#include "audio/codecs/mp3/encoder_mp3.h"
+#include "audio/codecs/msadpcm/encoder_adpcm.h"
+#include "audio/formats/mp3/file_writer_mp3.h"
+#include "audio/formats/wav/file_writer_wav_adpcm.h"
+#include "audio/formats/wav/file_writer_wav_gsm.h"
+#include "audio/formats/wav/file_writer_wav_pcm.h"
+#include "audio/pipeline/connect.h"
+
+namespace audio {
+
+// PCM goes straight into the WAV writer, which is also the encoder face (bit rate from the header).
+class RecordChainWAV : public RecordChain {
+  public:
+    RecordChainWAV(const std::wstring& path, bool append);
+    ~RecordChainWAV() override;
+
+    Encoder* get_encoder() override { return m_writer.get(); }
+    Consumer<PCMData>* get_consumer() override { return m_writer.get(); }
+    FileWriter* get_file_writer() override { return m_writer.get(); }
+    std::wstring get_codec_name() override;
+    bool connect_wav_pcm_reader(Provider<PCMData>* reader) override;
+    bool finish() override;
+
+  private:
+    std::unique_ptr<FileWriterWAVPCM> m_writer;
+    Provider<PCMData>* m_linked_reader = nullptr;
+    bool m_finished = false;
+    bool m_result = false;
+};
+
+// An encoder E (a consumer of PCM and a provider of the writer's data) in front of a writer W; a reader
+// of R's data (R's provider face) can be linked straight to the writer.
+template <class E, class W, class Data>
+class RecordChainBase : public RecordChain {
+  public:
+    RecordChainBase(std::unique_ptr<E> encoder, const std::wstring& path, const std::wstring& codec_name,
+                    bool append)
+        : m_writer(std::make_unique<W>(path, append)),
+          m_encoder(std::move(encoder)),
+          m_codec_name(codec_name) {
+        connect<Data>(m_encoder.get(), m_writer.get());
+    }
+
+    ~RecordChainBase() override {
+        finish();
+        if (m_linked_reader != nullptr) {
+            connect<Data>(m_linked_reader, nullptr);
+        }
+        connect<Data>(m_encoder.get(), nullptr);
+        m_encoder.reset();
+        m_writer.reset();
+    }
+
+    Encoder* get_encoder() override { return m_encoder.get(); }
+    Consumer<PCMData>* get_consumer() override { return m_encoder.get(); }
+    FileWriter* get_file_writer() override { return m_writer.get(); }
+    std::wstring get_codec_name() override { return m_codec_name; }
+
+    bool finish() override {
+        if (!m_finished) {
+            m_finished = true;
+            m_encoder->finish();  // pushes the last block while the writer is still linked
+            m_result = m_writer->close();
+        }
+        return m_result;
+    }
+
+  protected:
+    bool link_reader(Provider<Data>* reader) {
+        if (reader == nullptr) {
+            return false;
+        }
+        connect<Data>(reader, m_writer.get());
+        m_linked_reader = reader;
+        return true;
+    }
+
+  private:
+    std::unique_ptr<W> m_writer;
+    std::unique_ptr<E> m_encoder;
+    std::wstring m_codec_name;
+    Provider<Data>* m_linked_reader = nullptr;
+    bool m_finished = false;
+    bool m_result = false;
+};
+
+class RecordChainMP3 : public RecordChainBase<EncoderMP3, FileWriterMP3, MP3Data> {
+  public:
+    using RecordChainBase::RecordChainBase;
+    bool connect_mp3_reader(Provider<MP3Data>* reader) override { return link_reader(reader); }
+};
+
+class RecordChainADPCM : public RecordChainBase<EncoderADPCM, FileWriterWAVADPCM, ADPCMData> {
+  public:
+    using RecordChainBase::RecordChainBase;
+    bool connect_wav_adpcm_reader(Provider<ADPCMData>* reader) override { return link_reader(reader); }
+};
+
+class RecordChainGSM : public RecordChainBase<EncoderGSM, FileWriterWAVGSM, GSMData> {
+  public:
+    using RecordChainBase::RecordChainBase;
+    bool connect_wav_gsm_reader(Provider<GSMData>* reader) override { return link_reader(reader); }
+};
+
+}  // namespace audio

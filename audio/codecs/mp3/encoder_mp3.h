@@ -1,0 +1,69 @@
+#pragma once
+// Recording and conversion stage: turns pushed PCM blocks (8- or 16-bit, one or two channels, any rate
+// the engine accepts) into MP3 bytes with the encoder engine (audio/mp3enc) and pushes them on as
+// MP3Data runs: zero, one or more frames or parts of frames, frame_length equal to the byte count.
+// Push only: get_data always answers the empty record.
+//
+// The engine is made on the first usable block and kept while channels, bits and rate stay the same; a
+// change ends the old stream completely (its pending samples included) and starts a new one on the same
+// consumer. finish() ends the stream: it codes what is pending, completes the last frame and pushes every
+// byte while the consumer is still linked; the destructor does the same if finish() was not called.
+// Blocks of other sample depths (a 24- or 32-bit WAV to convert) are refused and dropped.
+//
+// Threads: runs on the thread that pushes (the recording queue's worker while recording, the conversion
+// worker while converting); every public operation takes the stage lock.
+#include <cstdint>
+#include <vector>
+
+#include "audio/encoder.h"
+#include "audio/pipeline/coded_data.h"
+#include "audio/pipeline/consumer.h"
+#include "audio/pipeline/pcm_data.h"
+#include "audio/pipeline/provider.h"
+
+struct Mp3EncoderConfig;
+
+namespace audio {
+
+class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public Encoder {
+  public:
+    // `bit_rate` in bit/s (the engine takes whole kbit/s). `output_rate` 0 lets the engine choose the MPEG
+    // rate; appending to an existing file passes the file's rate so that the new frames match it.
+    explicit EncoderMP3(int bit_rate, int output_rate = 0);
+    ~EncoderMP3() override;
+
+    void on_data(const PCMData& block) override;
+    MP3Data get_data(int maximum) override;
+    int get_bitrate() override;
+
+    // Ends the stream: codes the pending samples, flushes the engine and pushes everything. The next
+    // block starts a new stream.
+    void finish();
+
+    // True when blocks of the current format are coded (false before the first block, and for a
+    // format the engine cannot code).
+    bool has_engine();
+
+  private:
+    static constexpr int kPendingBytes = 4608;  // one frame of 1152 stereo 16-bit sample frames
+
+    void start_engine(const PCMData& block);
+    void encode_pending(int sample_frames);
+    void end_stream();
+    void push_bytes(int count);
+
+    Mp3EncoderConfig* m_engine = nullptr;
+    int m_bit_rate = 0;
+    int m_output_rate = 0;
+    int m_channels = 0;
+    int m_bits = 0;
+    int m_sample_rate = 0;
+    bool m_unusable = false;  // the engine refused this format: drop its blocks
+    uint8_t m_pending[kPendingBytes] = {};
+    int m_pending_count = 0;
+    int16_t m_left[1152] = {};
+    int16_t m_right[1152] = {};
+    std::vector<uint8_t> m_output;  // sized from the engine: one call never writes more
+};
+
+}  // namespace audio

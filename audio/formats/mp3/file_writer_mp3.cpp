@@ -1,0 +1,107 @@
+#include "audio/formats/mp3/file_writer_mp3.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "foundation/file.h"
+#include "foundation/lock.h"
+
+namespace audio {
+
+namespace {
+
+constexpr int kTagBytes = 128;
+
+}  // namespace
+
+FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
+    : m_file(std::make_unique<os::File>(path, append ? 3 : 1)), m_buffer(kBufferBytes) {
+    if (!m_file->errors().empty()) {
+        m_ok = false;
+        return;
+    }
+    if (!append) {
+        return;
+    }
+    int64_t size = m_file->size();
+    if (size >= kTagBytes && m_file->seek(size - kTagBytes)) {
+        std::vector<uint8_t> tail(kTagBytes);
+        if (m_file->read(tail.data(), kTagBytes) == kTagBytes && std::memcmp(tail.data(), "TAG", 3) == 0) {
+            // New frames go where the tag was; the tag follows them again at close.
+            m_tag = tail;
+            size -= kTagBytes;
+            if (!m_file->truncate(size)) {
+                m_ok = false;
+            }
+        }
+    }
+    m_file->seek(size);
+    m_length = m_file->position();
+}
+
+FileWriterMP3::~FileWriterMP3() {
+    close();
+}
+
+bool FileWriterMP3::write_out(const uint8_t* data, int count) {
+    return m_file->write(data, count) == count;
+}
+
+void FileWriterMP3::on_data(const MP3Data& data) {
+    liba::Lock lock(stage_lock());
+    if (!m_ok || m_closed) {
+        return;
+    }
+    const int n = std::min(data.frame_length, data.buffer.length());
+    if (n <= 0) {
+        return;
+    }
+    m_length += n;
+    if (m_buffered + n > kBufferBytes) {
+        m_ok = write_out(m_buffer.data(), m_buffered);
+        if (!m_ok) {
+            return;
+        }
+        m_buffered = 0;
+    }
+    if (n > kBufferBytes) {
+        m_ok = write_out(data.buffer.data(), n);
+    } else {
+        std::memcpy(m_buffer.data() + m_buffered, data.buffer.data(), static_cast<size_t>(n));
+        m_buffered += n;
+    }
+}
+
+bool FileWriterMP3::is_ok() {
+    liba::Lock lock(stage_lock());
+    return m_ok && (m_file == nullptr || m_file->errors().empty());
+}
+
+int FileWriterMP3::get_length() {
+    liba::Lock lock(stage_lock());
+    return static_cast<int>(std::min<int64_t>(m_length, INT_MAX));
+}
+
+bool FileWriterMP3::close() {
+    liba::Lock lock(stage_lock());
+    if (m_closed) {
+        return m_ok;
+    }
+    m_closed = true;
+    if (m_ok && m_buffered > 0) {
+        m_ok = write_out(m_buffer.data(), m_buffered);
+    }
+    m_buffered = 0;
+    if (!m_tag.empty() && m_file->errors().empty()) {
+        // Even after a failed write the tag goes back, so the file keeps its title.
+        const bool tag_ok = write_out(m_tag.data(), kTagBytes);
+        m_ok = m_ok && tag_ok;
+    }
+    m_file->flush();
+    m_ok = m_ok && m_file->errors().empty();
+    m_file.reset();
+    return m_ok;
+}
+
+}  // namespace audio

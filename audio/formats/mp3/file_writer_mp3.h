@@ -1,0 +1,54 @@
+#pragma once
+// The MP3 file writer at the end of an MP3 record chain: writes the bytes of every MP3Data run it is
+// pushed, in order, as a bare stream of frames with no header or tag of its own. It gathers up to
+// 120000 bytes before it writes, so the file is written in large pieces.
+//
+// Appending continues an existing file; a trailing ID3v1 tag ("TAG" in the last 128 bytes) is taken off
+// first and put back behind the new frames when the writer closes, so it stays a tag. close() writes what
+// is buffered and says whether everything reached the file; the destructor closes what is left.
+// A short write turns is_ok() false and drops everything after it; get_length still counts the bytes
+// accepted before the failure.
+//
+// Threads: pushed on the encoder's thread; every public operation takes the stage lock.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/file_writer.h"
+#include "audio/pipeline/coded_data.h"
+#include "audio/pipeline/consumer.h"
+
+namespace os {
+class File;
+}
+
+namespace audio {
+
+class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
+  public:
+    static constexpr int kBufferBytes = 120000;
+
+    FileWriterMP3(const std::wstring& path, bool append);
+    ~FileWriterMP3() override;
+
+    void on_data(const MP3Data& data) override;
+    bool is_ok() override;
+    // Bytes accepted so far, the existing file's included when appending.
+    int get_length() override;
+    // Writes the buffered bytes (and a kept tag) and closes the file; true when all of it is on disk.
+    bool close();
+
+  private:
+    bool write_out(const uint8_t* data, int count);
+
+    std::unique_ptr<os::File> m_file;
+    bool m_ok = true;
+    int64_t m_length = 0;
+    std::vector<uint8_t> m_buffer;
+    int m_buffered = 0;
+    std::vector<uint8_t> m_tag;  // a trailing ID3v1 tag of the appended file
+    bool m_closed = false;
+};
+
+}  // namespace audio

@@ -1,0 +1,323 @@
+// Huffman coding of quantised granules: counting bits with table choice (which drives the gain search), and
+// writing the big-values and count1 regions (ISO/IEC 11172-3 clause 2.4.2.7, Huffman data).
+#include <algorithm>
+
+#include "audio/mp3enc/huffman_tables.h"
+#include "audio/mp3enc/mp3enc_state.h"
+
+namespace {
+
+constexpr int kNoFit = 100000;
+constexpr int kLargestValue = 8206;
+constexpr int kEscapeBookA = 16;  // code book of tables 16 to 23
+constexpr int kEscapeBookB = 24;  // code book of tables 24 to 31
+
+// Region subdivision (region0_count, region1_count) by the number of long bands up to big_values.
+constexpr int kSubdivision[23][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1},
+                                     {1, 2}, {2, 2}, {2, 3}, {2, 3}, {3, 4}, {3, 4}, {3, 4}, {4, 5},
+                                     {4, 5}, {4, 6}, {5, 6}, {5, 6}, {5, 7}, {6, 7}, {6, 7}};
+
+// Code lengths with one sign bit for every non-zero value folded in, so counting a pair is one load.
+// Position 14 holds table 16 with one linbit for each value of 15, to weigh it against tables 13 and 15.
+struct CountingTables {
+    uint8_t pair[32][256] = {};
+    uint8_t quad[2][16] = {};
+};
+
+const CountingTables& counting() {
+    static const CountingTables tables = [] {
+        CountingTables t{};
+        for (int index = 1; index < 32; ++index) {
+            const int book = (index == 14 || (index >= 16 && index < 24)) ? kEscapeBookA
+                             : (index >= 24)                              ? kEscapeBookB
+                                                                          : index;
+            const Mp3HuffmanTable& table = kMp3HuffmanTables[book];
+            if (table.codes == nullptr) {
+                continue;
+            }
+            for (int x = 0; x < table.size; ++x) {
+                for (int y = 0; y < table.size; ++y) {
+                    int length = table.lengths[x * table.size + y] + (x != 0) + (y != 0);
+                    if (index == 14) {
+                        length += (x == 15) + (y == 15);
+                    }
+                    t.pair[index][x * table.size + y] = static_cast<uint8_t>(length);
+                }
+            }
+        }
+        for (int q = 0; q < 2; ++q) {
+            for (int p = 0; p < 16; ++p) {
+                t.quad[q][p] = static_cast<uint8_t>(kMp3QuadTables[q].lengths[p] + __builtin_popcount(p));
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+int table_size(int index) {
+    if (index == 14 || index >= 16) {
+        return 16;
+    }
+    return kMp3HuffmanTables[index].size;
+}
+
+// Bits of a region with table `index` (1 to 15, values within the table's size).
+int count_small(int index, const int32_t* begin, const int32_t* end) {
+    const uint8_t* lengths = counting().pair[index];
+    const int size = table_size(index);
+    int bits = 0;
+    for (const int32_t* q = begin; q < end; q += 2) {
+        bits += lengths[q[0] * size + q[1]];
+    }
+    return bits;
+}
+
+// Bits of a region with an escape table of the given linbits.
+int count_escape(int index, const int32_t* begin, const int32_t* end) {
+    const uint8_t* lengths = counting().pair[index];
+    const int linbits = kMp3HuffmanTables[index].linbits;
+    int bits = 0;
+    for (const int32_t* q = begin; q < end; q += 2) {
+        int x = q[0];
+        int y = q[1];
+        if (x > 14) {
+            x = 15;
+            bits += linbits;
+        }
+        if (y > 14) {
+            y = 15;
+            bits += linbits;
+        }
+        bits += lengths[x * 16 + y];
+    }
+    return bits;
+}
+
+int choose_escape(int largest, const int32_t* begin, const int32_t* end, int* bits) {
+    const int extension = largest - 15;
+    int second = 31;
+    for (int index = 24; index < 32; ++index) {
+        if ((1 << kMp3HuffmanTables[index].linbits) - 1 >= extension) {
+            second = index;
+            break;
+        }
+    }
+    int first = 23;
+    for (int index = second - 8; index < 24; ++index) {
+        if ((1 << kMp3HuffmanTables[index].linbits) - 1 >= extension) {
+            first = index;
+            break;
+        }
+    }
+    const int bits_first = count_escape(first, begin, end);
+    const int bits_second = count_escape(second, begin, end);
+    if (bits_second < bits_first) {
+        *bits += bits_second;
+        return second;
+    }
+    *bits += bits_first;
+    return first;
+}
+
+}  // namespace
+
+int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits) {
+    int largest = 0;
+    for (const int32_t* q = begin; q < end; ++q) {
+        largest = std::max(largest, *q);
+    }
+    if (largest == 0) {
+        return 0;
+    }
+    if (largest > 15) {
+        if (largest > kLargestValue) {
+            *bits = kNoFit;
+            return -1;
+        }
+        return choose_escape(largest, begin, end, bits);
+    }
+    if (largest == 1) {
+        *bits += count_small(1, begin, end);
+        return 1;
+    }
+    if (largest <= 3) {
+        const int first = (largest == 2) ? 2 : 5;
+        const int a = count_small(first, begin, end);
+        const int b = count_small(first + 1, begin, end);
+        if (b < a) {
+            *bits += b;
+            return first + 1;
+        }
+        *bits += a;
+        return first;
+    }
+    const int first = (largest <= 5) ? 7 : (largest <= 7) ? 10 : 13;
+    const int a = count_small(first, begin, end);
+    const int b = count_small(first + 1, begin, end);
+    const int c = count_small(first + 2, begin, end);
+    if (c < a && c < b) {
+        *bits += c;
+        return first + 2;
+    }
+    if (b < a) {
+        *bits += b;
+        return first + 1;
+    }
+    *bits += a;
+    return first;
+}
+
+void mp3enc_make_region_table(Mp3EncoderState* s) {
+    const int* bands = s->long_bands;
+    for (int n = 2; n <= kMp3GranuleLines; n += 2) {
+        int k = 1;
+        while (k < 22 && bands[k] < n) {
+            ++k;
+        }
+        int r0 = kSubdivision[k][0];
+        while (r0 >= 0 && bands[r0 + 1] > n) {
+            --r0;
+        }
+        if (r0 < 0) {
+            r0 = kSubdivision[k][0];
+        }
+        int r1 = kSubdivision[k][1];
+        while (r1 >= 0 && bands[r0 + r1 + 2] > n) {
+            --r1;
+        }
+        if (r1 < 0) {
+            r1 = kSubdivision[k][1];
+        }
+        s->region_table[n - 2] = static_cast<uint8_t>(r0);
+        s->region_table[n - 1] = static_cast<uint8_t>(r1);
+    }
+}
+
+int mp3enc_region_end(const Mp3EncoderState* s, const Mp3CodingRecord* r, int region) {
+    int end = r->big_values;
+    if (region == 0) {
+        end = s->long_bands[r->region0_count + 1];
+    } else if (region == 1) {
+        end = s->long_bands[r->region0_count + r->region1_count + 2];
+    }
+    return std::min(end, r->big_values);
+}
+
+int mp3enc_count_region_bits(const Mp3EncoderState* s, const int32_t* q, Mp3CodingRecord* r) {
+    const CountingTables& tables = counting();
+    int i = kMp3GranuleLines;
+    while (i > 1 && q[i - 1] == 0 && q[i - 2] == 0) {
+        i -= 2;
+    }
+    r->count1 = i;
+    int sum_a = 0;
+    int sum_b = 0;
+    while (i >= 4 && q[i - 4] <= 1 && q[i - 3] <= 1 && q[i - 2] <= 1 && q[i - 1] <= 1) {
+        const int p = 8 * q[i - 4] + 4 * q[i - 3] + 2 * q[i - 2] + q[i - 1];
+        sum_a += tables.quad[0][p];
+        sum_b += tables.quad[1][p];
+        i -= 4;
+    }
+    int bits = sum_a;
+    r->count1table_select = 0;
+    if (sum_b < sum_a) {
+        bits = sum_b;
+        r->count1table_select = 1;
+    }
+    r->big_values = i;
+    r->table_select[0] = r->table_select[1] = r->table_select[2] = 0;
+    r->region0_count = r->region1_count = 0;
+    if (i == 0) {
+        return bits;
+    }
+    r->region0_count = s->region_table[i - 2];
+    r->region1_count = s->region_table[i - 1];
+    int a = s->long_bands[r->region0_count + 1];
+    int b = s->long_bands[r->region0_count + r->region1_count + 2];
+    if (b < i) {
+        r->table_select[2] = mp3enc_choose_table(q + b, q + i, &bits);
+    }
+    a = std::min(a, i);
+    b = std::min(b, i);
+    if (a > 0) {
+        r->table_select[0] = mp3enc_choose_table(q, q + a, &bits);
+    }
+    if (a < b) {
+        r->table_select[1] = mp3enc_choose_table(q + a, q + b, &bits);
+    }
+    return bits;
+}
+
+void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
+    const int64_t* lines = r->lines;
+    const int32_t* q = r->quantised;
+    int start = 0;
+    for (int region = 0; region < 3; ++region) {
+        const int end = mp3enc_region_end(s, r, region);
+        const int index = r->table_select[region];
+        if (index == 0 || end <= start) {
+            start = std::max(start, end);
+            continue;
+        }
+        const int book = (index >= 24) ? kEscapeBookB : (index >= 16) ? kEscapeBookA : index;
+        const Mp3HuffmanTable& table = kMp3HuffmanTables[book];
+        const int linbits = kMp3HuffmanTables[index].linbits;
+        for (int i = start; i < end; i += 2) {
+            int x = q[i];
+            int y = q[i + 1];
+            uint32_t ext_x = 0;
+            uint32_t ext_y = 0;
+            if (index >= 16) {
+                if (x > 14) {
+                    ext_x = static_cast<uint32_t>(x - 15);
+                    x = 15;
+                }
+                if (y > 14) {
+                    ext_y = static_cast<uint32_t>(y - 15);
+                    y = 15;
+                }
+            }
+            const int at = x * table.size + y;
+            // Code word, then linbits and sign of x, then of y, gathered into as few writes as fit.
+            uint64_t bits = table.codes[at];
+            int count = table.lengths[at];
+            if (index >= 16 && x == 15) {
+                bits = (bits << linbits) | ext_x;
+                count += linbits;
+            }
+            if (x != 0) {
+                bits = (bits << 1) | (lines[i] < 0 ? 1u : 0u);
+                ++count;
+            }
+            if (index >= 16 && y == 15) {
+                bits = (bits << linbits) | ext_y;
+                count += linbits;
+            }
+            if (y != 0) {
+                bits = (bits << 1) | (lines[i + 1] < 0 ? 1u : 0u);
+                ++count;
+            }
+            // At most 19 + 2 x (13 + 1) = 47 bits: two writes of up to 31.
+            if (count > 31) {
+                mp3enc_put_bits(s, static_cast<uint32_t>(bits >> 31), count - 31);
+                count = 31;
+            }
+            mp3enc_put_bits(s, static_cast<uint32_t>(bits & ((uint64_t{1} << count) - 1)), count);
+        }
+        start = end;
+    }
+    const Mp3QuadTable& quad = kMp3QuadTables[r->count1table_select];
+    for (int i = r->big_values; i < r->count1; i += 4) {
+        const int p = 8 * q[i] + 4 * q[i + 1] + 2 * q[i + 2] + q[i + 3];
+        uint32_t code = quad.codes[p];
+        int length = quad.lengths[p];
+        for (int k = 0; k < 4; ++k) {
+            if (q[i + k] != 0) {
+                code = (code << 1) | (lines[i + k] < 0 ? 1 : 0);
+                ++length;
+            }
+        }
+        mp3enc_put_bits(s, code, length);
+    }
+}

@@ -1,0 +1,250 @@
+// Quantisation and rate control: the power 3/4, the quantiser, and the per-granule global-gain search that
+// fits each granule and channel into its bit target. Scale factors stay zero: the global gain alone trades
+// quality against bits (ISO/IEC 11172-3 clause 2.4.3.4.7 gives the decoder's side of this rule).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/mp3enc/fixed_point.h"
+#include "audio/mp3enc/mp3enc_state.h"
+#include "audio/mp3enc/power_table.h"
+
+namespace {
+
+constexpr int kMaxPart23 = 4095;
+constexpr int kNoFit = 100000;
+constexpr int kLargestValue = 8206;  // the largest value the escape tables code (15 + 8191)
+constexpr int64_t kMidSide = 11585;  // 1 / sqrt(2) in Q14
+
+constexpr int kScfsiBands[5] = {0, 6, 11, 16, 21};
+
+// The largest powered value that quantises to at most 8206 at this step.
+uint64_t quantiser_limit(int64_t step) {
+    if (step > 0) {
+        return static_cast<uint64_t>((int64_t{kLargestValue} << 46) / step);
+    }
+    return static_cast<uint64_t>(kLargestValue) * (uint64_t{1} << 18) * static_cast<uint64_t>(-step);
+}
+
+enum class Direction { None, Up, Down };
+
+int search_gain(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
+    int gain = s->previous_gain[ch];
+    int step = s->gain_step;
+    const int start = gain;
+    bool gone_over = false;
+    Direction direction = Direction::None;
+    int bits = 0;
+    for (;;) {
+        r->global_gain = gain;
+        bits = mp3enc_count_bits(s, r->quantised, s->powered, r);
+        if (step <= 1) {
+            break;
+        }
+        if (gone_over) {
+            step /= 2;
+        }
+        if (bits > target) {
+            if (direction == Direction::Down && !gone_over) {
+                gone_over = true;
+                step /= 2;
+            }
+            direction = Direction::Up;
+            gain += step;
+            if (gain > 255) {
+                break;
+            }
+        } else if (bits < target) {
+            if (direction == Direction::Up && !gone_over) {
+                gone_over = true;
+                step /= 2;
+            }
+            direction = Direction::Down;
+            gain -= step;
+            if (gain < 0) {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    s->previous_gain[ch] = r->global_gain;
+    s->gain_step = ((start - gain) / 4 != 0) ? 4 : 2;
+    return bits;
+}
+
+void code_channel(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
+    mp3enc_reset_record(r);
+    const Mp3PowerTable& table = mp3_power_table();
+    uint64_t sum = 0;
+    uint64_t largest = 0;
+    for (int i = 0; i < kMp3GranuleLines; ++i) {
+        const uint64_t magnitude = static_cast<uint64_t>(std::llabs(r->lines[i]));
+        sum |= magnitude;
+        s->powered[i] = mp3_power(table, magnitude);
+        largest = std::max(largest, s->powered[i]);
+    }
+    s->powered_largest = largest;
+    if (sum == 0) {
+        return;  // silence: every value 0, gain 210, no bits
+    }
+    int bits = search_gain(s, r, ch, target);
+    const int budget = target - r->part2_length;
+    while (bits > budget && r->global_gain < 255) {
+        ++r->global_gain;
+        bits = mp3enc_count_bits(s, r->quantised, s->powered, r);
+    }
+    r->part2_3_length = bits;
+}
+
+// All factors are 0, so in MPEG-1 granule 1 reuses every band of granule 0 (scfsi 1 for all four groups).
+void store_scalefactors(Mp3EncoderConfig* c, int gr, int ch) {
+    Mp3EncoderState* s = c->state;
+    for (int band = 0; band < 4; ++band) {
+        s->scfsi[ch][band] = 0;
+    }
+    if (c->version != 1 || gr != 1) {
+        return;
+    }
+    if (s->records[0][ch].block_type == 2 || s->records[1][ch].block_type == 2) {
+        return;
+    }
+    for (int band = 0; band < 4; ++band) {
+        bool equal = true;
+        for (int sfb = kScfsiBands[band]; sfb < kScfsiBands[band + 1]; ++sfb) {
+            equal = equal && s->records[0][ch].scalefac_l[sfb] == s->records[1][ch].scalefac_l[sfb];
+        }
+        if (equal) {
+            s->scfsi[ch][band] = 1;
+            for (int sfb = kScfsiBands[band]; sfb < kScfsiBands[band + 1]; ++sfb) {
+                s->records[1][ch].scalefac_l[sfb] = -1;
+            }
+        }
+    }
+}
+
+void to_mid_side(Mp3EncoderState* s, int gr) {
+    int64_t* left = s->records[gr][0].lines;
+    int64_t* right = s->records[gr][1].lines;
+    for (int i = 0; i < kMp3GranuleLines; ++i) {
+        const int64_t l = left[i];
+        const int64_t r = right[i];
+        left[i] = mp3fixed::mul_q14(l + r, kMidSide);
+        right[i] = mp3fixed::mul_q14(l - r, kMidSide);
+    }
+}
+
+}  // namespace
+
+uint64_t mp3enc_pow34(uint64_t v) {
+    return mp3_power(mp3_power_table(), v);
+}
+
+void mp3enc_make_steps(Mp3EncoderState* s) {
+    for (int i = 0; i < 210; ++i) {
+        s->steps[i] = static_cast<int64_t>(std::pow(2.0, 14 + 0.1875 * (210 - i)));
+    }
+    for (int i = 210; i < 330; ++i) {
+        s->steps[i] = -static_cast<int64_t>(std::pow(2.0, 14 + 0.1875 * (i - 210)));
+    }
+}
+
+void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step) {
+    if (step > 0) {
+        const uint64_t zero_below = static_cast<uint64_t>(int64_t{41841255288039} / step);
+        const auto s = static_cast<uint64_t>(step);
+        for (int i = 0; i < kMp3GranuleLines; ++i) {
+            const uint64_t x = powered[i];
+            quantised[i] = (x < zero_below) ? 0 : static_cast<int32_t>((((x * s) >> 32) + 6642) >> 14);
+        }
+        return;
+    }
+    const auto divisor = static_cast<uint64_t>(-step);
+    const uint64_t zero_below = 155871 * divisor;
+    for (int i = 0; i < kMp3GranuleLines; ++i) {
+        const uint64_t x = powered[i];
+        quantised[i] = (x < zero_below) ? 0 : static_cast<int32_t>((((x / divisor) >> 4) + 6642) >> 14);
+    }
+}
+
+int mp3enc_count_bits(Mp3EncoderState* s, int32_t* quantised, const uint64_t* powered, Mp3CodingRecord* r) {
+    const int64_t step = s->steps[r->global_gain];
+    const uint64_t limit = quantiser_limit(step);
+    // The largest powered value of the granule decides whether every line fits at this gain.
+    uint64_t largest = 0;
+    if (powered == s->powered) {
+        largest = s->powered_largest;
+    } else {
+        for (int i = 0; i < kMp3GranuleLines; ++i) {
+            largest = std::max(largest, powered[i]);
+        }
+    }
+    if (largest > limit) {
+        return kNoFit;
+    }
+    mp3enc_quantize(powered, quantised, step);
+    return mp3enc_count_region_bits(s, quantised, r);
+}
+
+void mp3enc_reset_record(Mp3CodingRecord* r) {
+    static const int kFirstPartitionRow[4] = {6, 5, 5, 5};
+    r->part2_3_length = 0;
+    r->big_values = 0;
+    r->count1 = 0;
+    r->global_gain = kMp3NoGain;
+    r->scalefac_compress = 0;
+    r->table_select[0] = r->table_select[1] = r->table_select[2] = 0;
+    r->region0_count = r->region1_count = 0;
+    r->preflag = r->scalefac_scale = r->count1table_select = 0;
+    r->part2_length = 0;
+    r->long_band_limit = 21;
+    r->short_band_start = 12;
+    r->partition_row = kFirstPartitionRow;
+    for (int& value : r->slen) {
+        value = 0;
+    }
+    for (int& value : r->scalefac_l) {
+        value = 0;
+    }
+    for (auto& band : r->scalefac_s) {
+        band[0] = band[1] = band[2] = 0;
+    }
+    for (int32_t& value : r->quantised) {
+        value = 0;
+    }
+}
+
+void mp3enc_iteration_loop(Mp3EncoderConfig* c, const double ms_ratio[2]) {
+    (void)ms_ratio;  // fixed at 0.5: no bits move between mid and side
+    Mp3EncoderState* s = c->state;
+    const int frame_bits = mp3enc_frame_bits(c);
+    const int mean_bits = (frame_bits - 8 * s->side_info_length) / s->granules;
+    mp3enc_reservoir_begin(c, frame_bits);
+    for (int gr = 0; gr < s->granules; ++gr) {
+        int target = 0;
+        int extra = 0;
+        mp3enc_reservoir_max_bits(c, mean_bits, &target, &extra);
+        const int maximum = std::min(target + extra, kMaxPart23);
+        int targets[2];
+        for (int ch = 0; ch < s->output_channels; ++ch) {
+            targets[ch] = std::min(target / s->output_channels, kMaxPart23);
+        }
+        if (s->ms_flag == 2) {
+            to_mid_side(s, gr);
+            const int sum = targets[0] + targets[1];
+            if (sum > maximum) {
+                const int mid = maximum * targets[0] / sum;
+                const int side = maximum * targets[1] / sum;
+                targets[0] = mid;
+                targets[1] = side;
+            }
+        }
+        for (int ch = 0; ch < s->output_channels; ++ch) {
+            Mp3CodingRecord* r = &s->records[gr][ch];
+            code_channel(s, r, ch, targets[ch]);
+            store_scalefactors(c, gr, ch);
+            mp3enc_reservoir_adjust(s, r, mean_bits);
+        }
+    }
+    mp3enc_reservoir_end(s, mean_bits);
+}

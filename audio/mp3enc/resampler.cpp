@@ -1,0 +1,150 @@
+// Input resampler: moves input samples into the frame buffer, by copying when the input rate is the output
+// rate, else through a windowed-sinc (Blackman) interpolator with 2P + 1 tables of fractional phases.
+// The only floating-point code of the per-frame path.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "audio/mp3enc/mp3enc_state.h"
+
+namespace {
+
+constexpr int kMaxPhases = 320;
+constexpr double kPi = 3.14159265358979323846;
+
+bool set_up(Mp3EncoderConfig* c) {
+    Mp3EncoderState* s = c->state;
+    const int gcd = mp3enc_gcd(c->output_rate, c->input_rate);
+    s->phases = std::min(c->output_rate / gcd, kMaxPhases);
+    const float r = s->resample_ratio;
+    // Only an exact integer ratio keeps the phase offset at 0; a ratio merely close to an integer would make
+    // the even-length filter's offsets run over a whole sample and past the last table.
+    const int integer_ratio = (c->input_rate % c->output_rate == 0) ? 1 : 0;
+    const float fcn = std::min(1.0f, 1.0f / r);
+    s->filter_length = static_cast<int>(integer_ratio + 31.0);
+    const int taps = s->filter_length + 1;
+    const int tables = 2 * s->phases + 1;
+    s->coefficients = new (std::nothrow) float[static_cast<size_t>(tables) * taps];
+    s->history[0] = new (std::nothrow) int16_t[taps]();
+    s->history[1] = new (std::nothrow) int16_t[taps]();
+    if (s->coefficients == nullptr || s->history[0] == nullptr || s->history[1] == nullptr) {
+        return false;
+    }
+    for (int j = 0; j < tables; ++j) {
+        float* row = s->coefficients + static_cast<size_t>(j) * taps;
+        const float offset = static_cast<float>(j - s->phases) / static_cast<float>(2 * s->phases);
+        float sum = 0;
+        for (int i = 0; i < taps; ++i) {
+            row[i] = mp3enc_blackman(static_cast<float>(i) - offset, fcn, s->filter_length);
+            sum += row[i];
+        }
+        const float scale = 1.0f / sum;
+        for (int i = 0; i < taps; ++i) {
+            row[i] *= scale;
+        }
+    }
+    s->input_time[0] = s->input_time[1] = 0;
+    s->resampler_ready = 1;
+    return true;
+}
+
+}  // namespace
+
+int mp3enc_gcd(int a, int b) {
+    return b == 0 ? a : mp3enc_gcd(b, a % b);
+}
+
+float mp3enc_blackman(float x, float fcn, int length) {
+    const float wcn = static_cast<float>(fcn * kPi);
+    x = static_cast<float>(static_cast<double>(x) / length);
+    x = std::clamp(x, 0.0f, 1.0f);
+    const float x2 = x - 0.5f;
+    const float w = static_cast<float>(0.42 - 0.5 * std::cos(2 * kPi * x) + 0.08 * std::cos(4 * kPi * x));
+    if (std::fabs(x2) < 1e-9) {
+        return static_cast<float>(wcn / kPi);
+    }
+    return static_cast<float>(w * std::sin(length * x2 * static_cast<double>(wcn)) / (kPi * length * x2));
+}
+
+int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t* in, int count, int channel,
+                    int* used) {
+    Mp3EncoderState* s = c->state;
+    const int length = s->filter_length;
+    const int taps = length + 1;
+    const int half = length / 2;
+    const float r = s->resample_ratio;
+    const float time = s->input_time[channel];
+    const int16_t* history = s->history[channel];
+    const int tables = 2 * s->phases + 1;
+    int k = 0;
+    int j = 0;
+    for (; k < wanted; ++k) {
+        const float t = static_cast<float>(k) * r - time;
+        j = static_cast<int>(std::floor(t));
+        if (length + j - half >= count) {
+            break;
+        }
+        const float offset = t - (static_cast<float>(j) + 0.5f * static_cast<float>(length % 2));
+        int table = static_cast<int>(
+            std::floor(offset * static_cast<float>(s->phases) * 2.0f + static_cast<float>(s->phases) + 0.5f));
+        table = std::clamp(table, 0, tables - 1);
+        const float* row = s->coefficients + static_cast<size_t>(table) * taps;
+        float value = 0;
+        for (int i = 0; i <= length; ++i) {
+            const int n = i + j - half;
+            int16_t y;
+            if (n < 0) {
+                y = history[std::max(taps + n, 0)];
+            } else {
+                y = in[n];
+            }
+            value += static_cast<float>(y) * row[i];
+        }
+        value = std::clamp(value, -32768.0f, 32767.0f);
+        out[k] = static_cast<int16_t>(value);
+    }
+    int consumed = std::min(count, length + j - half);
+    consumed = std::max(consumed, 0);
+    s->input_time[channel] = time + static_cast<float>(consumed) - static_cast<float>(k) * r;
+    int16_t* hist = s->history[channel];
+    if (consumed >= taps) {
+        std::memcpy(hist, in + consumed - taps, static_cast<size_t>(taps) * sizeof(int16_t));
+    } else if (consumed > 0) {
+        std::memmove(hist, hist + consumed, static_cast<size_t>(taps - consumed) * sizeof(int16_t));
+        std::memcpy(hist + taps - consumed, in, static_cast<size_t>(consumed) * sizeof(int16_t));
+    }
+    *used = consumed;
+    return k;
+}
+
+void mp3enc_fill_buffer(Mp3EncoderConfig* c, int16_t* const dest[2], const int16_t* const src[2], int count,
+                        int* used, int* produced) {
+    Mp3EncoderState* s = c->state;
+    const float r = s->resample_ratio;
+    *used = 0;
+    *produced = 0;
+    if (r >= 0.9999f && r <= 1.0001f) {
+        const int n = std::min(c->frame_samples, count);
+        for (int ch = 0; ch < s->output_channels; ++ch) {
+            std::memcpy(dest[ch], src[ch], static_cast<size_t>(n) * sizeof(int16_t));
+        }
+        *used = *produced = n;
+        return;
+    }
+    if (!s->resampler_ready && !set_up(c)) {
+        *used = count;  // out of memory: drop the input rather than spin
+        return;
+    }
+    for (int ch = 0; ch < s->output_channels; ++ch) {
+        *produced = mp3enc_resample(c, dest[ch], c->frame_samples, src[ch], count, ch, used);
+    }
+}
+
+void mp3enc_free_resampler(Mp3EncoderState* s) {
+    delete[] s->coefficients;
+    delete[] s->history[0];
+    delete[] s->history[1];
+    s->coefficients = nullptr;
+    s->history[0] = s->history[1] = nullptr;
+}

@@ -1,0 +1,143 @@
+// MP3 decoding through the play chain (reader, libmad decoder stage) in multiples of real time, beside
+// libmpg123 decoding the same file in the same run. Run on a Release build:
+//   bench_mp3_decode [seconds of audio, default 60] [kbit/s, default 128]
+// The stream is made by our own encoder from a two-tone stereo signal at 44100 Hz.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "audio/chains/play_chains.h"
+#include "audio/codecs/mp3/encoder_mp3.h"
+#include "audio/pipeline/connect.h"
+#include "device/base/text_encoding.h"
+
+#if TLX_HAVE_MPG123
+#include <mpg123.h>
+#endif
+
+namespace {
+
+constexpr int kRate = 44100;
+
+class ByteSink : public audio::Consumer<audio::MP3Data> {
+  public:
+    void on_data(const audio::MP3Data& data) override {
+        const int n = std::min(data.frame_length, data.buffer.length());
+        bytes.insert(bytes.end(), data.buffer.data(), data.buffer.data() + n);
+    }
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> make_stream(int seconds, int kbps) {
+    audio::EncoderMP3 encoder(kbps * 1000);
+    ByteSink sink;
+    audio::connect<audio::MP3Data>(&encoder, &sink);
+    std::vector<int16_t> block(4410 * 2);
+    long long n = 0;
+    for (int b = 0; b < seconds * 10; ++b) {
+        for (size_t i = 0; i < block.size(); i += 2, ++n) {
+            block[i] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 440.0 * n / kRate));
+            block[i + 1] = static_cast<int16_t>(7000 * std::sin(2 * M_PI * 1234.5 * n / kRate));
+        }
+        encoder.on_data(
+            audio::PCMData(SharedBuffer(static_cast<int>(block.size() * 2), block.data()), 2, 16, kRate));
+    }
+    encoder.finish();
+    audio::connect<audio::MP3Data>(&encoder, nullptr);
+    return sink.bytes;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Sample frames decoded through the play chain.
+long long decode_chain(const std::string& path) {
+    auto chain = audio::probe_play_chain(device::decode_file_name(path));
+    if (!chain) {
+        return -1;
+    }
+    long long frames = 0;
+    for (;;) {
+        const audio::PCMData block = chain->get_provider()->get_data(4096);
+        if (block.empty()) {
+            return frames;
+        }
+        frames += block.frame_count();
+    }
+}
+
+long long decode_mpg123(const std::string& path) {
+#if TLX_HAVE_MPG123
+    mpg123_init();
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (handle == nullptr || mpg123_open(handle, path.c_str()) != MPG123_OK) {
+        return -1;
+    }
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    long long frames = 0;
+    for (;;) {
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int rc = mpg123_decode_frame(handle, &number, &audio, &bytes);
+        if (rc == MPG123_NEW_FORMAT) {
+            continue;
+        }
+        if (rc != MPG123_OK) {
+            break;
+        }
+        frames += static_cast<long long>(bytes / 4);
+    }
+    mpg123_close(handle);
+    mpg123_delete(handle);
+    return frames;
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int kbps = argc > 2 ? std::atoi(argv[2]) : 128;
+    const std::vector<uint8_t> stream = make_stream(seconds, kbps);
+    const std::string path = "/tmp/tlx-bench-mp3-decode-" + std::to_string(getpid()) + ".mp3";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::fwrite(stream.data(), 1, stream.size(), out);
+    std::fclose(out);
+    std::printf("stream: %d s stereo %d Hz at %d kbit/s, %zu bytes\n", seconds, kRate, kbps, stream.size());
+
+    auto start = std::chrono::steady_clock::now();
+    const long long ours = decode_chain(path);
+    const double ours_time = seconds_since(start);
+    const double ours_speed = ours / double(kRate) / ours_time;
+    std::printf("play chain (libmad): %lld frames in %.3f s = %.1f x real time\n", ours, ours_time,
+                ours_speed);
+
+    start = std::chrono::steady_clock::now();
+    const long long reference = decode_mpg123(path);
+    const double reference_time = seconds_since(start);
+    if (reference < 0) {
+        std::printf("libmpg123: not part of this build\n");
+    } else {
+        const double reference_speed = reference / double(kRate) / reference_time;
+        std::printf("libmpg123:           %lld frames in %.3f s = %.1f x real time\n", reference,
+                    reference_time, reference_speed);
+        std::printf("ratio (play chain / libmpg123): %.2f\n", ours_speed / reference_speed);
+    }
+    std::remove(path.c_str());
+    return 0;
+}

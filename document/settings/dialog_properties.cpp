@@ -1,0 +1,30 @@
+#include "document/settings/dialog_properties.h"
+
+#include <memory>
+#include <string>
+
+#include "device/window/window.h"
+#include "document/app_constants.h"
+
+namespace {
+
+std::unique_ptr<skinner::Properties>& instance() {
+    static std::unique_ptr<skinner::Properties> properties;
+    return properties;
+}
+
+}  // namespace
+
+skinner::Properties& dialog_properties() {
+    std::unique_ptr<skinner::Properties>& properties = instance();
+    if (!properties) {
+        const device::Size screen = device::get_screen_size();
+        properties = std::make_unique<skinner::Properties>(std::wstring(app_constants::settings_skin_path),
+                                                           skinner::ScreenSize{screen.width, screen.height});
+    }
+    return *properties;
+}
+
+void destroy_dialog_properties() {
+    instance().reset();
+}

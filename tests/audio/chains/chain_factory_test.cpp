@@ -1,0 +1,213 @@
+// The play-chain factory recognises files by content whatever their names, and every record chain
+// writes a file that plays back with all its samples.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "audio/chains/codec_names.h"
+#include "audio/chains/play_chains.h"
+#include "audio/formats/mp3/id3v1_tag.h"
+#include "foundation/text_conversion.h"
+#include "tests/support/codec_fixtures.h"
+#include "tests/support/mp3_streams.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_files.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::wstring wide(const std::string& path) {
+    return liba::to_wstring(path.c_str());
+}
+
+// All PCM a play chain gives, pulled as the player would.
+audio::PCMData play_all(audio::PlayChain& chain, std::vector<int16_t>& samples) {
+    audio::PCMData format;
+    for (int i = 0; i < 1000000; ++i) {
+        const audio::PCMData block = chain.get_provider()->get_data(1000);
+        if (block.empty()) {
+            break;
+        }
+        format = block;
+        const auto* s = reinterpret_cast<const int16_t*>(block.buffer.data());
+        samples.insert(samples.end(), s, s + block.buffer.length() / 2);
+    }
+    return format;
+}
+
+// Records the samples through a record chain, pushed in uneven pieces as the recording queue would.
+bool record(const std::string& path, const std::wstring& codec, const std::vector<int16_t>& samples,
+            int channels, int rate, int bit_rate = 128000) {
+    auto chain = audio::create_record_chain(wide(path), codec, channels, 16, rate, bit_rate, false);
+    if (!chain) {
+        return false;
+    }
+    EXPECT_EQ(chain->get_codec_name(), codec);
+    size_t at = 0;
+    for (size_t piece = 777; at < samples.size(); piece = piece * 3 % 2000 + 100) {
+        const size_t n = std::min(piece * channels, samples.size() - at);
+        const audio::PCMData block(SharedBuffer(static_cast<int>(n * 2), &samples[at]), channels, 16, rate);
+        chain->get_consumer()->on_data(block);
+        at += n;
+    }
+    return chain->finish() && chain->get_file_writer()->is_ok();
+}
+
+class ChainFactoryTest : public testing::Test {
+  protected:
+    TempDir m_dir;
+};
+
+TEST_F(ChainFactoryTest, RecordChainsKeepEverySampleOfARecording) {
+    const struct {
+        const wchar_t* codec;
+        int channels, rate;
+    } cases[] = {
+        {audio::kCodecPCM, 2, 44100}, {audio::kCodecADPCM, 2, 22050}, {audio::kCodecADPCM, 1, 8000},
+        {audio::kCodecGSM, 1, 8000},  {audio::kCodecMP3, 2, 44100},   {audio::kCodecMP3, 1, 16000},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(liba::to_ansi_string(c.codec) + " " + std::to_string(c.rate));
+        const int frames = c.rate / 3 + 123;  // not a whole number of codec blocks
+        const std::vector<int16_t> signal = test_signal(frames, c.channels, c.rate);
+        const std::string path = m_dir.file("rec" + std::to_string(n++));
+        ASSERT_TRUE(record(path, c.codec, signal, c.channels, c.rate));
+        auto chain = audio::probe_play_chain(wide(path));
+        ASSERT_TRUE(chain);
+        EXPECT_EQ(chain->get_codec_name(), c.codec);
+        std::vector<int16_t> played;
+        const audio::PCMData format = play_all(*chain, played);
+        EXPECT_EQ(format.channels, c.channels);
+        EXPECT_EQ(format.sample_rate, c.rate);
+        const int played_frames = static_cast<int>(played.size()) / c.channels;
+        if (c.codec == std::wstring(audio::kCodecPCM)) {
+            EXPECT_EQ(played, signal);
+        } else {
+            // The tail is there: at least every recorded frame plays (coders add padding, MP3 a delay).
+            EXPECT_GE(played_frames, frames);
+            EXPECT_LE(played_frames, frames + 4000);
+        }
+    }
+}
+
+TEST_F(ChainFactoryTest, OnlyTheFourRecordingCodecsMakeRecordChains) {
+    for (const wchar_t* name : {L"MP3", L"Vorbis", L"MPC", L"WMA", L"pcm", L""}) {
+        EXPECT_FALSE(audio::create_record_chain(wide(m_dir.file("x")), name, 2, 16, 44100, 128000, false));
+    }
+}
+
+TEST_F(ChainFactoryTest, FilesAreRecognisedByContentWhateverTheirNames) {
+    const std::vector<int16_t> stereo = test_signal(22050, 2, 44100);
+    const std::vector<int16_t> mono8k = test_signal(8000, 1, 8000);
+    struct Case {
+        std::string name;
+        std::wstring codec;  // empty: refused
+    };
+    std::vector<Case> cases;
+    write_test_wav(m_dir.file("pcm.mp3"), 22050, 2, 44100);
+    cases.push_back({"pcm.mp3", audio::kCodecPCM});
+    ASSERT_TRUE(record(m_dir.file("adpcm.ogg"), audio::kCodecADPCM, stereo, 2, 44100));
+    cases.push_back({"adpcm.ogg", audio::kCodecADPCM});
+    ASSERT_TRUE(record(m_dir.file("gsm.mpc"), audio::kCodecGSM, mono8k, 1, 8000));
+    cases.push_back({"gsm.mpc", audio::kCodecGSM});
+    write_file(m_dir.file("mp3.wav"), encode_mp3(stereo, 2, 44100, 128));
+    cases.push_back({"mp3.wav", audio::kCodecMP3});
+    if (!find_tool("oggenc").empty()) {
+        ASSERT_TRUE(run_oggenc(m_dir.file("pcm.mp3"), m_dir.file("vorbis.wav")));
+        cases.push_back({"vorbis.wav", audio::kCodecVorbis});
+    }
+    if (!find_tool("mpcenc").empty()) {
+        write_test_wav(m_dir.file("for_mpc.wav"), 22050, 2, 44100);
+        // mpcenc insists on its own extension; the file is renamed after.
+        ASSERT_TRUE(run_mpcenc(m_dir.file("for_mpc.wav"), m_dir.file("for_mpc.mpc")));
+        std::filesystem::rename(m_dir.file("for_mpc.mpc"), m_dir.file("musepack.mp3"));
+        cases.push_back({"musepack.mp3", audio::kCodecMPC});
+    }
+    // MS ADPCM's tag with three channels: no WAV reader takes it, nor any other.
+    write_file(m_dir.file("three.wav"),
+               riff_file({{"fmt ", pcm_fmt(2, 3, 8000, 4, 256)}, {"data", Bytes(2560, 0)}}));
+    cases.push_back({"three.wav", L""});
+    std::mt19937 random(5);
+    Bytes noise(200000);
+    for (auto& b : noise) {
+        b = static_cast<uint8_t>(random());
+    }
+    write_file(m_dir.file("noise.mp3"), noise);
+    cases.push_back({"noise.mp3", L""});
+    cases.push_back({"missing.wav", L""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chain = audio::probe_play_chain(wide(m_dir.file(c.name)));
+        if (c.codec.empty()) {
+            EXPECT_FALSE(chain);
+            continue;
+        }
+        ASSERT_TRUE(chain);
+        EXPECT_EQ(chain->get_codec_name(), c.codec);
+        EXPECT_TRUE(chain->has_pcm_output());
+        EXPECT_EQ(chain->get_title(), wide(c.name));
+        std::vector<int16_t> played;
+        play_all(*chain, played);
+        EXPECT_GE(played.size(), 8000u);
+    }
+}
+
+TEST_F(ChainFactoryTest, AnMP3FileTakesItsTitleFromItsTag) {
+    const std::string path = m_dir.file("song.mp3");
+    write_file(path, repeat(silent_frame_44k(), 10));
+    EXPECT_EQ(audio::probe_play_chain(wide(path))->get_title(), L"song.mp3");
+    audio::Id3v1Tag tag;
+    tag.artist = L"Someone";
+    ASSERT_TRUE(tag.write(wide(path)));
+    EXPECT_EQ(audio::probe_play_chain(wide(path))->get_title(), L"song.mp3");  // empty title
+    tag.title = L"The Title";
+    ASSERT_TRUE(tag.write(wide(path)));
+    auto chain = audio::probe_play_chain(wide(path));
+    EXPECT_EQ(chain->get_title(), L"The Title");
+    // The tag is not taken for audio: ten frames of 1152 play.
+    std::vector<int16_t> played;
+    play_all(*chain, played);
+    EXPECT_EQ(played.size(), 10u * 1152 * 2);
+}
+
+TEST_F(ChainFactoryTest, AcceptCopiesRawFramesOnlyIntoAChainOfTheSameKind) {
+    const std::vector<int16_t> stereo = test_signal(44100, 2, 44100);
+    const std::string source = m_dir.file("source.mp3");
+    write_file(source, encode_mp3(stereo, 2, 44100, 128));
+    auto play = audio::probe_play_chain(wide(source));
+    ASSERT_TRUE(play);
+    auto wav =
+        audio::create_record_chain(wide(m_dir.file("copy.wav")), audio::kCodecPCM, 2, 16, 44100, 0, false);
+    EXPECT_FALSE(play->accept(*wav));
+    const std::string copy = m_dir.file("copy.mp3");
+    {
+        auto mp3 = audio::create_record_chain(wide(copy), audio::kCodecMP3, 2, 16, 44100, 128000, false);
+        ASSERT_TRUE(play->accept(*mp3));
+        EXPECT_TRUE(play->get_reader()->push_seconds(10.0) == false);  // runs to the end of the file
+        EXPECT_TRUE(mp3->finish());
+    }
+    EXPECT_EQ(read_file(copy), read_file(source));
+    // The play chain plays again once the record chain has let its reader go.
+    play->get_reader()->set_position(0);
+    std::vector<int16_t> played;
+    play_all(*play, played);
+    EXPECT_GE(played.size(), stereo.size());
+}
+
+TEST_F(ChainFactoryTest, AWMAChainPlaysByItselfAndCopiesNothing) {
+    audio::PlayChainWMA chain(wide(m_dir.file("song.wma")));
+    EXPECT_EQ(chain.get_codec_name(), L"WMA");
+    EXPECT_FALSE(chain.has_pcm_output());
+    EXPECT_FALSE(chain.get_reader()->is_open());
+    EXPECT_TRUE(chain.get_provider()->get_data(100).empty());
+    auto wav =
+        audio::create_record_chain(wide(m_dir.file("copy.wav")), audio::kCodecPCM, 2, 16, 44100, 0, false);
+    EXPECT_FALSE(chain.accept(*wav));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The MP3 file writer: buffering, append (with a trailing ID3v1 tag), failure reporting, and a whole
+// record chain from PCM to a file that decodes completely.
+#include "audio/formats/mp3/file_writer_mp3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "audio/codecs/mp3/encoder_mp3.h"
+#include "audio/pipeline/connect.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using audio::FileWriterMP3;
+using audio::MP3Data;
+
+std::wstring wide(const std::string& path) {
+    return std::wstring(path.begin(), path.end());
+}
+
+std::vector<uint8_t> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_all(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+MP3Data run_of(const std::vector<uint8_t>& bytes) {
+    MP3Data data;
+    data.buffer = SharedBuffer::create_copy(static_cast<int>(bytes.size()), bytes.data());
+    data.frame_length = static_cast<int>(bytes.size());
+    return data;
+}
+
+TEST(Mp3FileWriter, BuffersAndWritesInOrder) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("a.mp3");
+    std::vector<uint8_t> expected;
+    {
+        FileWriterMP3 writer(wide(path), false);
+        for (int i = 0; i < 300; ++i) {
+            const std::vector<uint8_t> run(static_cast<size_t>(417 + i % 3), static_cast<uint8_t>(i));
+            writer.on_data(run_of(run));
+            expected.insert(expected.end(), run.begin(), run.end());
+        }
+        EXPECT_LT(read_all(path).size(), expected.size());  // still gathering
+        // A run larger than the buffer goes straight to the file, after what was buffered.
+        const std::vector<uint8_t> big(200000, 0xAB);
+        writer.on_data(run_of(big));
+        expected.insert(expected.end(), big.begin(), big.end());
+        EXPECT_GE(read_all(path).size(), expected.size() - 0);
+        EXPECT_EQ(writer.get_length(), static_cast<int>(expected.size()));
+        EXPECT_TRUE(writer.close());
+        EXPECT_TRUE(writer.is_ok());
+    }
+    EXPECT_EQ(read_all(path), expected);
+}
+
+TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
+    testing_support::TempDir dir;
+    const std::string plain = dir.file("plain.mp3");
+    write_all(plain, std::vector<uint8_t>(5000, 1));
+    {
+        FileWriterMP3 writer(wide(plain), true);
+        EXPECT_EQ(writer.get_length(), 5000);
+        writer.on_data(run_of({9, 9, 9}));
+    }
+    std::vector<uint8_t> expected(5003, 1);
+    expected[5000] = expected[5001] = expected[5002] = 9;
+    EXPECT_EQ(read_all(plain), expected);
+
+    const std::string tagged = dir.file("tagged.mp3");
+    std::vector<uint8_t> tag(128, ' ');
+    std::memcpy(tag.data(), "TAGTitle", 8);
+    std::vector<uint8_t> original(1000 + tag.size(), 2);
+    std::copy(tag.begin(), tag.end(), original.begin() + 1000);
+    write_all(tagged, original);
+    {
+        FileWriterMP3 writer(wide(tagged), true);
+        EXPECT_EQ(writer.get_length(), 1000);
+        writer.on_data(run_of({7, 7}));
+        EXPECT_TRUE(writer.close());
+    }
+    std::vector<uint8_t> appended(1002 + tag.size(), 2);
+    appended[1000] = appended[1001] = 7;
+    std::copy(tag.begin(), tag.end(), appended.begin() + 1002);
+    EXPECT_EQ(read_all(tagged), appended);
+}
+
+TEST(Mp3FileWriter, AFileThatCannotBeMadeReportsIt) {
+    testing_support::TempDir dir;
+    FileWriterMP3 writer(wide(dir.file("missing/folder/x.mp3")), false);
+    EXPECT_FALSE(writer.is_ok());
+    writer.on_data(run_of({1, 2, 3}));
+    EXPECT_EQ(writer.get_length(), 0);
+    EXPECT_FALSE(writer.close());
+}
+
+TEST(Mp3FileWriter, RecordChainMakesACompleteFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("rec.mp3");
+    const int rate = 22050;
+    {
+        FileWriterMP3 writer(wide(path), false);
+        audio::EncoderMP3 encoder(32000);
+        audio::connect<MP3Data>(&encoder, &writer);
+        std::vector<int16_t> block(441);
+        for (int i = 0; i < 3 * rate / 441; ++i) {
+            for (size_t k = 0; k < block.size(); ++k) {
+                block[k] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * (i * 441 + k) / rate));
+            }
+            encoder.on_data(audio::PCMData(SharedBuffer::create_copy(441 * 2, block.data()), 1, 16, rate));
+        }
+        encoder.finish();
+        audio::connect<MP3Data>(&encoder, nullptr);
+        EXPECT_TRUE(writer.close());
+    }
+    const std::vector<uint8_t> file = read_all(path);
+    // Frames of 104 or 105 bytes from the first byte to the last.
+    size_t at = 0;
+    int frames = 0;
+    while (at + 4 <= file.size()) {
+        ASSERT_EQ(file[at], 0xFF) << at;
+        ASSERT_EQ(file[at + 1], 0xF3) << at;
+        at += 104 + ((file[at + 2] >> 1) & 1);
+        ++frames;
+    }
+    EXPECT_EQ(at, file.size());
+    EXPECT_EQ(frames, (3 * rate + 1728 + 575) / 576);
+}
+
+}  // namespace
