@@ -192,6 +192,29 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     const int channels = m_work_channels;
     const int32_t* s = m_work.data() + channel;
     int pos = m_scan[channel];
+    if (pos >= end) {
+        return;
+    }
+    // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
+    // last (possibly unfinished) one starts matters.
+    int32_t loudest = 0;
+    for (int i = pos; i < end; ++i) {
+        const int32_t x = s[static_cast<size_t>(i) * channels];
+        loudest = std::max(loudest, x < 0 ? (x == INT32_MIN ? INT32_MAX : -x) : x);
+    }
+    if (loudest <= kKnee) {
+        if (flush || s[static_cast<size_t>(end - 1) * channels] == 0) {
+            m_scan[channel] = end;
+            return;
+        }
+        int start = end - 1;
+        while (start > pos &&
+               !changes_sign(s[static_cast<size_t>(start - 1) * channels], s[static_cast<size_t>(start) * channels])) {
+            --start;
+        }
+        m_scan[channel] = start;
+        return;
+    }
     while (pos < end) {
         int64_t peak = magnitude(s[static_cast<size_t>(pos) * channels]);
         int d = pos + 1;

@@ -214,12 +214,14 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
         }
         const int64_t n = ramp_end - h;
         const Divider divide(std::max<int64_t>(n, 1) * 16384);
-        for (int64_t c = 0; c < n; ++c) {
-            int& x = w.at(channel, h + static_cast<int>(c));
-            x = static_cast<int>(divide(x * ((n - c) * gp + c * gn)));
+        int* ramp = w.channel_data(channel) + h;
+        int64_t weight = n * gp;  // (n - c) x gp + c x gn, stepped along
+        for (int64_t c = 0; c < n; ++c, weight += gn - gp) {
+            ramp[c] = static_cast<int>(divide(ramp[c] * weight));
         }
+        int* steady = w.channel_data(channel);
         for (int i = ramp_end; i < m; ++i) {
-            w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gn));
+            steady[i] = static_cast<int>(apply(steady[i], gn));
         }
         st.last_control = t;
         st.scan = m;
