@@ -208,8 +208,8 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
             return;
         }
         int start = end - 1;
-        while (start > pos &&
-               !changes_sign(s[static_cast<size_t>(start - 1) * channels], s[static_cast<size_t>(start) * channels])) {
+        while (start > pos && !changes_sign(s[static_cast<size_t>(start - 1) * channels],
+                                            s[static_cast<size_t>(start) * channels])) {
             --start;
         }
         m_scan[channel] = start;

@@ -64,9 +64,13 @@ struct LevelFilter::Work {
 
     void summarise(int channel) {
         loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
-        for (int i = 0; i < frames; ++i) {
-            int& l = loudest[static_cast<size_t>(i / kBlock)];
-            l = std::max(l, std::abs(at(channel, i)));
+        const int* s = channel_data(channel);
+        for (int b = 0; b * kBlock < frames; ++b) {
+            int l = 0;
+            for (int i = b * kBlock, stop = std::min(frames, i + kBlock); i < stop; ++i) {
+                l = std::max(l, s[i] < 0 ? -s[i] : s[i]);
+            }
+            loudest[static_cast<size_t>(b)] = l;
         }
     }
 
@@ -297,12 +301,23 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     const size_t count = static_cast<size_t>(frames) * channels;
     std::vector<int> samples(count);
     const uint8_t* in = data.buffer.data();
-    for (int c = 0; c < channels; ++c) {
-        int* s = samples.data() + static_cast<size_t>(c) * frames;
+    int* left = samples.data();
+    int* right = samples.data() + frames;  // used only for stereo
+    if (wide) {
         for (int i = 0; i < frames; ++i) {
-            const size_t at = static_cast<size_t>(i) * channels + c;
-            s[i] = wide ? static_cast<int16_t>(static_cast<uint16_t>(in[2 * at] | (in[2 * at + 1] << 8)))
-                        : (in[at] - 128) * 256;
+            const uint8_t* f = in + static_cast<size_t>(i) * channels * 2;
+            left[i] = static_cast<int16_t>(static_cast<uint16_t>(f[0] | (f[1] << 8)));
+            if (channels == 2) {
+                right[i] = static_cast<int16_t>(static_cast<uint16_t>(f[2] | (f[3] << 8)));
+            }
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            const uint8_t* f = in + static_cast<size_t>(i) * channels;
+            left[i] = (f[0] - 128) * 256;
+            if (channels == 2) {
+                right[i] = (f[1] - 128) * 256;
+            }
         }
     }
     const int finished = kernel(samples, frames, channels, data.sample_rate, wide, flush);
