@@ -359,6 +359,7 @@ PCMData LevelFilter::join(const PCMData& a, const PCMData& b) const {
 }
 
 PCMData LevelFilter::flush_pending() {
+    m_unfinished_bytes = 0;
     if (m_pending.empty()) {
         m_pending = PCMData();
         return PCMData();
@@ -427,11 +428,15 @@ PCMData LevelFilter::get_data(int maximum) {
             }
             return m_ready.empty() ? PCMData() : take_ready(maximum);
         }
+        // What a pass leaves unfinished is scanned again by the next, so a pass waits until enough new
+        // sound has come to be worth it.
         const int batch = kBatchWindows * (block.sample_rate / 10) * block.block_align();
-        if (m_pending.buffer.length() > std::max(kMinPendingBytes, batch)) {
+        const int pending = m_pending.buffer.length();
+        if (pending > std::max(kMinPendingBytes, batch) && pending - m_unfinished_bytes >= batch / 2) {
             PCMData rest;
             const PCMData finished = run(join(m_pending, block), false, rest);
             m_pending = rest;
+            m_unfinished_bytes = rest.buffer.length();
             if (!finished.empty()) {
                 m_ready.push_back(finished);
             }
