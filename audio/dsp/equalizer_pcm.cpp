@@ -137,7 +137,8 @@ namespace {
 struct Section {
     int32_t x1, x2, y1, y2;
     int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
-        const int64_t sum = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
+        const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
         const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(
             sum >> 28, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         x2 = x1;
@@ -197,12 +198,13 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     }
     // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
     // last (possibly unfinished) one starts matters.
-    int32_t loudest = 0;
+    int32_t highest = 0, lowest = 0;
     for (int i = pos; i < end; ++i) {
         const int32_t x = s[static_cast<size_t>(i) * channels];
-        loudest = std::max(loudest, x < 0 ? (x == INT32_MIN ? INT32_MAX : -x) : x);
+        highest = std::max(highest, x);
+        lowest = std::min(lowest, x);
     }
-    if (loudest <= kKnee) {
+    if (highest <= kKnee && lowest >= -kKnee) {
         if (flush || s[static_cast<size_t>(end - 1) * channels] == 0) {
             m_scan[channel] = end;
             return;

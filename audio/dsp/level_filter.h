@@ -66,7 +66,7 @@ class LevelFilter : public Consumer<PCMData>, public Provider<PCMData> {
 
     LevelCurve m_curve;
     PCMData m_pending;
-    int m_unfinished_bytes = 0;  // what the last pulled pass left in pending
+    int m_unfinished_bytes = 0;   // what the last pulled pass left in pending
     std::deque<PCMData> m_ready;  // pull direction: finished, not yet handed out
     ChannelState m_state[2];
 };
