@@ -2,6 +2,7 @@
 #include "skinner/properties_impl.h"
 
 #include "device/base/text_encoding.h"
+#include "skinner/platform.h"
 #include "skinner/skin_file/skin_report.h"
 #include "skinner/skin_file/skin_validator.h"
 #include "skinner/skin_file/skin_version.h"
@@ -11,28 +12,7 @@
 namespace skinner {
 
 ScreenSize skin_workarea_for_screen(ScreenSize screen, bool smartphone) {
-    int margin = 0;
-    if (!smartphone) {
-        margin = screen.width == 480 || screen.width == 640 ? 52 : 26;
-    } else {
-        switch (screen.width) {
-            case 176:
-                margin = 20;
-                break;
-            case 240:
-                margin = 27;
-                break;
-            case 352:
-                margin = 40;
-                break;
-            case 480:
-                margin = 54;
-                break;
-            default:
-                margin = 0;
-                break;
-        }
-    }
+    const int margin = workarea_margin(screen.width, smartphone);
     return {screen.width, screen.height - 2 * margin};
 }
 

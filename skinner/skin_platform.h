@@ -1,8 +1,8 @@
 #pragma once
 // Which platform the skin lookups test Devices texts against ("P" Pocket PC, "S" Smartphone).
 //
-// FIXME: answers the window layer's platform flag once that is merged; until then this build runs the
-// Pocket PC path. Tests may force the Smartphone answer to check variant choice.
+// Follows the window layer's platform flag (skinner/platform.h): this build runs the Pocket PC path.
+// Tests may force the Smartphone answer to check variant choice.
 namespace skinner {
 
 bool skin_is_smartphone();

@@ -1,8 +1,8 @@
 #pragma once
 // The live forms that re-read their properties when the skin or the language changes.
 //
-// FIXME: stands in for the global list of live forms, which is built with the forms; until it is
-// merged, forms (and tests) register here. Registration order is refresh order.
+// Every live skinner::Form registers here while it lives (tests may register targets of their own).
+// Registration order is refresh order: the forms' creation order.
 #include <vector>
 
 namespace skinner {

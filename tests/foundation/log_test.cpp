@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -107,8 +106,16 @@ TEST_F(Log, ManyThreadsNeverTearAnOperandWhileTheSwitchFlips) {
     const std::string bytes = log_bytes();
     ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     const std::wstring text = device::decode_utf16le(bytes.substr(2));
-    EXPECT_TRUE(std::regex_match(text, std::wregex(L"(\\[(a{40}|b{40}|c{40}|d{40}|e{40}|f{40})\\])+")))
-        << "torn or stray characters in the log";
+    // Every operand is "[" + 40 times one letter a..f + "]", whole. (Checked by hand: a std::regex over
+    // tens of thousands of characters recurses deep enough to overflow the stack.)
+    constexpr size_t kToken = 42;
+    ASSERT_EQ(text.size() % kToken, 0u) << "torn operand in the log";
+    for (size_t at = 0; at < text.size(); at += kToken) {
+        const wchar_t letter = text[at + 1];
+        const std::wstring expected = L"[" + std::wstring(40, letter) + L"]";
+        ASSERT_TRUE(letter >= L'a' && letter <= L'f' && text.compare(at, kToken, expected) == 0)
+            << "torn or stray characters in the log at " << at;
+    }
 }
 
 TEST_F(Log, FatalLogsShowsTheBoxAndEndsWithANonZeroCode) {

@@ -12,6 +12,10 @@ namespace device {
 
 struct MemorySoundBackend::Shared {
     mutable std::mutex mutex;
+    // Guards `played` and `captured`, and is held while a tick moves sound through the device: the device
+    // hands a buffer back (its done notice) inside that move, so a test that wakes on the notice and reads
+    // the record waits here until the bytes are in it. Taken before the device's own lock, never after.
+    mutable std::mutex record_mutex;
     std::vector<uint8_t> played;
     std::deque<uint8_t> capture_source;
     std::vector<uint8_t> captured;
@@ -45,10 +49,10 @@ struct MemorySoundBackend::StreamState {
         }
         const size_t bytes = static_cast<size_t>(due_total - frames_done) * format.block_align;
         frames_done = due_total;
+        std::lock_guard<std::mutex> record_lock(shared->record_mutex);
         if (feed != nullptr) {
             std::vector<uint8_t> out(bytes);
             const size_t n = feed->take(out.data(), bytes);
-            std::lock_guard<std::mutex> shared_lock(shared->mutex);
             shared->played.insert(shared->played.end(), out.begin(), out.begin() + n);
             return;
         }
@@ -63,7 +67,6 @@ struct MemorySoundBackend::StreamState {
             shared->capture_source.erase(shared->capture_source.begin(), shared->capture_source.begin() + n);
         }
         const size_t taken = sink->put(in.data(), in.size());
-        std::lock_guard<std::mutex> shared_lock(shared->mutex);
         shared->captured.insert(shared->captured.end(), in.begin(), in.begin() + taken);
     }
 
@@ -175,12 +178,12 @@ std::unique_ptr<SoundStream> MemorySoundBackend::open_input(const WaveFormat& fo
 }
 
 std::vector<uint8_t> MemorySoundBackend::played() const {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    std::lock_guard<std::mutex> lock(m_shared->record_mutex);
     return m_shared->played;
 }
 
 size_t MemorySoundBackend::played_size() const {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    std::lock_guard<std::mutex> lock(m_shared->record_mutex);
     return m_shared->played.size();
 }
 
@@ -195,7 +198,7 @@ int MemorySoundBackend::output_opens() const {
 }
 
 void MemorySoundBackend::clear_played() {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    std::lock_guard<std::mutex> lock(m_shared->record_mutex);
     m_shared->played.clear();
 }
 
@@ -205,7 +208,7 @@ void MemorySoundBackend::supply_capture(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> MemorySoundBackend::captured() const {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    std::lock_guard<std::mutex> lock(m_shared->record_mutex);
     return m_shared->captured;
 }
 

@@ -296,8 +296,9 @@ TEST_F(MessageQueueTest, BlockedGetWakesForPostsAndForClockAdvances) {
 TEST_F(MessageQueueTest, RealClockTimerEndsAWait) {
     Clock::use_real();
     const WindowId w = make_top();
-    set_timer(w, 1, 20);
+    // Read before the timer is set: the period counts from the set, which may fall in the next millisecond.
     const uint64_t start = Clock::now_ms();
+    set_timer(w, 1, 20);
     Message m;
     ASSERT_EQ(get_message(m, w, WM_TIMER, WM_TIMER), 1);
     EXPECT_GE(Clock::now_ms() - start, 20u);

@@ -1,0 +1,19 @@
+#pragma once
+// Which backend shows the device screen, chosen at run time so tests stay headless:
+// TAMBERLIVOXEN_DISPLAY_BACKEND=memory or x11; unset, X11 when $DISPLAY is set and the display opens,
+// else the memory backend. A requested X11 backend that cannot open falls back to memory (logged).
+#include <memory>
+
+#include "device/base/geometry.h"
+#include "device/screen/screen_backend.h"
+
+namespace device {
+
+struct ChosenBackend {
+    std::unique_ptr<ScreenBackend> backend;
+    bool interactive = false;  // a person sees it (message boxes can be answered)
+};
+
+ChosenBackend make_screen_backend(Size size);
+
+}  // namespace device

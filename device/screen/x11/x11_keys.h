@@ -1,0 +1,9 @@
+#pragma once
+// How the keys of an X11 keyboard become the device's virtual keys (0 for keys the device has not).
+#include <cstdint>
+
+namespace device {
+
+uint32_t virtual_key_from_keysym(unsigned long keysym);
+
+}  // namespace device

@@ -1,0 +1,299 @@
+#include "device/screen/x11/x11_screen_backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "device/screen/x11/x11_keys.h"
+#include "device/shell/shell.h"
+#include "device/window/input.h"
+#include "device/window/message_queue.h"
+#include "device/window/window.h"
+
+namespace device {
+
+struct X11ScreenBackend::Connection {
+    Display* present = nullptr;  // UI thread
+    Display* events = nullptr;   // input thread
+    GC present_gc = nullptr;
+    GC events_gc = nullptr;
+    XImage* image = nullptr;         // on `present`
+    XImage* expose_image = nullptr;  // on `events`, over the same pixels
+    XShmSegmentInfo shm{};
+    char* pixels = nullptr;  // owned when not shared memory
+    Atom delete_window = 0;
+    Atom stop = 0;
+};
+
+namespace {
+
+void log_x11(const char* what) {
+    std::fprintf(stderr, "x11: %s\n", what);
+}
+
+// Errors of the MIT-SHM attach (a server on another machine) must not end the process.
+bool g_attach_failed = false;
+int note_attach_error(Display*, XErrorEvent*) {
+    g_attach_failed = true;
+    return 0;
+}
+
+uint32_t character_of(XKeyEvent& event, KeySym& keysym) {
+    char text[8] = {};
+    const int n = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    if (n == 1) {
+        return static_cast<unsigned char>(text[0]);
+    }
+    if ((keysym & 0xFF000000UL) == 0x01000000UL) {
+        return static_cast<uint32_t>(keysym & 0x00FFFFFFUL);  // a Unicode keysym
+    }
+    return 0;
+}
+
+}  // namespace
+
+X11ScreenBackend::X11ScreenBackend(Size size) : m_size(size), m_x(std::make_unique<Connection>()) {}
+
+std::unique_ptr<X11ScreenBackend> X11ScreenBackend::open(Size size, const std::string& display_name) {
+    std::unique_ptr<X11ScreenBackend> backend(new X11ScreenBackend(size));
+    if (!backend->start(display_name)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+bool X11ScreenBackend::start(const std::string& display_name) {
+    const char* name = display_name.empty() ? nullptr : display_name.c_str();
+    m_x->present = XOpenDisplay(name);
+    m_x->events = XOpenDisplay(name);
+    if (m_x->present == nullptr || m_x->events == nullptr) {
+        log_x11("cannot open the display");
+        return false;
+    }
+    Display* ev = m_x->events;
+    const int screen = DefaultScreen(ev);
+    Visual* visual = DefaultVisual(ev, screen);
+    const int depth = DefaultDepth(ev, screen);
+    if (depth != 24 && depth != 32) {
+        log_x11("the display is not a 24-bit true-colour display");
+        return false;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(ev, screen);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | Button1MotionMask |
+                            Button3MotionMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+    m_window = XCreateWindow(ev, RootWindow(ev, screen), 0, 0, static_cast<unsigned>(m_size.width),
+                             static_cast<unsigned>(m_size.height), 0, depth, InputOutput, visual,
+                             CWBackPixel | CWEventMask, &attributes);
+    XStoreName(ev, m_window, "Tamberlivoxen");
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = m_size.width;
+    hints.min_height = hints.max_height = m_size.height;
+    XSetWMNormalHints(ev, m_window, &hints);
+    m_x->delete_window = XInternAtom(ev, "WM_DELETE_WINDOW", False);
+    m_x->stop = XInternAtom(ev, "TLX_STOP_INPUT", False);
+    XSetWMProtocols(ev, m_window, &m_x->delete_window, 1);
+    m_x->events_gc = XCreateGC(ev, m_window, 0, nullptr);
+    XSync(ev, False);
+
+    Display* pr = m_x->present;
+    Visual* present_visual = DefaultVisual(pr, DefaultScreen(pr));
+    m_x->present_gc = XCreateGC(pr, m_window, 0, nullptr);
+    if (XShmQueryExtension(pr)) {
+        m_x->image =
+            XShmCreateImage(pr, present_visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &m_x->shm,
+                            static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height));
+        if (m_x->image != nullptr) {
+            m_x->shm.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(m_x->image->bytes_per_line) * m_size.height,
+                       IPC_CREAT | 0600);
+            m_x->shm.shmaddr = m_x->image->data =
+                m_x->shm.shmid >= 0 ? static_cast<char*>(shmat(m_x->shm.shmid, nullptr, 0)) : nullptr;
+            m_x->shm.readOnly = False;
+            if (m_x->image->data != nullptr && m_x->image->data != reinterpret_cast<char*>(-1)) {
+                g_attach_failed = false;
+                auto old = XSetErrorHandler(note_attach_error);
+                XShmAttach(pr, &m_x->shm);
+                XSync(pr, False);
+                XSetErrorHandler(old);
+                shmctl(m_x->shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+                m_shm = !g_attach_failed;
+            }
+            if (!m_shm) {
+                if (m_x->image->data != nullptr && m_x->image->data != reinterpret_cast<char*>(-1)) {
+                    shmdt(m_x->shm.shmaddr);
+                }
+                m_x->image->data = nullptr;
+                XDestroyImage(m_x->image);
+                m_x->image = nullptr;
+            }
+        }
+    }
+    if (m_x->image == nullptr) {
+        const size_t bytes = static_cast<size_t>(m_size.width) * m_size.height * 4;
+        m_x->pixels = static_cast<char*>(std::calloc(bytes, 1));
+        m_x->image = XCreateImage(pr, present_visual, static_cast<unsigned>(depth), ZPixmap, 0, m_x->pixels,
+                                  static_cast<unsigned>(m_size.width), static_cast<unsigned>(m_size.height),
+                                  32, m_size.width * 4);
+    }
+    if (m_x->image == nullptr || m_x->image->bits_per_pixel != 32) {
+        log_x11("cannot make a 32-bit image for the screen");
+        return false;
+    }
+    m_x->expose_image = XCreateImage(ev, visual, static_cast<unsigned>(depth), ZPixmap, 0, m_x->image->data,
+                                     static_cast<unsigned>(m_size.width),
+                                     static_cast<unsigned>(m_size.height), 32, m_x->image->bytes_per_line);
+    XMapWindow(ev, m_window);
+    XSync(ev, False);
+    m_input = std::thread([this] { run_input(); });
+    return true;
+}
+
+X11ScreenBackend::~X11ScreenBackend() {
+    if (m_input.joinable()) {
+        // Wake the input thread through the other connection.
+        XEvent stop{};
+        stop.xclient.type = ClientMessage;
+        stop.xclient.window = m_window;
+        stop.xclient.message_type = m_x->stop;
+        stop.xclient.format = 32;
+        XSendEvent(m_x->present, m_window, False, NoEventMask, &stop);
+        XFlush(m_x->present);
+        m_input.join();
+    }
+    if (m_x->expose_image != nullptr) {
+        m_x->expose_image->data = nullptr;
+        XDestroyImage(m_x->expose_image);
+    }
+    if (m_x->image != nullptr) {
+        if (m_shm) {
+            XShmDetach(m_x->present, &m_x->shm);
+            XSync(m_x->present, False);
+            shmdt(m_x->shm.shmaddr);
+        }
+        m_x->image->data = nullptr;
+        XDestroyImage(m_x->image);
+    }
+    std::free(m_x->pixels);
+    if (m_x->present_gc != nullptr) {
+        XFreeGC(m_x->present, m_x->present_gc);
+    }
+    if (m_x->events != nullptr && m_window != 0) {
+        XFreeGC(m_x->events, m_x->events_gc);
+        XDestroyWindow(m_x->events, m_window);
+        XSync(m_x->events, False);
+    }
+    if (m_x->events != nullptr) {
+        XCloseDisplay(m_x->events);
+    }
+    if (m_x->present != nullptr) {
+        XCloseDisplay(m_x->present);
+    }
+}
+
+void X11ScreenBackend::present(const WindowSurface& frame, const Rect& region) {
+    const Rect r = region.intersect(Rect{0, 0, m_size.width, m_size.height});
+    if (r.is_empty()) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_pixels_mutex);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* from = frame.scanline(y);
+            if (from == nullptr) {
+                continue;
+            }
+            auto* to = reinterpret_cast<uint32_t*>(m_x->image->data +
+                                                   static_cast<ptrdiff_t>(y) * m_x->image->bytes_per_line);
+            std::copy(from + r.left, from + r.right, to + r.left);
+        }
+    }
+    const auto x = r.left;
+    const auto y = r.top;
+    const auto w = static_cast<unsigned>(r.width());
+    const auto h = static_cast<unsigned>(r.height());
+    if (m_shm) {
+        XShmPutImage(m_x->present, m_window, m_x->present_gc, m_x->image, x, y, x, y, w, h, False);
+    } else {
+        XPutImage(m_x->present, m_window, m_x->present_gc, m_x->image, x, y, x, y, w, h);
+    }
+    // Synchronously, so the shared pixels are not overwritten while the server still reads them.
+    XSync(m_x->present, False);
+}
+
+void X11ScreenBackend::run_input() {
+    Display* ev = m_x->events;
+    for (;;) {
+        XEvent event;
+        XNextEvent(ev, &event);
+        switch (event.type) {
+            case Expose: {
+                std::lock_guard lock(m_pixels_mutex);
+                XPutImage(ev, m_window, m_x->events_gc, m_x->expose_image, event.xexpose.x, event.xexpose.y,
+                          event.xexpose.x, event.xexpose.y, static_cast<unsigned>(event.xexpose.width),
+                          static_cast<unsigned>(event.xexpose.height));
+                XFlush(ev);
+                break;
+            }
+            case ButtonPress:
+                if (event.xbutton.button == Button3) {
+                    // The right button: a tap-and-hold without the wait.
+                    mark_instant_gesture({event.xbutton.x, event.xbutton.y});
+                }
+                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
+                    deliver_pen(PenAction::Down, {event.xbutton.x, event.xbutton.y});
+                }
+                break;
+            case ButtonRelease:
+                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
+                    deliver_pen(PenAction::Up, {event.xbutton.x, event.xbutton.y});
+                }
+                break;
+            case MotionNotify:
+                deliver_pen(PenAction::Move, {event.xmotion.x, event.xmotion.y});
+                break;
+            case KeyPress:
+            case KeyRelease: {
+                KeySym keysym = 0;
+                const uint32_t character = character_of(event.xkey, keysym);
+                const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
+                if (vk == 0 && character == 0) {
+                    break;
+                }
+                if (event.type == KeyRelease) {
+                    if (vk != 0) {
+                        deliver_key(KeyAction::Up, vk, 0);
+                    }
+                } else if (vk != 0) {
+                    deliver_key(KeyAction::Down, vk, character);
+                } else {
+                    deliver_character(character);
+                }
+                break;
+            }
+            case ClientMessage:
+                if (static_cast<Atom>(event.xclient.message_type) == m_x->stop) {
+                    return;
+                }
+                if (static_cast<Atom>(event.xclient.data.l[0]) == m_x->delete_window) {
+                    // The close box: the active form decides (can_close).
+                    const WindowId active = get_foreground_window();
+                    if (active) {
+                        post_message(active, WM_CLOSE, 0, 0);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace device

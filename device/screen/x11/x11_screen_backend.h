@@ -1,0 +1,47 @@
+#pragma once
+// The device screen in one X11 window (Xlib; frames through MIT-SHM when the server offers it, plain
+// XPutImage otherwise). The mouse is the pen (left button; the right one is a tap-and-hold at once), the
+// keyboard gives keys with the characters they type, and the window's close box posts WM_CLOSE to the
+// active form.
+//
+// Two connections: the UI thread presents through one; an input thread owns the other, on which the
+// window was made (so the pen and key events arrive there), and repaints exposed parts from the same
+// pixels. The window has the screen's size and cannot be resized.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "device/base/geometry.h"
+#include "device/screen/screen_backend.h"
+
+namespace device {
+
+class X11ScreenBackend : public ScreenBackend {
+  public:
+    // None (and logged) when the display cannot be opened. An empty name means $DISPLAY.
+    static std::unique_ptr<X11ScreenBackend> open(Size size, const std::string& display_name = "");
+    ~X11ScreenBackend() override;
+
+    Size size() const override { return m_size; }
+    // The X window id, for tools that look at or drive the window (xdotool, import).
+    unsigned long window() const { return m_window; }
+    bool uses_shared_memory() const { return m_shm; }
+
+    struct Connection;  // the Xlib state, private to the implementation
+
+  private:
+    explicit X11ScreenBackend(Size size);
+    bool start(const std::string& display_name);
+    void present(const WindowSurface& frame, const Rect& region) override;
+    void run_input();
+
+    Size m_size;
+    std::unique_ptr<Connection> m_x;
+    unsigned long m_window = 0;
+    bool m_shm = false;
+    std::mutex m_pixels_mutex;  // the image's pixels, shared by present and the input thread's repaint
+    std::thread m_input;
+};
+
+}  // namespace device

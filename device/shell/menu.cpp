@@ -1,0 +1,392 @@
+#include "device/shell/menu.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "device/gdi/font.h"
+#include "device/gdi/gdi.h"
+#include "device/shell/shell_popups.h"
+#include "device/shell/shell_style.h"
+#include "device/window/message_queue.h"
+#include "device/window/paint.h"
+#include "device/window/virtual_keys.h"
+#include "device/window/window.h"
+
+namespace device {
+namespace {
+
+constexpr int kSeparatorHeight = 5;
+constexpr int kPadding = 6;  // pixels left and right of the texts
+
+struct MenuRecord {
+    std::vector<MenuEntry> entries;
+};
+
+std::mutex g_mutex;
+std::map<uint32_t, MenuRecord> g_menus;
+uint32_t g_next_menu = 1;
+
+// One menu being shown: its window, its rows (client coordinates) and the highlighted row.
+struct Tracking {
+    MenuId menu;
+    std::vector<MenuEntry> entries;
+    std::vector<Rect> rows;
+    int highlight = -1;
+    WindowId window;
+};
+std::map<WindowId, Tracking*> g_shown;
+
+bool selectable(const MenuEntry& e) {
+    return (e.flags & (MF_SEPARATOR | MF_GRAYED)) == 0;
+}
+
+void paint_menu(const Tracking& t) {
+    shell_style::ShellPaint paint(t.window);
+    if (!paint.dc()) {
+        return;
+    }
+    const Size size = paint.size();
+    fill_rect(paint.dc(), {0, 0, size.width, size.height}, shell_style::kWindow);
+    for (size_t i = 0; i < t.entries.size(); ++i) {
+        const MenuEntry& e = t.entries[i];
+        const Rect& r = t.rows[i];
+        if (e.flags & MF_SEPARATOR) {
+            fill_rect(paint.dc(), {r.left + 2, r.top + 2, r.right - 2, r.top + 3}, shell_style::kGrayText);
+            continue;
+        }
+        const bool lit = static_cast<int>(i) == t.highlight;
+        if (lit) {
+            fill_rect(paint.dc(), r, shell_style::kHighlight);
+        }
+        const Colour colour = (e.flags & MF_GRAYED) ? shell_style::kGrayText
+                              : lit                 ? shell_style::kHighlightText
+                                                    : shell_style::kText;
+        const size_t tab = e.text.find(L'\t');
+        const std::wstring caption = e.text.substr(0, tab);
+        const Rect text_box{r.left + kPadding * 2, r.top, r.right - kPadding, r.bottom};
+        paint.text(caption, text_box, colour, text_format::Left | text_format::VCenter);
+        if (tab != std::wstring::npos) {
+            paint.text(e.text.substr(tab + 1), text_box, colour, text_format::Right | text_format::VCenter);
+        }
+        if (e.flags & MF_CHECKED) {
+            const int cy = (r.top + r.bottom) / 2;
+            fill_rect(paint.dc(), {r.left + 3, cy - 2, r.left + kPadding * 2 - 3, cy + 2}, colour);
+        }
+        if (e.flags & MF_POPUP) {
+            const int cy = (r.top + r.bottom) / 2;
+            for (int k = 0; k < 4; ++k) {
+                fill_rect(paint.dc(),
+                          {r.right - kPadding - 4 + k, cy - 3 + k, r.right - kPadding - 3 + k, cy + 4 - k},
+                          colour);
+            }
+        }
+    }
+    paint.frame({0, 0, size.width, size.height}, shell_style::kFrame);
+}
+
+LResult menu_procedure(WindowId window, uint32_t message, WParam wparam, LParam lparam) {
+    if (message == WM_PAINT) {
+        auto it = g_shown.find(window);
+        if (it != g_shown.end()) {
+            paint_menu(*it->second);
+            return 0;
+        }
+    }
+    return default_window_proc(window, message, wparam, lparam);
+}
+
+const char* menu_class() {
+    static const bool registered = register_class({"TlxShellMenu", menu_procedure, 0});
+    (void)registered;
+    return "TlxShellMenu";
+}
+
+// Lays the rows out and places the window by the alignment flags, kept on the screen.
+Rect layout(Tracking& t, uint32_t flags, Point at) {
+    int width = 0;
+    int y = 1;
+    const int row = shell_style::row_height();
+    for (const MenuEntry& e : t.entries) {
+        const int h = (e.flags & MF_SEPARATOR) ? kSeparatorHeight : row;
+        t.rows.push_back({1, y, 0, y + h});
+        y += h;
+        const size_t tab = e.text.find(L'\t');
+        int w = shell_style::text_width(e.text.substr(0, tab)) + kPadding * 4;
+        if (tab != std::wstring::npos) {
+            w += shell_style::text_width(e.text.substr(tab + 1)) + kPadding * 2;
+        }
+        width = std::max(width, w);
+    }
+    width = std::max(width, row * 3);
+    for (Rect& r : t.rows) {
+        r.right = width + 1;
+    }
+    const Size size{width + 2, std::max(y + 1, 3)};
+    Point origin = at;
+    if (flags & TPM_CENTERALIGN) {
+        origin.x -= size.width / 2;
+    } else if (flags & TPM_RIGHTALIGN) {
+        origin.x -= size.width;
+    }
+    if (flags & TPM_VCENTERALIGN) {
+        origin.y -= size.height / 2;
+    } else if (flags & TPM_BOTTOMALIGN) {
+        origin.y -= size.height;
+    }
+    const Size screen = get_screen_size();
+    origin.x = std::clamp(origin.x, 0, std::max(0, screen.width - size.width));
+    origin.y = std::clamp(origin.y, 0, std::max(0, screen.height - size.height));
+    return Rect::from_origin(origin, size);
+}
+
+int row_at(const Tracking& t, Point screen_point) {
+    const Point p = screen_to_client(t.window, screen_point);
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        if (t.rows[i].contains(p)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void set_highlight(Tracking& t, int row) {
+    if (row != t.highlight) {
+        t.highlight = row;
+        invalidate_rect(t.window, std::nullopt, false);
+    }
+}
+
+void step_highlight(Tracking& t, int direction) {
+    const int n = static_cast<int>(t.entries.size());
+    int row = t.highlight;
+    for (int k = 0; k < n; ++k) {
+        row = (row + direction + n) % n;
+        if (selectable(t.entries[row])) {
+            set_highlight(t, row);
+            return;
+        }
+    }
+}
+
+uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner);
+
+// The answer of choosing a row: its command, or what its sub-menu answers (0 when that is cancelled).
+uint32_t choose(Tracking& t, int row, WindowId owner) {
+    const MenuEntry& e = t.entries[row];
+    if (!(e.flags & MF_POPUP)) {
+        return e.command;
+    }
+    send_message(owner, WM_INITMENUPOPUP, e.submenu.value, row);
+    const Rect r = t.rows[row];
+    const Point at = client_to_screen(t.window, {r.right, r.top});
+    const uint32_t chosen = run_tracking(e.submenu, TPM_RETURNCMD, at, owner);
+    set_capture(t.window);
+    return chosen;
+}
+
+uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
+    Tracking t;
+    t.menu = menu;
+    t.entries = get_menu_entries(menu);
+    const Rect place = layout(t, flags, at);
+    CreateParams params;
+    params.class_name = menu_class();
+    params.style = WS_POPUP;
+    params.ex_style = WS_EX_TOOLWINDOW;
+    params.rect = place;
+    params.parent = owner;
+    t.window = create_window(params);
+    if (!t.window) {
+        return 0;
+    }
+    g_shown[t.window] = &t;
+    show_window(t.window, ShowCommand::ShowNoActivate);
+    update_window(t.window);
+    const WindowId old_capture = get_capture();
+    set_capture(t.window);
+    notify_shell_popup(ShellPopup::Menu, t.window);
+
+    uint32_t chosen = 0;
+    bool done = false;
+    int pressed = -1;
+    Message msg;
+    while (!done) {
+        const int got = get_message(msg);
+        if (got <= 0) {
+            if (got == 0) {
+                post_quit_message(static_cast<int>(msg.wparam));
+            }
+            break;
+        }
+        switch (msg.message) {
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                const int row = row_at(t, msg.point);
+                if (!get_window_rect(t.window).contains(msg.point)) {
+                    done = true;  // a press outside cancels
+                } else {
+                    pressed = row;
+                    set_highlight(t, row >= 0 && selectable(t.entries[row]) ? row : -1);
+                }
+                break;
+            }
+            case WM_MOUSEMOVE: {
+                const int row = row_at(t, msg.point);
+                if (pressed >= 0) {
+                    set_highlight(t, row >= 0 && selectable(t.entries[row]) ? row : -1);
+                }
+                break;
+            }
+            case WM_LBUTTONUP: {
+                const int row = row_at(t, msg.point);
+                if (pressed >= 0 && row >= 0 && selectable(t.entries[row])) {
+                    chosen = choose(t, row, owner);
+                    done = chosen != 0 || !(t.entries[row].flags & MF_POPUP);
+                }
+                pressed = -1;
+                break;
+            }
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (msg.wparam == VK_DOWN) {
+                    step_highlight(t, 1);
+                } else if (msg.wparam == VK_UP) {
+                    step_highlight(t, -1);
+                } else if (msg.wparam == VK_ESCAPE) {
+                    done = true;
+                } else if (msg.wparam == VK_RETURN && t.highlight >= 0) {
+                    chosen = choose(t, t.highlight, owner);
+                    done = chosen != 0 || !(t.entries[t.highlight].flags & MF_POPUP);
+                }
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                break;  // the menu's own
+            case WM_CAPTURECHANGED:
+                dispatch_message(msg);
+                if (msg.window == t.window && window_from_param(msg.lparam) != t.window) {
+                    done = true;  // someone else took the pen
+                }
+                break;
+            default:
+                translate_message(msg);
+                dispatch_message(msg);
+        }
+        if (!done && get_capture() != t.window && is_window(t.window)) {
+            done = true;
+        }
+    }
+    g_shown.erase(t.window);
+    if (get_capture() == t.window) {
+        release_capture();
+        if (old_capture && is_window(old_capture) && old_capture != t.window) {
+            set_capture(old_capture);
+        }
+    }
+    destroy_window(t.window);
+    return chosen;
+}
+
+}  // namespace
+
+MenuId create_popup_menu() {
+    std::lock_guard lock(g_mutex);
+    const uint32_t id = g_next_menu++;
+    g_menus[id] = {};
+    return MenuId{id};
+}
+
+bool destroy_menu(MenuId menu) {
+    std::vector<MenuEntry> entries;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_menus.find(menu.value);
+        if (it == g_menus.end()) {
+            return false;
+        }
+        entries = std::move(it->second.entries);
+        g_menus.erase(it);
+    }
+    for (const MenuEntry& e : entries) {
+        if (e.flags & MF_POPUP) {
+            destroy_menu(e.submenu);
+        }
+    }
+    return true;
+}
+
+bool append_menu(MenuId menu, uint32_t flags, uintptr_t id_or_menu, const std::wstring& text) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_menus.find(menu.value);
+    if (it == g_menus.end()) {
+        return false;
+    }
+    MenuEntry e;
+    e.flags = flags;
+    if (flags & MF_POPUP) {
+        e.submenu = MenuId{static_cast<uint32_t>(id_or_menu)};
+    } else {
+        e.command = static_cast<uint32_t>(id_or_menu);
+    }
+    e.text = text;
+    it->second.entries.push_back(std::move(e));
+    return true;
+}
+
+bool clear_menu(MenuId menu) {
+    std::vector<MenuEntry> entries;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_menus.find(menu.value);
+        if (it == g_menus.end()) {
+            return false;
+        }
+        entries = std::move(it->second.entries);
+        it->second.entries.clear();
+    }
+    for (const MenuEntry& e : entries) {
+        if (e.flags & MF_POPUP) {
+            destroy_menu(e.submenu);
+        }
+    }
+    return true;
+}
+
+std::vector<MenuEntry> get_menu_entries(MenuId menu) {
+    std::lock_guard lock(g_mutex);
+    auto it = g_menus.find(menu.value);
+    return it == g_menus.end() ? std::vector<MenuEntry>{} : it->second.entries;
+}
+
+uint32_t track_popup_menu(MenuId menu, uint32_t flags, Point screen_point, WindowId owner) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_menus.count(menu.value)) {
+            return 0;
+        }
+    }
+    const uint32_t chosen = run_tracking(menu, flags, screen_point, owner);
+    if (flags & TPM_RETURNCMD) {
+        return chosen;
+    }
+    if (chosen != 0) {
+        post_message(owner, WM_COMMAND, chosen, 0);
+        return 1;
+    }
+    return 0;
+}
+
+Rect popup_menu_item_rect(WindowId menu_window, int position) {
+    auto it = g_shown.find(menu_window);
+    if (it == g_shown.end() || position < 0 || position >= static_cast<int>(it->second->rows.size())) {
+        return {};
+    }
+    const Rect r = it->second->rows[position];
+    const Point o = client_to_screen(menu_window, {0, 0});
+    return r.offset(o.x, o.y);
+}
+
+}  // namespace device

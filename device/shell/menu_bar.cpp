@@ -1,0 +1,309 @@
+#include "device/shell/menu_bar.h"
+
+#include <algorithm>
+#include <map>
+
+#include "device/gdi/font.h"
+#include "device/gdi/gdi.h"
+#include "device/shell/shell_style.h"
+#include "device/window/message_queue.h"
+#include "device/window/paint.h"
+#include "device/window/window.h"
+
+namespace device {
+namespace {
+
+constexpr int kSeparatorWidth = 6;
+
+struct Bar {
+    WindowId owner;
+    std::vector<ToolbarButton> buttons;
+    int image_count = 0;
+    int image_size = 16;
+    int pressed = -1;
+};
+
+std::map<WindowId, Bar> g_bars;
+
+Bar* find_bar(WindowId bar) {
+    auto it = g_bars.find(bar);
+    return it == g_bars.end() ? nullptr : &it->second;
+}
+
+int button_width(const ToolbarButton& b) {
+    if (b.style & TBSTYLE_SEP) {
+        return kSeparatorWidth;
+    }
+    const int strip = shell_style::strip_height();
+    int w = b.image >= 0 ? strip : 0;
+    if (b.has_text && !b.text.empty()) {
+        w += shell_style::text_width(b.text) + strip / 2;
+    }
+    if (b.style & TBSTYLE_DROPDOWN) {
+        w += strip / 4;
+    }
+    return std::max(w, strip);
+}
+
+std::vector<Rect> layout(const Bar& bar) {
+    std::vector<Rect> rects;
+    int x = 0;
+    const int h = shell_style::strip_height();
+    for (const ToolbarButton& b : bar.buttons) {
+        const int w = button_width(b);
+        rects.push_back({x, 0, x + w, h});
+        x += w;
+    }
+    return rects;
+}
+
+// Images of the strips are plain squares, one shade per index: no artwork ships with the layer.
+Colour image_colour(int index) {
+    return rgb(static_cast<uint8_t>(40 + (index * 53) % 180), static_cast<uint8_t>(80 + (index * 31) % 150),
+               static_cast<uint8_t>(120 + (index * 17) % 120));
+}
+
+void paint_bar(WindowId window, const Bar& bar) {
+    shell_style::ShellPaint paint(window);
+    if (!paint.dc()) {
+        return;
+    }
+    const Size size = paint.size();
+    fill_rect(paint.dc(), {0, 0, size.width, size.height}, shell_style::kFace);
+    fill_rect(paint.dc(), {0, 0, size.width, 1}, shell_style::kFrame);
+    const std::vector<Rect> rects = layout(bar);
+    for (size_t i = 0; i < bar.buttons.size(); ++i) {
+        const ToolbarButton& b = bar.buttons[i];
+        const Rect& r = rects[i];
+        if (b.style & TBSTYLE_SEP) {
+            continue;
+        }
+        const bool enabled = (b.state & TBSTATE_ENABLED) && !(b.state & TBSTATE_INDETERMINATE);
+        if (static_cast<int>(i) == bar.pressed) {
+            fill_rect(paint.dc(), {r.left, r.top + 1, r.right, r.bottom}, shell_style::kHighlight);
+        }
+        int x = r.left + 2;
+        if (b.image >= 0) {
+            const int s = size.height / 2;
+            const int top = (size.height - s) / 2;
+            fill_rect(paint.dc(), {x + (size.height - s) / 2, top, x + (size.height + s) / 2, top + s},
+                      image_colour(b.image));
+            x += size.height;
+        }
+        if (b.has_text && !b.text.empty()) {
+            const Colour c = !enabled                             ? shell_style::kGrayText
+                             : static_cast<int>(i) == bar.pressed ? shell_style::kHighlightText
+                                                                  : shell_style::kText;
+            paint.text(b.text, {x, r.top, r.right, r.bottom}, c, text_format::Left | text_format::VCenter);
+        }
+    }
+}
+
+int button_at(const Bar& bar, Point client) {
+    const std::vector<Rect> rects = layout(bar);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        if (rects[i].contains(client) && !(bar.buttons[i].style & TBSTYLE_SEP)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void tap_button(WindowId window, int index) {
+    Bar* bar = find_bar(window);
+    if (bar == nullptr || index < 0 || index >= static_cast<int>(bar->buttons.size())) {
+        return;
+    }
+    const ToolbarButton b = bar->buttons[index];
+    const WindowId owner = bar->owner;
+    if (!(b.state & TBSTATE_ENABLED) || (b.state & TBSTATE_INDETERMINATE)) {
+        return;
+    }
+    if (!(b.style & TBSTYLE_DROPDOWN)) {
+        send_message(owner, WM_COMMAND, b.command, 0);
+        return;
+    }
+    send_message(owner, WM_INITMENUPOPUP, b.menu.value, make_lparam(static_cast<int>(b.command), 0));
+    const Rect r = menu_bar_button_rect(window, index);
+    const uint32_t chosen =
+        track_popup_menu(b.menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, {r.left, r.top}, owner);
+    if (chosen != 0) {
+        send_message(owner, WM_COMMAND, chosen, 0);
+    }
+}
+
+LResult bar_procedure(WindowId window, uint32_t message, WParam wparam, LParam lparam) {
+    Bar* bar = find_bar(window);
+    if (bar != nullptr) {
+        switch (message) {
+            case WM_PAINT:
+                paint_bar(window, *bar);
+                return 0;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+                bar->pressed = button_at(*bar, point_from_lparam(lparam));
+                set_capture(window);
+                invalidate_rect(window, std::nullopt, false);
+                return 0;
+            case WM_LBUTTONUP: {
+                const int pressed = bar->pressed;
+                const int under = button_at(*bar, point_from_lparam(lparam));
+                bar->pressed = -1;
+                release_capture();
+                invalidate_rect(window, std::nullopt, false);
+                if (pressed >= 0 && pressed == under) {
+                    tap_button(window, pressed);
+                }
+                return 0;
+            }
+            case WM_DESTROY:
+                for (const ToolbarButton& b : bar->buttons) {
+                    if (b.menu) {
+                        destroy_menu(b.menu);
+                    }
+                }
+                g_bars.erase(window);
+                break;
+            default:
+                break;
+        }
+    }
+    return default_window_proc(window, message, wparam, lparam);
+}
+
+const char* bar_class() {
+    static const bool registered = register_class({"TlxShellMenuBar", bar_procedure, 0});
+    (void)registered;
+    return "TlxShellMenuBar";
+}
+
+ToolbarButton text_button(uint32_t command, const std::wstring& text) {
+    ToolbarButton b;
+    b.command = command;
+    b.style = TBSTYLE_AUTOSIZE;
+    b.text = text;
+    b.has_text = true;
+    return b;
+}
+
+}  // namespace
+
+WindowId create_menu_bar(WindowId owner, int resource_id) {
+    const bool toolbar = resource_id >= 117 && resource_id <= 121;
+    const bool soft_keys = resource_id >= 1117 && resource_id <= 1121;
+    if (!is_window(owner) || (!toolbar && !soft_keys)) {
+        return kNoWindow;
+    }
+    const Size screen = get_screen_size();
+    const int h = shell_style::strip_height();
+    CreateParams params;
+    params.class_name = bar_class();
+    params.style = WS_POPUP;
+    params.ex_style = WS_EX_TOOLWINDOW;
+    params.rect = {0, screen.height - h, screen.width, screen.height};
+    params.parent = get_top_level(owner);
+    const WindowId bar = create_window(params);
+    if (!bar) {
+        return kNoWindow;
+    }
+    Bar record;
+    record.owner = owner;
+    if (toolbar) {
+        record.buttons.push_back(text_button(40011, L"Empty"));
+    } else {
+        record.buttons.push_back(text_button(40000, L""));
+        ToolbarButton menu = text_button(40001, L"Menu");
+        menu.style |= TBSTYLE_DROPDOWN;
+        menu.menu = create_popup_menu();
+        append_menu(menu.menu, MF_STRING, 40002, L"New");
+        record.buttons.push_back(menu);
+    }
+    g_bars[bar] = std::move(record);
+    if (is_window_visible(owner)) {
+        show_window(bar, ShowCommand::ShowNoActivate);
+    }
+    return bar;
+}
+
+int menu_bar_button_count(WindowId bar) {
+    const Bar* b = find_bar(bar);
+    return b == nullptr ? 0 : static_cast<int>(b->buttons.size());
+}
+
+bool menu_bar_delete_button(WindowId bar, int position) {
+    Bar* b = find_bar(bar);
+    if (b == nullptr || position < 0 || position >= static_cast<int>(b->buttons.size())) {
+        return false;
+    }
+    if (b->buttons[position].menu) {
+        destroy_menu(b->buttons[position].menu);
+    }
+    b->buttons.erase(b->buttons.begin() + position);
+    invalidate_rect(bar, std::nullopt, false);
+    return true;
+}
+
+bool menu_bar_insert_button(WindowId bar, int position, const ToolbarButton& button) {
+    Bar* b = find_bar(bar);
+    if (b == nullptr) {
+        return false;
+    }
+    position = std::clamp(position, 0, static_cast<int>(b->buttons.size()));
+    b->buttons.insert(b->buttons.begin() + position, button);
+    invalidate_rect(bar, std::nullopt, false);
+    return true;
+}
+
+bool menu_bar_set_button_info(WindowId bar, uint32_t command, const std::wstring& text, uint8_t state) {
+    Bar* b = find_bar(bar);
+    if (b == nullptr) {
+        return false;
+    }
+    for (ToolbarButton& button : b->buttons) {
+        if (button.command == command) {
+            button.text = text;
+            button.has_text = true;
+            button.state = state;
+            invalidate_rect(bar, std::nullopt, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+int menu_bar_add_bitmap(WindowId bar, int count, int image_size) {
+    Bar* b = find_bar(bar);
+    if (b == nullptr || count <= 0) {
+        return -1;
+    }
+    const int first = b->image_count;
+    b->image_count += count;
+    b->image_size = image_size;
+    return first;
+}
+
+std::vector<ToolbarButton> menu_bar_buttons(WindowId bar) {
+    const Bar* b = find_bar(bar);
+    return b == nullptr ? std::vector<ToolbarButton>{} : b->buttons;
+}
+
+Rect menu_bar_button_rect(WindowId bar, int position) {
+    const Bar* b = find_bar(bar);
+    if (b == nullptr || position < 0 || position >= static_cast<int>(b->buttons.size())) {
+        return {};
+    }
+    const Point o = client_to_screen(bar, {0, 0});
+    return layout(*b)[position].offset(o.x, o.y);
+}
+
+Size load_toolbar_strip(int resource_id) {
+    if (resource_id == 115) {
+        return {272, 16};
+    }
+    if (resource_id == 125) {
+        return {544, 32};
+    }
+    return {};
+}
+
+}  // namespace device

@@ -1,0 +1,61 @@
+#pragma once
+// The menu bar the shell draws along the bottom of the device screen for a form window: a row of
+// buttons (text, or an image of the bar's strip), some opening a drop-down menu. It is a window of its
+// own, owned by the form's window, so it shows, hides and is destroyed like one; the active form's bar
+// lies on top.
+//
+// A tap on a button sends WM_COMMAND (its command) to the owner. A tap on a drop-down button sends
+// WM_INITMENUPOPUP (its menu, its command in the low word) to the owner, then tracks the menu just above
+// the bar and sends the chosen command as WM_COMMAND. UI thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/base/geometry.h"
+#include "device/base/window_id.h"
+#include "device/shell/menu.h"
+
+namespace device {
+
+// clang-format off
+constexpr int I_IMAGENONE              = -2;
+constexpr uint8_t TBSTATE_ENABLED      = 0x04;
+constexpr uint8_t TBSTATE_INDETERMINATE = 0x10;
+constexpr uint8_t TBSTYLE_SEP          = 0x01;
+constexpr uint8_t TBSTYLE_DROPDOWN     = 0x08;
+constexpr uint8_t TBSTYLE_AUTOSIZE     = 0x10;
+constexpr uint8_t BTNS_WHOLEDROPDOWN   = 0x80;
+// clang-format on
+
+struct ToolbarButton {
+    int image = I_IMAGENONE;  // index into the bar's images
+    uint32_t command = 0;
+    uint8_t state = TBSTATE_ENABLED;
+    uint8_t style = 0;
+    MenuId menu;  // the drop-down menu of a TBSTYLE_DROPDOWN button
+    std::wstring text;
+    bool has_text = false;
+};
+
+// The bar for the resource ids the program's menu bars name: 117-121 give one placeholder button 40011
+// "Empty"; 1117-1121 give two buttons 40000 and 40001, the second a drop-down "Menu" with one item 40002
+// "New". kNoWindow for another id or an owner that is not there.
+WindowId create_menu_bar(WindowId owner, int resource_id);
+
+int menu_bar_button_count(WindowId bar);
+bool menu_bar_delete_button(WindowId bar, int position);
+bool menu_bar_insert_button(WindowId bar, int position, const ToolbarButton& button);
+// Sets the text and state of the button with that command; false when there is none.
+bool menu_bar_set_button_info(WindowId bar, uint32_t command, const std::wstring& text, uint8_t state);
+// Adds a strip of `count` images of `image_size` pixels; answers the index of its first image, -1 when
+// the bar is not there.
+int menu_bar_add_bitmap(WindowId bar, int count, int image_size);
+std::vector<ToolbarButton> menu_bar_buttons(WindowId bar);
+// Where the button at `position` is drawn, in screen coordinates (empty when there is none).
+Rect menu_bar_button_rect(WindowId bar, int position);
+
+// The toolbar strips the program's resources name: 115 (17 images of 16 pixels) and 125 (17 of 32).
+// Answers the strip's size, or (0, 0) for another id.
+Size load_toolbar_strip(int resource_id);
+
+}  // namespace device

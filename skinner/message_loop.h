@@ -1,0 +1,38 @@
+#pragma once
+// The message loops of forms and drop-down lists, and their one step.
+//
+// Every loop ends only when its own form's window has processed its close (WM_USER+33 posted to that
+// window), never on another window's: a close that reaches an inner loop marks its form closed and that
+// form's loop ends as soon as it runs again. GetMessage answering WM_QUIT ends a loop too (and the quit
+// is posted again so the loops around it end as well). UI thread only.
+#include <vector>
+
+#include "device/window/message.h"
+
+namespace skinner {
+
+class Form;
+
+// One step: translate and dispatch, then on Pocket PC turn key presses and characters into WM_USER+2
+// for their window (with the key's character, 0 below 32). False when the message was WM_USER+33.
+bool process_message(const device::Message& message);
+// The loop of do_modal: other forms are disabled while a dialog (a form with a parent) runs.
+void run_modal_loop(Form* form);
+// The loop of a drop-down list: runs until the form has closed.
+void run_message_loop(Form* form);
+// Handles every message already queued, and returns; never waits.
+void pump_messages();
+
+// Disables every other form that is not a popup while it lives, and enables them again.
+class ModalDisabler {
+  public:
+    explicit ModalDisabler(Form* form);
+    ~ModalDisabler();
+    ModalDisabler(const ModalDisabler&) = delete;
+    ModalDisabler& operator=(const ModalDisabler&) = delete;
+
+  private:
+    std::vector<Form*> m_disabled;
+};
+
+}  // namespace skinner

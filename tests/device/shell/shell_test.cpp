@@ -1,0 +1,142 @@
+// The shell on a headless screen: message boxes (also asked for from another thread, and never ended by
+// a loop's WM_USER+33), the Done button, the title strip, the input panel.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "device/base/clock.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/screen/screen.h"
+#include "device/shell/shell.h"
+#include "device/shell/shell_popups.h"
+#include "device/system/message_box.h"
+#include "device/window/message_queue.h"
+#include "device/window/virtual_keys.h"
+#include "device/window/window.h"
+
+namespace device {
+namespace {
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Clock::use_real();
+        auto backend = std::make_unique<MemoryScreenBackend>(Size{240, 320});
+        m_backend = backend.get();
+        m_screen = std::make_unique<Screen>(std::move(backend));
+        m_shell = std::make_unique<Shell>(*m_screen, true);
+        register_class({"ShellTestWindow", default_window_proc, 0});
+    }
+    void TearDown() override {
+        set_shell_popup_listener({});
+        for (WindowId w : m_windows) {
+            destroy_window(w);
+        }
+        m_shell.reset();
+        m_screen.reset();
+        Message msg;
+        while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
+        }
+    }
+    WindowId make_window(const std::wstring& title) {
+        CreateParams params;
+        params.class_name = "ShellTestWindow";
+        params.title = title;
+        params.style = WS_VISIBLE;
+        const WindowId w = create_window(params);
+        m_windows.push_back(w);
+        return w;
+    }
+    MemoryScreenBackend* m_backend = nullptr;
+    std::unique_ptr<Screen> m_screen;
+    std::unique_ptr<Shell> m_shell;
+    std::vector<WindowId> m_windows;
+};
+
+TEST_F(ShellTest, MessageBoxWaitsForOkAndIgnoresOtherLoopsEnds) {
+    const WindowId owner = make_window(L"Owner");
+    bool owner_enabled_meanwhile = true;
+    std::wstring shown_title;
+    set_shell_popup_listener([&](ShellPopup kind, WindowId box) {
+        EXPECT_EQ(kind, ShellPopup::MessageBox);
+        owner_enabled_meanwhile = is_window_enabled(owner);
+        shown_title = get_window_text(box);
+        post_message(owner, WM_USER + 33, 0, 0);  // another loop's end: the box stays
+        MemoryScreenBackend::key(VK_RETURN);
+    });
+    EXPECT_EQ(shell_message_box(owner, L"Something went wrong", L"Warning"), 1);
+    EXPECT_FALSE(owner_enabled_meanwhile);
+    EXPECT_TRUE(is_window_enabled(owner));
+    EXPECT_EQ(shown_title, L"Warning");
+    Message left;
+    // The box ended on Enter, after the posted end went by: nothing of the key is left over.
+    EXPECT_FALSE(peek_message(left, kNoWindow, WM_KEYDOWN, WM_KEYDOWN, PeekMode::Keep));
+}
+
+TEST_F(ShellTest, OkButtonClosesTheBox) {
+    set_shell_popup_listener([&](ShellPopup, WindowId box) {
+        const Rect r = get_window_rect(box);
+        // The OK button sits in the middle of the bottom row.
+        MemoryScreenBackend::tap({(r.left + r.right) / 2, r.bottom - 10});
+    });
+    EXPECT_EQ(shell_message_box(kNoWindow, L"Text", L"Caption"), 1);
+}
+
+TEST_F(ShellTest, ReporterBoxesFromAnotherThreadAreShownOnTheShellsThread) {
+    const WindowId owner = make_window(L"Owner");
+    std::atomic<bool> returned{false};
+    set_shell_popup_listener([&](ShellPopup, WindowId) { MemoryScreenBackend::key(VK_ESCAPE); });
+    std::thread worker([&] {
+        show_message_box(L"from a worker", L"Place");  // the installed presenter
+        returned = true;
+        post_message(owner, WM_NULL, 0, 0);  // wake the loop below
+    });
+    Message msg;
+    while (!returned && get_message(msg) > 0) {
+        translate_message(msg);
+        dispatch_message(msg);
+    }
+    worker.join();
+    EXPECT_TRUE(returned);
+}
+
+TEST_F(ShellTest, DoneButtonSendsOkToItsWindowAndTheTitleShowsTheActiveWindow) {
+    const WindowId window = make_window(L"Settings");
+    std::vector<WParam> commands;
+    set_window_proc(window, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m == WM_COMMAND) {
+            commands.push_back(wp);
+        }
+        return default_window_proc(w, m, wp, lp);
+    });
+    set_done_button(window, true);
+    m_shell->refresh();
+    const Rect done = done_button_rect();
+    ASSERT_FALSE(done.is_empty());
+    const uint32_t strip_before = m_backend->pixel(2, 2);
+    MemoryScreenBackend::tap({(done.left + done.right) / 2, (done.top + done.bottom) / 2});
+    Message msg;
+    while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
+        dispatch_message(msg);
+    }
+    EXPECT_EQ(commands, std::vector<WParam>{1});  // IDOK
+    EXPECT_NE(strip_before, 0u);                  // the strip is drawn
+    set_done_button(window, false);
+    m_shell->refresh();
+    EXPECT_TRUE(done_button_rect().is_empty());
+}
+
+TEST_F(ShellTest, InputPanelStaysHidden) {
+    const WindowId window = make_window(L"Edit");
+    SipInfo info;
+    ASSERT_TRUE(get_sip_info(info));
+    EXPECT_EQ(info.flags & SIPF_ON, 0u);
+    EXPECT_TRUE(set_sip_preference(window, true));
+    EXPECT_TRUE(sip_requested(window));
+    ASSERT_TRUE(get_sip_info(info));
+    EXPECT_EQ(info.flags & SIPF_ON, 0u);
+}
+
+}  // namespace
+}  // namespace device
