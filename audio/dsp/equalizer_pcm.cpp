@@ -1,0 +1,350 @@
+#include "audio/dsp/equalizer_pcm.h"
+
+#include "audio/dsp/dsp_limits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace audio {
+
+namespace {
+
+constexpr double kQ28 = 268435456.0;
+constexpr double kHalfLn2 = 0.34657359027997264;
+// Beyond this the filter's Q28 products would no longer fit 64 bits for full-scale input.
+constexpr double kMaxGainDb = 24.0;
+
+bool supported(const PCMData& block) {
+    const int bytes = block.bits_per_sample / 8;
+    return (block.channels == 1 || block.channels == 2) && (bytes == 1 || bytes == 2) &&
+           block.sample_rate > 0 && block.sample_rate <= kMaxDspSampleRate;
+}
+
+int64_t magnitude(int32_t s) {
+    return s < 0 ? -static_cast<int64_t>(s) : s;
+}
+
+bool changes_sign(int32_t previous, int32_t sample) {
+    return (sample < 0 && previous >= 0) || (sample > 0 && previous <= 0);
+}
+
+}  // namespace
+
+void EqualizerPCM::set_frequency(double hz) {
+    liba::Lock lock(stage_lock());
+    m_frequency = hz;
+    m_designed = m_design_tried = false;
+}
+
+void EqualizerPCM::set_bandwidth(double octaves) {
+    liba::Lock lock(stage_lock());
+    m_bandwidth = octaves;
+    m_designed = m_design_tried = false;
+}
+
+void EqualizerPCM::set_gain(double db) {
+    liba::Lock lock(stage_lock());
+    m_gain = db;
+    m_designed = m_design_tried = false;
+}
+
+void EqualizerPCM::reset() {
+    liba::Lock lock(stage_lock());
+    std::fill(m_work.begin(), m_work.end(), 0);
+    m_holding = false;
+    m_scan[0] = m_scan[1] = 0;
+    m_history[0] = m_history[1] = History{};
+    m_tail = PCMData();
+}
+
+bool EqualizerPCM::design(double centre, double octaves, double gain_db, int rate, Coefficients& out) {
+    const double fs = rate;
+    // A centre of 0 Hz or a width of 0 octaves would put the poles on the unit circle.
+    if (rate <= 0 || !(centre > 0.0) || !(octaves > 0.0) || !std::isfinite(gain_db) ||
+        centre >= fs * kBypassRatio) {
+        return false;
+    }
+    const double gain = std::clamp(gain_db, -kMaxGainDb, kMaxGainDb);
+    const double s = std::sinh(std::min(octaves, 8.0) * kHalfLn2);
+    const double a = std::pow(10.0, gain * 0.025);
+    const double w0 = 2.0 * M_PI * centre / fs;
+    const double alpha = std::sin(w0) * s;
+    const double a0 = 1.0 + alpha / a;
+    out.b0 = static_cast<int64_t>((1.0 + alpha * a) / a0 * kQ28);
+    out.b1 = out.a1 = static_cast<int64_t>(-2.0 * std::cos(w0) / a0 * kQ28);
+    out.b2 = static_cast<int64_t>((1.0 - alpha * a) / a0 * kQ28);
+    out.a2 = static_cast<int64_t>((1.0 - alpha / a) / a0 * kQ28);
+    return true;
+}
+
+int32_t EqualizerPCM::limit_target(int32_t peak) {
+    const int32_t e = peak <= kFullScale ? (peak + kKnee) / 2 : peak + 0x5000000;
+    return std::min(e, kFullScale);
+}
+
+bool EqualizerPCM::ensure_design(int rate) {
+    if (rate != m_design_rate) {
+        m_design_rate = rate;
+        m_designed = m_design_tried = false;
+    }
+    if (!m_design_tried) {
+        m_designed = design(m_frequency, m_bandwidth, m_gain, rate, m_c);
+        m_history[0] = m_history[1] = History{};
+        m_design_tried = true;
+    }
+    return m_designed;
+}
+
+void EqualizerPCM::ensure_work(int channels, int rate, int frames) {
+    const size_t needed = static_cast<size_t>(frames) * channels;
+    const bool same = channels == m_work_channels && rate == m_work_rate;
+    if (same && m_work.size() >= needed) {
+        return;
+    }
+    std::vector<int32_t> work(2 * needed, 0);
+    if (same) {
+        std::copy(m_work.begin(), m_work.end(), work.begin());
+    } else {
+        m_holding = false;
+        m_scan[0] = m_scan[1] = 0;
+    }
+    m_work.swap(work);
+    m_work_channels = channels;
+    m_work_rate = rate;
+}
+
+void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
+    const int count = frames * block.channels;
+    int32_t* out = m_work.data() + static_cast<size_t>(first_frame) * block.channels;
+    const uint8_t* in = block.buffer.data();
+    if (block.bits_per_sample / 8 == 1) {
+        for (int i = 0; i < count; ++i) {
+            out[i] = (static_cast<int32_t>(in[i]) - 128) * (1 << 20);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const auto s = static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+            out[i] = static_cast<int32_t>(s) * (1 << 12);
+        }
+    }
+}
+
+namespace {
+
+// One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
+struct Section {
+    int32_t x1, x2, y1, y2;
+    int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
+        // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
+        const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
+        const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(
+            sum >> 28, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+}  // namespace
+
+// Stereo runs both channels in one pass: their recursions are independent, so the processor overlaps
+// them.
+void EqualizerPCM::filter(int first_frame, int frames) {
+    const int channels = m_work_channels;
+    const Coefficients c = m_c;
+    Section sections[2];
+    for (int ch = 0; ch < channels; ++ch) {
+        const History& h = m_history[ch];
+        sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
+    }
+    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    if (channels == 2) {
+        for (int i = 0; i < frames; ++i, s += 2) {
+            s[0] = sections[0].step(c, s[0]);
+            s[1] = sections[1].step(c, s[1]);
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            s[i] = sections[0].step(c, s[i]);
+        }
+    }
+    for (int ch = 0; ch < channels; ++ch) {
+        const Section& k = sections[ch];
+        m_history[ch] = History{k.y1, k.y2, k.x1, k.x2};
+    }
+}
+
+void EqualizerPCM::scale_half_wave(int channel, int from, int to, int32_t peak) {
+    const int64_t target = limit_target(peak);
+    const int channels = m_work_channels;
+    for (int i = from; i < to; ++i) {
+        int32_t& s = m_work[static_cast<size_t>(i) * channels + channel];
+        s = static_cast<int32_t>(std::clamp<int64_t>(s * target / peak, -kFullScale, kFullScale - 1));
+    }
+}
+
+// Half-waves run from a sample up to the next change of sign; one still open at the end of the
+// buffer waits for the next block unless the stream is being flushed.
+void EqualizerPCM::limit(int channel, int end, bool flush) {
+    const int channels = m_work_channels;
+    const int32_t* s = m_work.data() + channel;
+    int pos = m_scan[channel];
+    if (pos >= end) {
+        return;
+    }
+    // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
+    // last (possibly unfinished) one starts matters.
+    int32_t highest = 0, lowest = 0;
+    for (int i = pos; i < end; ++i) {
+        const int32_t x = s[static_cast<size_t>(i) * channels];
+        highest = std::max(highest, x);
+        lowest = std::min(lowest, x);
+    }
+    if (highest <= kKnee && lowest >= -kKnee) {
+        if (flush || s[static_cast<size_t>(end - 1) * channels] == 0) {
+            m_scan[channel] = end;
+            return;
+        }
+        int start = end - 1;
+        while (start > pos && !changes_sign(s[static_cast<size_t>(start - 1) * channels],
+                                            s[static_cast<size_t>(start) * channels])) {
+            --start;
+        }
+        m_scan[channel] = start;
+        return;
+    }
+    while (pos < end) {
+        int64_t peak = magnitude(s[static_cast<size_t>(pos) * channels]);
+        int d = pos + 1;
+        for (; d < end; ++d) {
+            const int32_t x = s[static_cast<size_t>(d) * channels];
+            if (changes_sign(s[static_cast<size_t>(d - 1) * channels], x)) {
+                break;
+            }
+            peak = std::max(peak, magnitude(x));
+        }
+        if (d == end && s[static_cast<size_t>(end - 1) * channels] != 0 && !flush) {
+            break;
+        }
+        if (peak > kKnee) {
+            scale_half_wave(channel, pos, d, static_cast<int32_t>(std::min<int64_t>(peak, 0x7FFFFFFF)));
+        }
+        pos = d;
+    }
+    m_scan[channel] = pos;
+}
+
+PCMData EqualizerPCM::narrow(int frames, int bits) const {
+    const int count = frames * m_work_channels;
+    const bool wide = bits / 8 == 2;
+    SharedBuffer bytes(count * (wide ? 2 : 1));
+    uint8_t* out = bytes.writable_data();
+    const int32_t* s = m_work.data();
+    if (wide) {
+        for (int i = 0; i < count; ++i) {
+            const auto v = static_cast<uint16_t>(std::clamp(s[i] >> 12, -32768, 32767));
+            out[2 * i] = static_cast<uint8_t>(v & 0xFF);
+            out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            out[i] = static_cast<uint8_t>(std::clamp((s[i] >> 20) + 128, 0, 255));
+        }
+    }
+    return PCMData(bytes, m_work_channels, bits, m_work_rate);
+}
+
+void EqualizerPCM::drop_front(int frames) {
+    const int channels = m_work_channels;
+    const size_t keep = static_cast<size_t>(m_work_rate / 10) * channels;
+    std::memmove(m_work.data(), m_work.data() + static_cast<size_t>(frames) * channels,
+                 keep * sizeof(int32_t));
+    for (int ch = 0; ch < 2; ++ch) {
+        m_scan[ch] = std::max(0, m_scan[ch] - frames);
+    }
+}
+
+// The end of a stream: close the half-waves still open and hand out the delayed frames; the band then
+// starts the next stream with silence in its delay and a clear history.
+PCMData EqualizerPCM::flush() {
+    if (!m_holding) {
+        return PCMData();
+    }
+    const int look_ahead = m_work_rate / 10;
+    for (int ch = 0; ch < m_work_channels; ++ch) {
+        limit(ch, look_ahead, true);
+    }
+    PCMData tail = narrow(look_ahead, m_work_bits);
+    std::fill(m_work.begin(), m_work.end(), 0);
+    m_holding = false;
+    m_scan[0] = m_scan[1] = 0;
+    m_history[0] = m_history[1] = History{};
+    return tail;
+}
+
+PCMData EqualizerPCM::take_tail(int maximum) {
+    const int frames = std::min(std::max(maximum, 1), m_tail.frame_count());
+    const int bytes = frames * m_tail.block_align();
+    PCMData piece(SharedBuffer(m_tail.buffer, 0, bytes), m_tail.channels, m_tail.bits_per_sample,
+                  m_tail.sample_rate);
+    m_tail.buffer = SharedBuffer(m_tail.buffer, bytes, m_tail.buffer.length() - bytes);
+    return piece;
+}
+
+PCMData EqualizerPCM::get_data(int maximum) {
+    liba::Lock lock(stage_lock());
+    if (!m_tail.empty()) {
+        return take_tail(maximum);
+    }
+    PCMData block = pull(maximum);
+    if (block.empty()) {
+        m_tail = flush();
+        return m_tail.empty() ? PCMData() : take_tail(maximum);
+    }
+    return process(block);
+}
+
+void EqualizerPCM::on_data(const PCMData& block) {
+    liba::Lock lock(stage_lock());
+    if (block.empty()) {
+        const PCMData tail = flush();
+        if (!tail.empty()) {
+            push(tail);
+        }
+    }
+    push(process(block));
+}
+
+PCMData EqualizerPCM::process(const PCMData& block) {
+    if (block.empty()) {
+        return flush();
+    }
+    if (m_gain == 0.0 || !supported(block) || !ensure_design(block.sample_rate)) {
+        // A band that stops filtering lets go of what it delayed rather than replay it later.
+        if (m_holding) {
+            std::fill(m_work.begin(), m_work.end(), 0);
+            m_holding = false;
+            m_scan[0] = m_scan[1] = 0;
+        }
+        return block;
+    }
+    const int look_ahead = block.sample_rate / 10;
+    const int n = block.frame_count();
+    ensure_work(block.channels, block.sample_rate, look_ahead + n);
+    widen(block, look_ahead, n);
+    filter(look_ahead, n);
+    for (int ch = 0; ch < block.channels; ++ch) {
+        limit(ch, look_ahead + n, false);
+    }
+    m_work_bits = block.bits_per_sample;
+    PCMData out = narrow(n, block.bits_per_sample);
+    drop_front(n);
+    m_holding = true;
+    return out;
+}
+
+}  // namespace audio

@@ -1,0 +1,452 @@
+#include "audio/dsp/level_filter.h"
+
+#include "audio/dsp/dsp_limits.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/dsp/clip_repair.h"
+
+namespace audio {
+
+namespace {
+
+constexpr int kBlock = 64;  // frames per entry of the loudness summary that speeds up the search
+
+bool supported(const PCMData& block) {
+    return (block.channels == 1 || block.channels == 2) &&
+           (block.bits_per_sample == 8 || block.bits_per_sample == 16) && block.sample_rate > 0 &&
+           block.sample_rate <= kMaxDspSampleRate;
+}
+
+bool crossing(int previous, int sample) {
+    return static_cast<long long>(previous) * sample <= 0;
+}
+
+int64_t apply(int x, int64_t gain) {
+    return x * gain / 16384;
+}
+
+// a / d truncated toward zero, for one divisor used many times (d > 0): a double reciprocal gives the
+// quotient to within one, and one exact step corrects it. The same result as a / d, without a
+// hardware division per sample.
+struct Divider {
+    int64_t d = 1;
+    double inverse = 1.0;
+    explicit Divider(int64_t divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
+    int64_t operator()(int64_t a) const {
+        const int64_t u = a < 0 ? -a : a;
+        int64_t q = static_cast<int64_t>(static_cast<double>(u) * inverse);
+        if (q * d > u) {
+            --q;
+        } else if ((q + 1) * d <= u) {
+            ++q;
+        }
+        return a < 0 ? -q : q;
+    }
+};
+
+}  // namespace
+
+// One channel's view of the data being worked on.
+struct LevelFilter::Work {
+    std::vector<int>& samples;  // planar: all of channel 0, then all of channel 1
+    int frames = 0;
+    int channels = 0;
+    int window = 0;  // W: look-ahead and control window, frames
+    int limit = 0;   // e: half-waves starting from here on wait for more data
+    bool flush = false;
+    std::vector<int> loudest;  // per block of kBlock frames of the channel: the largest magnitude
+
+    int& at(int channel, int frame) { return samples[static_cast<size_t>(channel) * frames + frame]; }
+    int* channel_data(int channel) { return samples.data() + static_cast<size_t>(channel) * frames; }
+
+    void summarise(int channel) {
+        loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
+        const int* s = channel_data(channel);
+        for (int b = 0; b * kBlock < frames; ++b) {
+            int l = 0;
+            for (int i = b * kBlock, stop = std::min(frames, i + kBlock); i < stop; ++i) {
+                l = std::max(l, s[i] < 0 ? -s[i] : s[i]);
+            }
+            loudest[static_cast<size_t>(b)] = l;
+        }
+    }
+
+    // Whether a sample from the frame on sits at 16-bit full scale (a clipped run may start there).
+    bool reaches_full_scale(int from) const {
+        for (size_t b = static_cast<size_t>(std::max(from, 0) / kBlock); b < loudest.size(); ++b) {
+            if (loudest[b] >= 32767) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Distance from frame o to the nearest frame in [low, frames) louder than v; the window when none
+    // lies closer.
+    int nearest_louder(int channel, int o, int v, int low) {
+        int k = window;
+        for (int l = o - 1, stop = std::max(low, o - window + 1); l >= stop;) {
+            if (l % kBlock == kBlock - 1 && l - (kBlock - 1) >= stop &&
+                loudest[static_cast<size_t>(l / kBlock)] <= v) {
+                l -= kBlock;
+                continue;
+            }
+            if (std::abs(at(channel, l)) > v) {
+                k = o - l;
+                break;
+            }
+            --l;
+        }
+        for (int l = o + 1, stop = std::min(frames - 1, o + k - 1); l <= stop;) {
+            if (l % kBlock == 0 && l + kBlock - 1 <= stop && loudest[static_cast<size_t>(l / kBlock)] <= v) {
+                l += kBlock;
+                continue;
+            }
+            if (std::abs(at(channel, l)) > v) {
+                k = l - o;
+                break;
+            }
+            ++l;
+        }
+        return k;
+    }
+
+    // The frame after the half-wave that starts at j (the first whose sample changes sign against,
+    // or touches 0 with, the one before), or the end of the data.
+    int half_wave_end(int channel, int j) {
+        int m = j + 1;
+        while (m < frames && !crossing(at(channel, m - 1), at(channel, m))) {
+            ++m;
+        }
+        return m;
+    }
+};
+
+void LevelFilter::set_curve(int curve, int gate, int limit) {
+    liba::Lock lock(stage_lock());
+    m_curve.set(curve, gate, limit);
+}
+
+void LevelFilter::clear_state() {
+    liba::Lock lock(stage_lock());
+    m_state[0] = m_state[1] = ChannelState{};
+}
+
+void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
+    ChannelState& st = m_state[channel];
+    int j = st.scan;
+    int h = j;  // start of the stretch whose gain is not fixed yet
+    while (j < w.limit) {
+        // The half-wave's end and its loudest frame before the limit, in one pass.
+        int o = j;
+        int loudest = std::abs(w.at(channel, j));
+        int m = j + 1;
+        for (int previous = w.at(channel, j); m < w.frames; ++m) {
+            const int x = w.at(channel, m);
+            if (crossing(previous, x)) {
+                break;
+            }
+            previous = x;
+            if (m < w.limit && std::abs(x) > loudest) {
+                loudest = std::abs(x);
+                o = m;
+            }
+        }
+        if (m == w.frames && !w.flush) {
+            break;
+        }
+        const int t = w.at(channel, o);
+        const int v = std::abs(t);
+        if (t == 0) {
+            j = m;
+            continue;
+        }
+        const int k = w.nearest_louder(channel, o, v, h);
+        if (k >= fallback.k) {
+            fallback = Fallback{k, t, m};
+        }
+        if (k < w.window) {
+            j = m;
+            continue;
+        }
+        auto gain_of = [this](int sample) -> int64_t {
+            if (sample == 0) {
+                return 0;
+            }
+            int64_t mapped = m_curve.map(std::abs(sample));
+            if (sample > 0 && mapped == (int64_t{1} << 29)) {
+                mapped -= 1;
+            }
+            return mapped / std::abs(sample);
+        };
+        const int64_t gn = gain_of(t);
+        const int64_t gp = gain_of(st.last_control);
+        const int previous = std::abs(st.last_control);
+        if (m >= w.frames - 1) {
+            m = w.frames;
+        }
+        int ramp_end = j;
+        if (previous < v) {
+            // Rising: the ramp ends at the last zero crossing before the sound passes the old level.
+            for (int l = h + 1; l < j; ++l) {
+                if (std::abs(w.at(channel, l)) > previous) {
+                    break;
+                }
+                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
+                    ramp_end = l;
+                }
+            }
+        } else {
+            // Falling: the old gain holds until the last crossing before the quiet stretch that
+            // leads into this control point; the ramp runs over that stretch.
+            int hold_end = j;
+            for (int l = j - 1; l > h; --l) {
+                if (std::abs(w.at(channel, l)) > v) {
+                    break;
+                }
+                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
+                    hold_end = l;
+                }
+            }
+            for (int i = h; i < hold_end; ++i) {
+                w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gp));
+            }
+            h = hold_end;
+        }
+        const int64_t n = ramp_end - h;
+        const Divider divide(std::max<int64_t>(n, 1) * 16384);
+        int* ramp = w.channel_data(channel) + h;
+        int64_t weight = n * gp;  // (n - c) x gp + c x gn, stepped along
+        for (int64_t c = 0; c < n; ++c, weight += gn - gp) {
+            ramp[c] = static_cast<int>(divide(ramp[c] * weight));
+        }
+        int* steady = w.channel_data(channel);
+        for (int i = ramp_end; i < m; ++i) {
+            steady[i] = static_cast<int>(apply(steady[i], gn));
+        }
+        st.last_control = t;
+        st.scan = m;
+        if (m >= w.limit) {
+            break;
+        }
+        h = j = m;
+    }
+}
+
+int LevelFilter::kernel(std::vector<int>& samples, int frames, int channels, int rate, bool repair,
+                        bool flush) {
+    Work w{samples, 0, 0, 0, 0, false, {}};
+    w.frames = frames;
+    w.channels = channels;
+    w.window = std::max(1, rate / 10);
+    w.limit = flush ? frames : frames - w.window;
+    w.flush = flush;
+    Fallback fallback[2];
+    if (w.limit > 0) {
+        for (int c = 0; c < channels; ++c) {
+            w.summarise(c);
+            if (repair && w.reaches_full_scale(m_state[c].scan)) {
+                for (int j = m_state[c].scan; j < w.limit;) {
+                    const int m = w.half_wave_end(c, j);
+                    if (m == frames && !flush) {
+                        break;
+                    }
+                    repair_clipped_half_wave(w.channel_data(c), frames, j, m);
+                    j = m;
+                }
+                w.summarise(c);
+            }
+            control_points(w, c, fallback[c]);
+        }
+    }
+    if (flush) {
+        // Everything goes out; what follows the last control point keeps the gains it has.
+        m_state[0] = m_state[1] = ChannelState{};
+        return frames;
+    }
+    int finished = frames;
+    for (int c = 0; c < channels; ++c) {
+        finished = std::min(finished, m_state[c].scan);
+    }
+    if (finished == 0 && frames > rate) {
+        // More than a second without a finished control point: take the best candidates instead.
+        finished = frames;
+        for (int c = 0; c < channels; ++c) {
+            finished = std::min(finished, fallback[c].k < 0 ? 0 : fallback[c].end);
+        }
+        if (finished == 0) {
+            m_state[0].scan = m_state[1].scan = 0;
+            return frames;
+        }
+        for (int c = 0; c < channels; ++c) {
+            if (std::abs(fallback[c].control) > std::abs(m_state[c].last_control)) {
+                m_state[c].last_control = fallback[c].control;
+            }
+            m_state[c].scan = fallback[c].end;
+        }
+    }
+    for (int c = 0; c < channels; ++c) {
+        m_state[c].scan -= finished;
+    }
+    return finished;
+}
+
+PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
+    const bool wide = data.bits_per_sample == 16;
+    const int channels = data.channels;
+    const int frames = data.frame_count();
+    const size_t count = static_cast<size_t>(frames) * channels;
+    std::vector<int> samples(count);
+    const uint8_t* in = data.buffer.data();
+    int* left = samples.data();
+    int* right = samples.data() + frames;  // used only for stereo
+    if (wide) {
+        for (int i = 0; i < frames; ++i) {
+            const uint8_t* f = in + static_cast<size_t>(i) * channels * 2;
+            left[i] = static_cast<int16_t>(static_cast<uint16_t>(f[0] | (f[1] << 8)));
+            if (channels == 2) {
+                right[i] = static_cast<int16_t>(static_cast<uint16_t>(f[2] | (f[3] << 8)));
+            }
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            const uint8_t* f = in + static_cast<size_t>(i) * channels;
+            left[i] = (f[0] - 128) * 256;
+            if (channels == 2) {
+                right[i] = (f[1] - 128) * 256;
+            }
+        }
+    }
+    const int finished = kernel(samples, frames, channels, data.sample_rate, wide, flush);
+    auto encode = [&](int from, int n) {
+        const int bytes = wide ? 2 : 1;
+        SharedBuffer buffer(n * channels * bytes);
+        uint8_t* out = buffer.writable_data();
+        for (int c = 0; c < channels; ++c) {
+            const int* s = samples.data() + static_cast<size_t>(c) * frames + from;
+            if (wide) {
+                for (int i = 0; i < n; ++i) {
+                    const auto u = static_cast<uint16_t>(std::clamp(s[i], -32768, 32767));
+                    const size_t at = (static_cast<size_t>(i) * channels + c) * 2;
+                    out[at] = static_cast<uint8_t>(u & 0xFF);
+                    out[at + 1] = static_cast<uint8_t>(u >> 8);
+                }
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    out[static_cast<size_t>(i) * channels + c] =
+                        static_cast<uint8_t>(std::clamp(s[i] / 256 + 128, 0, 255));
+                }
+            }
+        }
+        return PCMData(buffer, channels, data.bits_per_sample, data.sample_rate);
+    };
+    rest = encode(finished, frames - finished);
+    return finished > 0 ? encode(0, finished) : PCMData();
+}
+
+PCMData LevelFilter::join(const PCMData& a, const PCMData& b) const {
+    if (a.empty()) {
+        return b;
+    }
+    SharedBuffer joined(a.buffer.length() + b.buffer.length());
+    uint8_t* out = joined.writable_data();
+    std::memcpy(out, a.buffer.data(), static_cast<size_t>(a.buffer.length()));
+    std::memcpy(out + a.buffer.length(), b.buffer.data(), static_cast<size_t>(b.buffer.length()));
+    return PCMData(joined, b.channels, b.bits_per_sample, b.sample_rate);
+}
+
+PCMData LevelFilter::flush_pending() {
+    m_unfinished_bytes = 0;
+    if (m_pending.empty()) {
+        m_pending = PCMData();
+        return PCMData();
+    }
+    PCMData rest;
+    const PCMData finished = run(m_pending, true, rest);
+    m_pending = PCMData();
+    return finished;
+}
+
+PCMData LevelFilter::take_ready(int maximum) {
+    PCMData& front = m_ready.front();
+    const int align = front.block_align();
+    const int frames = std::min(std::max(maximum, 1), front.frame_count());
+    const int bytes = frames * align;
+    PCMData piece(SharedBuffer(front.buffer, 0, bytes), front.channels, front.bits_per_sample,
+                  front.sample_rate);
+    front.buffer = SharedBuffer(front.buffer, bytes, front.buffer.length() - bytes);
+    if (front.buffer.length() < std::max(align, 1)) {
+        m_ready.pop_front();
+    }
+    return piece;
+}
+
+void LevelFilter::on_data(const PCMData& block) {
+    liba::Lock lock(stage_lock());
+    const bool whole = !block.empty() && supported(block) && !m_curve.is_identity();
+    if (!whole || (!block.same_format(m_pending) && !m_pending.empty())) {
+        const PCMData finished = flush_pending();
+        if (!finished.empty()) {
+            push(finished);
+        }
+    }
+    if (!whole) {
+        push(block);  // the end of a stream, the identity, or a format the filter does not handle
+        return;
+    }
+    PCMData rest;
+    const PCMData finished = run(join(m_pending, block), false, rest);
+    m_pending = rest;
+    if (!finished.empty()) {
+        push(finished);
+    }
+}
+
+PCMData LevelFilter::get_data(int maximum) {
+    liba::Lock lock(stage_lock());
+    if (!m_ready.empty()) {
+        return take_ready(maximum);
+    }
+    if (m_curve.is_identity() && m_pending.empty()) {
+        return pull(maximum);
+    }
+    for (;;) {
+        const PCMData block = pull(kPullFrames);
+        const bool whole = !block.empty() && supported(block) && !m_curve.is_identity();
+        if (!whole || (!block.same_format(m_pending) && !m_pending.empty())) {
+            const PCMData finished = flush_pending();
+            if (!finished.empty()) {
+                m_ready.push_back(finished);
+            }
+        }
+        if (!whole) {
+            if (!block.empty()) {
+                m_ready.push_back(block);
+            }
+            return m_ready.empty() ? PCMData() : take_ready(maximum);
+        }
+        // What a pass leaves unfinished is scanned again by the next, so a pass waits until enough new
+        // sound has come to be worth it.
+        const int batch = kBatchWindows * (block.sample_rate / 10) * block.block_align();
+        const int pending = m_pending.buffer.length();
+        if (pending > std::max(kMinPendingBytes, batch) && pending - m_unfinished_bytes >= batch / 2) {
+            PCMData rest;
+            const PCMData finished = run(join(m_pending, block), false, rest);
+            m_pending = rest;
+            m_unfinished_bytes = rest.buffer.length();
+            if (!finished.empty()) {
+                m_ready.push_back(finished);
+            }
+        } else {
+            m_pending = join(m_pending, block);
+        }
+        if (!m_ready.empty()) {
+            return take_ready(maximum);
+        }
+    }
+}
+
+}  // namespace audio
