@@ -35,11 +35,11 @@ class MemoryFiles : public skinner::PictureFiles {
     const std::map<std::wstring, skinner::PictureBytes>& m_files;
 };
 
-device::PixelBuffer pattern(int w, int h, uint32_t seed) {
+device::PixelBuffer pattern(int w, int h, uint32_t shift) {
     device::PixelBuffer p(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
-            p.set(x, y, ((x * 7 + seed) & 0xFF) << 16 | ((y * 5 + seed) & 0xFF) << 8 | ((x ^ y) & 0xFF));
+            p.set(x, y, ((x * 7 + shift) & 0xFF) << 16 | ((y * 5 + shift) & 0xFF) << 8 | ((x ^ y) & 0xFF));
     }
     return p;
 }

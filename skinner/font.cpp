@@ -28,19 +28,19 @@ std::optional<int> read_int(std::wstring_view text, size_t& at) {
 
 }  // namespace
 
-FontRep::FontRep(std::wstring_view specification, int scale) {
+FontRep::FontRep(std::wstring_view description, int scale) {
     size_t at = 0;
-    const auto height = read_int(specification, at);
-    const auto bold = height ? read_int(specification, at) : std::nullopt;
-    const auto italic = bold ? read_int(specification, at) : std::nullopt;
-    const auto underline = italic ? read_int(specification, at) : std::nullopt;
+    const auto height = read_int(description, at);
+    const auto bold = height ? read_int(description, at) : std::nullopt;
+    const auto italic = bold ? read_int(description, at) : std::nullopt;
+    const auto underline = italic ? read_int(description, at) : std::nullopt;
     if (!underline)
         return;
-    while (at < specification.size() && std::iswspace(specification[at]))
+    while (at < description.size() && std::iswspace(description[at]))
         ++at;
-    m_face = std::wstring(specification.substr(at, kMaxFaceLength));
+    m_face = std::wstring(description.substr(at, kMaxFaceLength));
 
-    drawing_log(L"Creating font: {" + std::wstring(specification) + L"}\n");
+    drawing_log(L"Creating font: {" + std::wstring(description) + L"}\n");
     drawing_log(L"height=" + std::to_wstring(*height) + L" name.scale=" + std::to_wstring(scale) + L"}\n");
     const int pixel_height = *height * scale;
     m_logical_height = -(pixel_height * 96) / 72;

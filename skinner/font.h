@@ -1,5 +1,5 @@
 #pragma once
-// A font of the skin, made from a specification text "height bold italic underline face" (for example
+// A font of the skin, made from a description text "height bold italic underline face" (for example
 // "14 1 0 0 Tahoma") at the skin's scale, and shared through one process-wide cache keyed by (scale,
 // text). The handle is a cache reference and a scale; copies share the font. The cache lives while any
 // handle lives, and an entry while any handle refers to it. UI thread only.
@@ -17,18 +17,18 @@ namespace skinner {
 class Canvas;
 
 struct FontKey {
-    std::wstring specification;
+    std::wstring description;
     int scale = 1;
     // Scale first, then the text in ordinal order.
     bool operator<(const FontKey& other) const {
-        return scale != other.scale ? scale < other.scale : specification < other.specification;
+        return scale != other.scale ? scale < other.scale : description < other.description;
     }
 };
 
-// One created font; none when the specification did not parse. Deletes its font when destroyed.
+// One created font; none when the description did not parse. Deletes its font when destroyed.
 class FontRep {
   public:
-    FontRep(std::wstring_view specification, int scale);
+    FontRep(std::wstring_view description, int scale);
     ~FontRep();
     FontRep(const FontRep&) = delete;
     FontRep& operator=(const FontRep&) = delete;
@@ -58,11 +58,11 @@ class Font {
     Font& operator=(const Font& other);  // keeps this handle's scale
     ~Font();
 
-    // Takes the specification from [first, last), releasing the old entry; answers `last`. Always
+    // Takes the description from [first, last), releasing the old entry; answers `last`. Always
     // succeeds: a text that does not parse gives an entry without a font.
     const wchar_t* set_spec(const wchar_t* first, const wchar_t* last);
-    void set_spec(std::wstring_view specification) {
-        set_spec(specification.data(), specification.data() + specification.size());
+    void set_spec(std::wstring_view description) {
+        set_spec(description.data(), description.data() + description.size());
     }
     const FontRep* get_rep() const;
     int scale() const { return m_scale; }

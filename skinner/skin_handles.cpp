@@ -16,7 +16,7 @@ Picture make_picture(const std::wstring& skin_path, const SkinPicture& part) {
 Font make_font(const SkinFont& font) {
     Font handle(font.scale);
     if (font.is_set())
-        handle.set_spec(font.specification);
+        handle.set_spec(font.description);
     return handle;
 }
 

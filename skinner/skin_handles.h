@@ -1,5 +1,5 @@
 #pragma once
-// Turning what skin lookups describe (a picture part, a font specification, a colour) into the handles
+// Turning what skin lookups describe (a picture part, a font description, a colour) into the handles
 // that draw. The skin properties hand out descriptions; paint code draws with these.
 #include <string>
 

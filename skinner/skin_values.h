@@ -39,7 +39,7 @@ struct SkinPicture {
 // A font of the skin's font list: "height bold italic underline face" at 96 ppi times the scale.
 struct SkinFont {
     int index = -1;  // in the font list; -1: no font
-    std::wstring specification;
+    std::wstring description;
     int scale = 1;
     bool is_set() const { return index >= 0; }
     bool operator==(const SkinFont&) const = default;

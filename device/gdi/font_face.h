@@ -45,7 +45,7 @@ class FontFace {
     std::unordered_map<char32_t, Glyph> m_glyphs;
 };
 
-// Builds the face for a specification: the built-in box face, or a FreeType face found through the
+// Builds the face for a description: the built-in box face, or a FreeType face found through the
 // alias table and fontconfig. Null when no face file can be loaded at all.
 std::unique_ptr<FontFace> make_font_face(const FontSpec& spec);
 

@@ -19,7 +19,7 @@ std::optional<SkinHeader> validate_skin_header(SkinBytes data);
 // Empty when the data is safe to search; otherwise why it is not (for the log).
 std::string validate_skin_structure(SkinBytes data, const SkinHeader& header);
 
-// The picture names and font specifications of the packed texts, in list order.
+// The picture names and font descriptions of the packed texts, in list order.
 struct SkinLists {
     std::vector<std::u16string> pictures;
     std::vector<std::u16string> fonts;

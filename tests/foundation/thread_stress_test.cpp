@@ -63,14 +63,14 @@ uint8_t pattern(int producer, int sequence, int i) {
 
 class Producer : public liba::Thread {
   public:
-    Producer(int id, Queue& out, const SharedBuffer& seed) : m_id(id), m_out(out), m_seed(seed) {}
+    Producer(int id, Queue& out, const SharedBuffer& origin) : m_id(id), m_out(out), m_origin(origin) {}
     ~Producer() override { join(); }
 
   protected:
     void run() override {
         for (int sequence = 0; sequence < kBlocksPerProducer; ++sequence) {
             // Start from a share of a block that every producer holds, then make it private and write.
-            SharedBuffer block(m_seed);
+            SharedBuffer block(m_origin);
             uint8_t* bytes = block.writable_data();
             bytes[0] = static_cast<uint8_t>(m_id);
             bytes[1] = static_cast<uint8_t>(sequence);
@@ -85,7 +85,7 @@ class Producer : public liba::Thread {
   private:
     int m_id;
     Queue& m_out;
-    SharedBuffer m_seed;
+    SharedBuffer m_origin;
     SharedBuffer m_kept;
 };
 
@@ -155,8 +155,8 @@ TEST(ThreadStress, SharedBuffersCrossThreadsWithoutRacesOrDamage) {
     constexpr int kCheckers = 3;
     Queue blocks;
     Queue slices;
-    SharedBuffer seed(kBlockBytes);
-    seed.fill(0);
+    SharedBuffer origin(kBlockBytes);
+    origin.fill(0);
 
     std::vector<std::unique_ptr<Checker>> checkers;
     std::vector<std::unique_ptr<Slicer>> slicers;
@@ -166,7 +166,7 @@ TEST(ThreadStress, SharedBuffersCrossThreadsWithoutRacesOrDamage) {
     for (int i = 0; i < kSlicers; ++i)
         slicers.push_back(std::make_unique<Slicer>(blocks, slices));
     for (int i = 0; i < kProducers; ++i)
-        producers.push_back(std::make_unique<Producer>(i, blocks, seed));
+        producers.push_back(std::make_unique<Producer>(i, blocks, origin));
     for (auto& c : checkers)
         ASSERT_TRUE(c->start());
     for (auto& s : slicers)
@@ -189,11 +189,11 @@ TEST(ThreadStress, SharedBuffersCrossThreadsWithoutRacesOrDamage) {
     for (auto& s : slicers)
         EXPECT_EQ(s->m_bad.load(), 0);
     EXPECT_EQ(total, kProducers * kBlocksPerProducer * (kBlockBytes / 64));
-    // Every share came back: the seed is again the only holder of its block, and still all zero.
+    // Every share came back: the origin is again the only holder of its block, and still all zero.
     producers.clear();
-    EXPECT_EQ(seed.share_count(), 1);
+    EXPECT_EQ(origin.share_count(), 1);
     for (int i = 0; i < kBlockBytes; ++i)
-        ASSERT_EQ(seed.data()[i], 0);
+        ASSERT_EQ(origin.data()[i], 0);
 }
 
 // Eight threads take and drop shares of one block as fast as they can; the count must come back to 1.

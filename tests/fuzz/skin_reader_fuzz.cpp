@@ -43,7 +43,7 @@ kind KindScroll
 end
 )";
 
-const std::vector<std::uint8_t>& seed() {
+const std::vector<std::uint8_t>& base_skin() {
     static const std::vector<std::uint8_t> bytes = testing_support::compile_test_skin(kSeed);
     return bytes;
 }
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> mutated(const std::uint8_t* input, std::size_t size) {
     if (size > 0 && input[0] == 0) {
         return std::vector<std::uint8_t>(input + 1, input + size);
     }
-    std::vector<std::uint8_t> skin = seed();
+    std::vector<std::uint8_t> skin = base_skin();
     // Each 3 input bytes overwrite one byte: a 16-bit position, then the value.
     for (std::size_t i = 0; i + 3 <= size; i += 3) {
         const std::size_t at = (input[i] | input[i + 1] << 8) % skin.size();

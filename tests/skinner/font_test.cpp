@@ -1,4 +1,4 @@
-// Skin fonts: specifications, the cache, text drawing with the skin's alignments, and shortening. Exact
+// Skin fonts: descriptions, the cache, text drawing with the skin's alignments, and shortening. Exact
 // pixels come from the built-in box face (every glyph a box of a known width); the real face is used
 // only for properties that hold for any face.
 #include "skinner/font.h"

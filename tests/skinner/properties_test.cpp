@@ -70,7 +70,7 @@ TEST_F(SkinPropertiesTest, GettersReadTheControlsNodes) {
 
     const SkinFont font = p->get_font(L"Main", L"btnOk", L"Pressed", {});
     EXPECT_EQ(font.index, 1);
-    EXPECT_EQ(font.specification, L"12 0 0 0 Arial");
+    EXPECT_EQ(font.description, L"12 0 0 0 Arial");
 
     const SkinPicture picture = p->get_picture(L"Main", L"btnOk", L"Normal", {});
     EXPECT_EQ(picture.index, 2) << "declared pictures come first, then first use";

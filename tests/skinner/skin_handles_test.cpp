@@ -35,7 +35,7 @@ TEST(SkinHandles, PicturePartsKeepTheirGeometry) {
 TEST(SkinHandles, FontsAndColours) {
     skinner::SkinFont font;
     font.index = 3;
-    font.specification = L"14 1 0 0 Tahoma";
+    font.description = L"14 1 0 0 Tahoma";
     font.scale = 2;
     const skinner::Font f = skinner::make_font(font);
     ASSERT_NE(f.get_rep(), nullptr);

@@ -21,8 +21,8 @@ void write_file(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<int16_t> test_signal(int frames, int channels, int sample_rate, int seed) {
-    std::mt19937 random(static_cast<unsigned>(seed));
+std::vector<int16_t> test_signal(int frames, int channels, int sample_rate, int variant) {
+    std::mt19937 random(static_cast<unsigned>(variant));
     std::uniform_int_distribution<int> noise(-600, 600);
     std::vector<int16_t> out;
     out.reserve(static_cast<size_t>(frames) * channels);
@@ -30,7 +30,7 @@ std::vector<int16_t> test_signal(int frames, int channels, int sample_rate, int 
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / sample_rate;
         for (int ch = 0; ch < channels; ++ch) {
-            const double f1 = 220.0 * (ch + 1) + seed;
+            const double f1 = 220.0 * (ch + 1) + variant;
             const double f2 = 1870.0 + 310.0 * ch;
             // A slow swell makes loud and quiet stretches alternate.
             const double swell = 0.55 + 0.45 * std::sin(2 * pi * 1.3 * t);

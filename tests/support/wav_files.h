@@ -15,7 +15,7 @@ void write_file(const std::string& path, const Bytes& bytes);
 
 // Interleaved signed 16-bit samples: two tones per channel and a little noise, loud enough to exercise
 // every step size of a codec, the same for the same arguments.
-std::vector<int16_t> test_signal(int frames, int channels, int sample_rate, int seed = 1);
+std::vector<int16_t> test_signal(int frames, int channels, int sample_rate, int variant = 1);
 Bytes to_bytes(const std::vector<int16_t>& samples);
 std::vector<int16_t> to_samples(const Bytes& bytes);
 

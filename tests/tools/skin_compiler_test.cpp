@@ -128,7 +128,7 @@ TEST_F(SkinCompilerTest, CompiledSkinLoadsInTheProgram) {
     EXPECT_EQ(properties.get_int(L"Main", L"btnOk", L"\u00c4", 0), 5);
     EXPECT_EQ(properties.get_text(L"Main", L"btnOk", L"Text", L""), L"Caf\u00e9 \"quoted\" \\ back");
     EXPECT_EQ(properties.get_point(L"Main", L"Zed", L"P", {}), (skinner::SkinPoint{-32768, 32767}));
-    EXPECT_EQ(properties.get_font(L"Main", L"btnOk", L"Small", {}).specification, L"10 0 0 0 Tahoma");
+    EXPECT_EQ(properties.get_font(L"Main", L"btnOk", L"Small", {}).description, L"10 0 0 0 Tahoma");
     EXPECT_EQ(properties.get_picture(L"", L"ButtonKind", L"Normal", {}).name, L"btn");
     EXPECT_EQ(properties.get_template(L"Main", 0),
               (std::pair<std::wstring, std::wstring>{L"btnOk", L"Auto.Button"}));

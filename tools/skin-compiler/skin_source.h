@@ -22,7 +22,7 @@ struct Property {
     std::int32_t integer = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    std::u16string text;  // string value, or the font specification
+    std::u16string text;  // string value, or the font description
     PictureValue picture;
     std::uint8_t color[4] = {};
     int line = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Compiles a parsed skin source into skin data: the 540-byte header, a pool of every text addressed by
 // 16-bit offsets (kept inside the first 64 KiB), node tables sorted by UTF-16 code units, entries linked
-// as balanced binary search trees, and the packed picture names and font specifications.
+// as balanced binary search trees, and the packed picture names and font descriptions.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -137,8 +137,8 @@ TEST(LevelFilter, QuietSoundBelowTheGateIsSilenced) {
 }
 
 // Music-like test sound: tone bursts with swells, pauses and a little noise, per channel.
-std::vector<int> program(int frames, int channels, int bits, unsigned seed) {
-    std::mt19937 random(seed);
+std::vector<int> program(int frames, int channels, int bits, unsigned salt) {
+    std::mt19937 random(salt);
     std::uniform_real_distribution<double> noise(-1, 1);
     std::vector<int> out;
     for (int i = 0; i < frames; ++i) {

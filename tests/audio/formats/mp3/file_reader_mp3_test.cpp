@@ -42,8 +42,8 @@ class FileReaderMP3Test : public testing::Test {
     testing_support::TempDir m_dir;
 };
 
-Bytes junk(size_t n, unsigned seed) {
-    std::mt19937 random(seed);
+Bytes junk(size_t n, unsigned salt) {
+    std::mt19937 random(salt);
     Bytes bytes(n);
     for (auto& b : bytes) {
         b = static_cast<uint8_t>(random());
