@@ -47,7 +47,8 @@ class Flip : public skinner::Control {
   public:
     Flip(skinner::Container* c, const std::wstring& id) : Control(c, id) {}
     void paint(skinner::Canvas& canvas, skinner::Point, skinner::Point) override {
-        canvas.fill_rect(get_position(), get_size(), m_on ? device::rgb(250, 80, 0) : device::rgb(0, 80, 250));
+        canvas.fill_rect(get_position(), get_size(),
+                         m_on ? device::rgb(250, 80, 0) : device::rgb(0, 80, 250));
     }
     void on_left_down(skinner::Point, bool) override {
         m_on = !m_on;
@@ -65,7 +66,8 @@ void run(device::Size screen_size, int rounds, const std::filesystem::path& skin
     device::MemoryScreenBackend* backend = owned.get();
     device::Screen screen(std::move(owned));
     device::Shell shell(screen);
-    skinner::Properties properties(device::decode_file_name(skin.string()), {screen_size.width, screen_size.height});
+    skinner::Properties properties(device::decode_file_name(skin.string()),
+                                   {screen_size.width, screen_size.height});
     skinner::Form form(nullptr, &properties, L"Main");
     Flip a(&form, L"swA");
     Flip b(&form, L"swB");

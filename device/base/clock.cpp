@@ -32,20 +32,30 @@ uint64_t monotonic_ms() {
 
 }  // namespace
 
-uint64_t Clock::now_ms() { return g_manual.load() ? g_manual_ms.load() : monotonic_ms(); }
+uint64_t Clock::now_ms() {
+    return g_manual.load() ? g_manual_ms.load() : monotonic_ms();
+}
 
-uint32_t Clock::tick_count() { return static_cast<uint32_t>(now_ms()) + g_tick_offset.load(); }
+uint32_t Clock::tick_count() {
+    return static_cast<uint32_t>(now_ms()) + g_tick_offset.load();
+}
 
-void Clock::set_tick_offset(uint32_t offset) { g_tick_offset = offset; }
+void Clock::set_tick_offset(uint32_t offset) {
+    g_tick_offset = offset;
+}
 
 void Clock::use_manual(uint64_t start_ms) {
     g_manual_ms = start_ms;
     g_manual = true;
 }
 
-void Clock::use_real() { g_manual = false; }
+void Clock::use_real() {
+    g_manual = false;
+}
 
-bool Clock::is_manual() { return g_manual.load(); }
+bool Clock::is_manual() {
+    return g_manual.load();
+}
 
 void Clock::advance(uint64_t ms) {
     if (!g_manual.load()) {

@@ -12,7 +12,7 @@
 namespace device {
 
 class Clock {
-public:
+  public:
     // Milliseconds on a 64-bit monotonic scale that never wraps.
     static uint64_t now_ms();
     // The handheld's millisecond tick: the low 32 bits of now_ms() plus the tick offset.

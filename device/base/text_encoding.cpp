@@ -72,7 +72,9 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-char32_t cp1252_char(uint8_t b) { return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b; }
+char32_t cp1252_char(uint8_t b) {
+    return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+}
 
 }  // namespace
 

@@ -26,7 +26,8 @@ std::string find_tool(const std::string& name) {
     while (std::getline(dirs, dir, ':')) {
         const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
         struct stat st {};
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
     }
@@ -77,12 +78,14 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::string& inp
     for (;;) {
         pollfd fds[2] = {{from_child[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
         if (poll(fds, in_fd >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
         if (in_fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
-            if (n > 0) written += static_cast<size_t>(n);
+            if (n > 0)
+                written += static_cast<size_t>(n);
             if (n < 0 || written == input.size()) {
                 close(in_fd);
                 in_fd = -1;
@@ -90,11 +93,13 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::string& inp
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = read(from_child[0], buffer, sizeof buffer);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             result.output.append(buffer, static_cast<size_t>(n));
         }
     }
-    if (in_fd >= 0) close(in_fd);
+    if (in_fd >= 0)
+        close(in_fd);
     close(from_child[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

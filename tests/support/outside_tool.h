@@ -20,9 +20,9 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::string& inp
 }  // namespace testing_support
 
 // Skips the current test when the named program is missing.
-#define TLX_REQUIRE_TOOL(name)                                                      \
-    do {                                                                            \
-        if (::testing_support::find_tool(name).empty()) {                           \
-            GTEST_SKIP() << "outside tool '" << (name) << "' is not installed";     \
-        }                                                                           \
+#define TLX_REQUIRE_TOOL(name)                                                  \
+    do {                                                                        \
+        if (::testing_support::find_tool(name).empty()) {                       \
+            GTEST_SKIP() << "outside tool '" << (name) << "' is not installed"; \
+        }                                                                       \
     } while (0)

@@ -5,7 +5,7 @@
 namespace {
 
 class ManualClock : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { device::Clock::use_manual(1000); }
     void TearDown() override {
         device::Clock::set_tick_offset(0);
@@ -31,7 +31,7 @@ TEST_F(ManualClock, TickCountWrapsAt32BitsWhileNowDoesNot) {
     const uint64_t now_before = device::Clock::now_ms();
     device::Clock::advance(10);
     const uint32_t after = device::Clock::tick_count();
-    EXPECT_LT(after, before);                           // wrapped
+    EXPECT_LT(after, before);                               // wrapped
     EXPECT_EQ(static_cast<uint32_t>(after - before), 10u);  // unsigned difference still right
     EXPECT_EQ(device::Clock::now_ms() - now_before, 10u);
 }

@@ -39,7 +39,8 @@ TEST(TextEncoding, Utf16RoundTripKeepsPairsAndLoneSurrogates) {
     EXPECT_EQ(device::utf16_length(text), 5u);
     // A lone high surrogate followed by a plain character stays as it was.
     const std::string lone("\x00\xD8\x41\x00", 4);
-    EXPECT_EQ(device::decode_utf16le(lone), std::wstring(L"\xD800" L"A"));
+    EXPECT_EQ(device::decode_utf16le(lone), std::wstring(L"\xD800"
+                                                         L"A"));
     // An odd trailing byte is ignored.
     EXPECT_EQ(device::decode_utf16le(std::string("A\0B", 3)), L"A");
 }
@@ -55,15 +56,17 @@ TEST(TextEncoding, FileNamesThatAreNotUtf8SurviveARoundTrip) {
 TEST(TextEncoding, AgreesWithIconv) {
     TLX_REQUIRE_TOOL("iconv");
     std::string all_high;
-    for (int b = 0xA0; b <= 0xFF; ++b) all_high += static_cast<char>(b);
-    for (int b : {0x80, 0x82, 0x8A, 0x99, 0x9F}) all_high += static_cast<char>(b);
+    for (int b = 0xA0; b <= 0xFF; ++b)
+        all_high += static_cast<char>(b);
+    for (int b : {0x80, 0x82, 0x8A, 0x99, 0x9F})
+        all_high += static_cast<char>(b);
     const auto utf8 = testing_support::run_tool({"iconv", "-f", "CP1252", "-t", "UTF-8"}, all_high);
     ASSERT_EQ(utf8.exit_code, 0);
     EXPECT_EQ(device::encode_ansi(device::decode_cp1252(all_high)), utf8.output);
 
     const std::wstring text = L"Grie\u00DF \u20AC \U0001F3B5 \u4E2D";
-    const auto utf16 = testing_support::run_tool({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"},
-                                                 device::encode_ansi(text));
+    const auto utf16 =
+        testing_support::run_tool({"iconv", "-f", "UTF-8", "-t", "UTF-16LE"}, device::encode_ansi(text));
     ASSERT_EQ(utf16.exit_code, 0);
     EXPECT_EQ(device::encode_utf16le(text), utf16.output);
     EXPECT_EQ(device::decode_utf16le(utf16.output), text);
