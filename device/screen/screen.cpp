@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/window/display_power.h"
 #include "device/window/paint.h"
 #include "device/window/window.h"
 
@@ -29,6 +30,10 @@ void Screen::compose() {
         return;
     }
     m_frame.fill(box, 0);
+    if (!is_display_power_on()) {
+        m_backend->present(m_frame, box);  // a dark display shows nothing of the windows
+        return;
+    }
     std::vector<WindowId> windows = get_top_level_windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         const auto surface = is_window_visible(*it) ? get_window_surface(*it) : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The device screen: the compositor over a backend. It tells the window system the screen size, collects
 // the boxes that paint code changed, and on `compose` copies the surfaces of the visible top-level windows,
-// bottom to top, over a black background into the frame, then presents only the changed box.
+// bottom to top, over a black background into the frame, then presents only the changed box. While the
+// display is switched off (device/window/display_power.h) the frame stays black.
 // One Screen at a time; UI thread only.
 #include <memory>
 

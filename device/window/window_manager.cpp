@@ -342,6 +342,7 @@ bool destroy_window(WindowId window) {
             continue;
         }
         std::erase_if(d->queue->timers, [id](const detail::TimerRecord& t) { return t.window == id; });
+        wm.drop_hot_keys_of(id);
         std::erase(wm.m_z_order, id);
         for (WindowId* slot : {&wm.m_active, &wm.m_focus, &wm.m_capture}) {
             if (*slot == id) {

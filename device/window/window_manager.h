@@ -47,6 +47,12 @@ struct TimerRecord {
     uint64_t due_ms = 0;  // on the Clock's 64-bit scale
 };
 
+// A hardware button taken over as a hot key by one window.
+struct HotKeyRecord {
+    WindowId window;
+    int id = 0;
+};
+
 struct ThreadQueue {
     QueueId id = 0;
     std::thread::id thread;
@@ -160,8 +166,24 @@ class WindowManager {
     bool m_pen_down = false;
     std::set<uint32_t> m_keys_held;  // keys the backend reports down, for the repeat bit
 
+    // Hardware buttons (hot_keys.cpp): taken ones by virtual key, and those the shell holds.
+    std::map<uint32_t, HotKeyRecord> m_hot_keys;
+    std::set<uint32_t> m_shell_buttons{0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
+    std::set<uint32_t> m_buttons{0xC1, 0xC2, 0xC3, 0xC4, 0xC5};  // every button the device has
+    bool m_unregister_func1 = true;
+    uint64_t m_shell_button_presses = 0;
+    // Display power (display_power.cpp).
+    bool m_display_on = true;
+    bool m_display_escapes = true;
+    // Hot keys of a window being destroyed go back to the shell; lock held.
+    void drop_hot_keys_of(WindowId window);
+
   private:
     WindowManager();
 };
+
+// A hardware button press or release: posts WM_HOTKEY to the window that took the button, or lets the
+// shell use a button it holds. True when the key went so and is no key message; lock held.
+bool route_hardware_button(WindowManager& wm, bool down, uint32_t virtual_key, Lock& lock);
 
 }  // namespace device::detail

@@ -78,7 +78,10 @@ void deliver_pen(PenAction action, Point screen_point) {
 
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     auto& wm = WindowManager::the();
-    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    detail::Lock lock(wm.m_mutex);
+    if (detail::route_hardware_button(wm, action == KeyAction::Down, virtual_key, lock)) {
+        return;
+    }
     const bool was_down = wm.m_keys_held.count(virtual_key) != 0;
     if (action == KeyAction::Down) {
         wm.m_keys_held.insert(virtual_key);
