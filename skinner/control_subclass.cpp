@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "device/window/window.h"
@@ -9,6 +10,9 @@
 namespace skinner {
 
 namespace {
+
+// Set by swallow_message for the hook being called on this thread.
+thread_local bool* t_swallowed = nullptr;
 
 struct Hook {
     ControlSubclass* object = nullptr;
@@ -78,6 +82,12 @@ void ControlSubclass::unsubclass() {
     m_serial = 0;
 }
 
+void ControlSubclass::swallow_message() {
+    if (t_swallowed != nullptr) {
+        *t_swallowed = true;
+    }
+}
+
 device::LResult ControlSubclass::shared_procedure(device::WindowId window, uint32_t message,
                                                   device::WParam wparam, device::LParam lparam) {
     auto it = hook_map().find(window);
@@ -95,10 +105,16 @@ device::LResult ControlSubclass::shared_procedure(device::WindowId window, uint3
             continue;
         }
         bool call_default = true;
+        bool swallowed = false;
+        bool* const outer = std::exchange(t_swallowed, &swallowed);  // messages nest
         const device::LResult result = hook->object->handle_message(message, wparam, lparam, &call_default);
-        if (!call_default) {
+        t_swallowed = outer;
+        if (!call_default || swallowed) {
             consumed = true;
             answer = result;
+        }
+        if (swallowed) {
+            break;
         }
     }
     if (message == device::WM_DESTROY) {

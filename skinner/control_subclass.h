@@ -34,6 +34,12 @@ class ControlSubclass {
     virtual device::LResult handle_message(uint32_t message, device::WParam wparam, device::LParam lparam,
                                            bool* call_default);
 
+  protected:
+    // Called inside handle_message: the message stops here. Hooks attached earlier than this one and the
+    // old procedure never see it, and this hook's result is the answer. For input that must not act at
+    // all (the press that wakes a dark display).
+    static void swallow_message();
+
   private:
     static device::LResult shared_procedure(device::WindowId window, uint32_t message, device::WParam wparam,
                                             device::LParam lparam);

@@ -1,8 +1,7 @@
 #include "document/settings/hardware_keys_count.h"
 
-#include "foundation/registry.h"
+#include "skinner/hardware_keys.h"
 
 int hardware_keys_count() {
-    return static_cast<int>(
-        os::registry_list_subkeys(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys").size());
+    return skinner::HardwareKeys::count_keys();
 }
