@@ -6,7 +6,9 @@
 // detached puts the old procedure back. The shared procedure calls the window's hooks from the most
 // recently attached to the first, each with its call-default flag set to true; a hook that clears the
 // flag consumes the message and its result becomes the answer (of several, the earliest attached wins),
-// and then the old procedure is not called. On WM_DESTROY every hook is detached, last attached first.
+// and then the old procedure is not called. A hook that swallows the message (`swallow_message`) ends
+// the walk there: the hooks attached before it and the old procedure never see it. On WM_DESTROY every
+// hook is detached, last attached first.
 //
 // Hooks may attach and detach (and be destroyed) while a message is passed along: the walk goes over the
 // hooks attached when the message arrived, and skips any that have been detached since. A hook attached

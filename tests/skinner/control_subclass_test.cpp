@@ -33,6 +33,10 @@ class Hook : public skinner::ControlSubclass {
             action();
             return 0;
         }
+        if (swallow) {
+            swallow_message();
+            return answer;
+        }
         if (consume) {
             *call_default = false;
             return answer;
@@ -41,6 +45,7 @@ class Hook : public skinner::ControlSubclass {
     }
 
     std::function<void()> during;
+    bool swallow = false;
     bool consume = false;
     LResult answer = 0;
 
@@ -94,6 +99,22 @@ TEST_F(ControlSubclassTest, NewestHookFirstAndAConsumedMessageSkipsTheWindowProc
     older.consume = true;
     older.answer = 6;
     EXPECT_EQ(ping(), 6);  // the earliest attached consumer wins
+}
+
+TEST_F(ControlSubclassTest, ASwallowedMessageStopsAtItsHook) {
+    Hook oldest(m_trace, "oldest"), middle(m_trace, "middle"), newest(m_trace, "newest");
+    oldest.subclass(m_window);
+    middle.subclass(m_window);
+    newest.subclass(m_window);
+    oldest.consume = true;
+    oldest.answer = 6;
+    middle.swallow = true;
+    middle.answer = 7;
+    EXPECT_EQ(ping(), 7);
+    EXPECT_EQ(m_trace, (Trace{"newest", "middle"}));  // neither the older hook nor the window
+    middle.swallow = false;
+    EXPECT_EQ(ping(), 6);  // swallowing does not stick to later messages
+    EXPECT_EQ(m_trace, (Trace{"newest", "middle", "oldest"}));
 }
 
 TEST_F(ControlSubclassTest, DetachingTheLastHookRestoresTheProcedure) {
