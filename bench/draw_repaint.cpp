@@ -10,10 +10,10 @@
 
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
-#include "skinner/canvas.h"
-#include "skinner/font.h"
-#include "skinner/picture.h"
-#include "skinner/picture_files.h"
+#include "skinner/draw/canvas.h"
+#include "skinner/draw/font.h"
+#include "skinner/draw/picture.h"
+#include "skinner/draw/picture_files.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "device/base/text_encoding.h"
-#include "skinner/properties.h"
-#include "skinner/skin_file/skin_report.h"
-#include "skinner/skin_picture_check.h"
+#include "skinner/skin/properties.h"
+#include "skinner/skin/skin_file/skin_report.h"
+#include "skinner/skin/skin_picture_check.h"
 // The compiler's core is library-free; it makes the generated skin.
 #include "tools/skin-compiler/skin_source.cpp"
 #include "tools/skin-compiler/skin_writer.cpp"

@@ -7,7 +7,7 @@
 // UI thread only; the first call must come from the program entry. The program entry also ends it with
 // `destroy_dialog_properties` before the platform goes, rather than leaving it to static clean-up after
 // the window system is gone.
-#include "skinner/properties.h"
+#include "skinner/skin/properties.h"
 
 skinner::Properties& dialog_properties();
 // Destroys the object; a later `dialog_properties` makes a new one.

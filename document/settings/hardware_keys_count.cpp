@@ -1,6 +1,6 @@
 #include "document/settings/hardware_keys_count.h"
 
-#include "skinner/hardware_keys.h"
+#include "skinner/forms/hardware_keys.h"
 
 int hardware_keys_count() {
     return skinner::HardwareKeys::count_keys();

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "skinner/properties.h"
-#include "skinner/skin_file/skin_report.h"
-#include "skinner/skin_file/skin_search.h"
-#include "skinner/skin_file/skin_validator.h"
-#include "skinner/skin_picture_check.h"
+#include "skinner/skin/properties.h"
+#include "skinner/skin/skin_file/skin_report.h"
+#include "skinner/skin/skin_file/skin_search.h"
+#include "skinner/skin/skin_file/skin_validator.h"
+#include "skinner/skin/skin_picture_check.h"
 #include "tests/support/test_skin.h"
 #include "tools/skin-compiler/skin_dump.h"
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "device/base/text_encoding.h"
-#include "skinner/properties.h"
-#include "skinner/skin_file/skin_archive.h"
-#include "skinner/skin_file/skin_report.h"
+#include "skinner/skin/properties.h"
+#include "skinner/skin/skin_file/skin_archive.h"
+#include "skinner/skin/skin_file/skin_report.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_skin.h"

@@ -19,13 +19,13 @@
 #include "device/shell/shell.h"
 #include "device/window/message_queue.h"
 #include "device/window/window.h"
-#include "skinner/canvas.h"
-#include "skinner/container.h"
-#include "skinner/control.h"
-#include "skinner/form.h"
-#include "skinner/properties.h"
+#include "skinner/draw/canvas.h"
+#include "skinner/forms/container.h"
+#include "skinner/forms/control.h"
+#include "skinner/forms/form.h"
+#include "skinner/skin/properties.h"
 #include "tests/foundation/test_home.h"
-#include "tests/skinner/skin_test_helpers.h"
+#include "tests/skinner/skin/skin_test_helpers.h"
 
 namespace skinner::testing {
 

@@ -4,10 +4,10 @@
 #include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
 #include "foundation/registry.h"
-#include "skinner/control_menu_main.h"
-#include "skinner/form_impl.h"
-#include "skinner/menu_main_button.h"
-#include "skinner/menu_manager_impl_pocket.h"
+#include "skinner/forms/form_impl.h"
+#include "skinner/menus/control_menu_main.h"
+#include "skinner/menus/menu_main_button.h"
+#include "skinner/menus/menu_manager_impl_pocket.h"
 
 #include <thread>
 #include "tests/skinner/forms/form_fixture.h"

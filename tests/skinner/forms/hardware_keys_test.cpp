@@ -1,13 +1,13 @@
 // Hardware keys of a form: the list from the shell's registry entries, capture of the keys that have a
 // command while the form is active, a button press becoming the form's command, and every button given
 // back to the shell when it is no longer used.
-#include "skinner/hardware_keys.h"
+#include "skinner/forms/hardware_keys.h"
 
 #include "device/window/hot_keys.h"
 #include "device/window/messages.h"
 #include "document/settings/hardware_keys_count.h"
 #include "foundation/registry.h"
-#include "skinner/message_loop.h"
+#include "skinner/forms/message_loop.h"
 #include "tests/skinner/forms/form_fixture.h"
 
 namespace skinner::testing {

@@ -3,10 +3,10 @@
 // pools of menu-bar ids.
 #include "device/shell/menu_bar.h"
 #include "device/shell/shell_popups.h"
-#include "skinner/control_menu_main.h"
-#include "skinner/form_impl.h"
-#include "skinner/menu_main_button.h"
-#include "skinner/menu_manager_impl_pocket.h"
+#include "skinner/forms/form_impl.h"
+#include "skinner/menus/control_menu_main.h"
+#include "skinner/menus/menu_main_button.h"
+#include "skinner/menus/menu_manager_impl_pocket.h"
 #include "tests/skinner/forms/form_fixture.h"
 
 namespace skinner::testing {

@@ -3,9 +3,9 @@
 
 #include "device/window/virtual_keys.h"
 #include "device/window/window.h"
-#include "skinner/key.h"
-#include "skinner/platform.h"
-#include "skinner/properties_impl.h"
+#include "skinner/forms/key.h"
+#include "skinner/forms/platform.h"
+#include "skinner/skin/properties_impl.h"
 
 namespace skinner {
 namespace {

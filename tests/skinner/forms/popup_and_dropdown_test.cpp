@@ -6,9 +6,9 @@
 #include "device/shell/menu.h"
 #include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
-#include "skinner/form_combo.h"
-#include "skinner/menu_item.h"
-#include "skinner/message_loop.h"
+#include "skinner/forms/form_combo.h"
+#include "skinner/forms/message_loop.h"
+#include "skinner/menus/menu_item.h"
 #include "tests/skinner/forms/form_fixture.h"
 
 namespace skinner::testing {

@@ -1,9 +1,9 @@
 // Display power of a form on the manual clock: off after the interval while the form is in front, never
 // with interval 0 or another window in front, and on again at a tap or key whose press is swallowed.
-#include "skinner/power_manager.h"
+#include "skinner/forms/power_manager.h"
 
 #include "device/window/display_power.h"
-#include "skinner/message_loop.h"
+#include "skinner/forms/message_loop.h"
 #include "tests/skinner/forms/form_fixture.h"
 
 namespace skinner::testing {

@@ -1,0 +1,389 @@
+#include "skinner/forms/form_impl.h"
+
+#include "device/base/clock.h"
+#include "device/base/text_encoding.h"
+#include "device/gdi/gdi.h"
+#include "device/gdi/paint_dc.h"
+#include "device/shell/shell.h"
+#include "device/window/message_queue.h"
+#include "device/window/paint.h"
+#include "device/window/window.h"
+#include "foundation/application.h"
+#include "foundation/registry.h"
+#include "skinner/draw/canvas.h"
+#include "skinner/forms/form.h"
+#include "skinner/forms/platform.h"
+#include "skinner/menus/menu_manager_impl_pocket.h"
+#include "skinner/skin/skin_file/skin_report.h"
+
+namespace skinner {
+
+using namespace device;
+
+namespace {
+
+constexpr WParam kSizeMinimized = 1;
+constexpr LParam kGcsResultString = 0x0800;
+
+Point point_of(LParam lparam) {
+    const device::Point p = point_from_lparam(lparam);
+    return {p.x, p.y};
+}
+
+bool register_window_class() {
+    return register_class({form_window_class(), default_window_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW});
+}
+
+}  // namespace
+
+bool read_flicker_setting() {
+    uint32_t value = 0;
+    os::registry_get_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Flicker", value);
+    return value != 0;
+}
+
+std::string form_window_class() {
+    const os::Application* app = os::Application::instance();
+    return app != nullptr ? encode_ansi(app->window_class_name()) : std::string("SkinnerClass_Tamberlivoxen");
+}
+
+FormImpl::FormImpl(Form* parent, bool popup, bool visible) : m_popup(popup) {
+    init();
+    register_window_class();
+    CreateParams params;
+    params.class_name = form_window_class();
+    params.title = L"Loading...";
+    params.style = (parent != nullptr ? WS_POPUP : (is_smartphone() ? 0u : WS_SYSMENU)) |
+                   (visible ? WS_VISIBLE : 0u) | WS_CLIPCHILDREN;
+    params.parent = parent != nullptr ? parent->get_window() : kNoWindow;
+    const WindowId window = create_window(params);
+    if (!window) {
+        // A form without a window would hand a null window to every later call.
+        skin_fatal(L"the window of a form could not be created", "FormImpl::FormImpl");
+        return;
+    }
+    update_window(window);
+    subclass(window);
+}
+
+FormImpl::FormImpl(WindowId window, bool popup) : m_popup(popup) {
+    init();
+    subclass(window);
+}
+
+void FormImpl::init() {
+    // The Smartphone bar is not built here: its shared soft-key filling runs in the Pocket PC manager.
+    m_menu_manager = std::make_unique<MenuManagerImplPocket>(has_soft_keys());
+    m_flicker = read_flicker_setting();
+}
+
+FormImpl::~FormImpl() {
+    const WindowId window = get_window();
+    unsubclass();
+    m_menu_manager.reset();
+    destroy_window(window);
+    if (m_bitmap) {
+        delete_bitmap(m_bitmap);
+    }
+}
+
+bool FormImpl::take_closed() {
+    const bool closed = m_closed;
+    m_closed = false;
+    return closed;
+}
+
+void FormImpl::invalidate_rect(Point origin, Point size) {
+    if (m_dirty_size.x == 0 && m_dirty_size.y == 0) {
+        m_dirty_origin = origin;
+        m_dirty_size = size;
+    } else {
+        const Rect box = Rect::from_origin(m_dirty_origin, {m_dirty_size.x, m_dirty_size.y})
+                             .unite(Rect::from_origin(origin, {size.x, size.y}));
+        m_dirty_origin = {box.left, box.top};
+        m_dirty_size = {box.width(), box.height()};
+    }
+    device::invalidate_rect(get_window(), Rect::from_origin(m_dirty_origin, {m_dirty_size.x, m_dirty_size.y}),
+                            false);
+}
+
+void FormImpl::repaint_all() {
+    m_dirty_origin = {0, 0};
+    m_dirty_size = m_form != nullptr ? m_form->get_size() : Point{0, 0};
+    if (m_bitmap) {
+        delete_bitmap(m_bitmap);
+        m_bitmap = {};
+    }
+    device::invalidate_rect(get_window(), std::nullopt, false);
+}
+
+void FormImpl::move_window(Point position, Point size) {
+    const WindowId window = get_window();
+    const uint32_t style = get_style(window);
+    const uint32_t wanted = style & ~(WS_MAXIMIZEBOX | WS_MINIMIZEBOX);
+    if (wanted != style) {
+        set_style(window, wanted);
+    }
+    device::move_window(window, Rect::from_origin(position, {size.x, size.y}));
+    device::invalidate_rect(window, std::nullopt, false);
+}
+
+void FormImpl::paint() {
+    const WindowId window = get_window();
+    PaintInfo info = begin_paint(window);
+    const Rect client = get_client_rect(window);
+    const Point s = m_form->get_size();
+    const DcId target = create_paint_dc(info);
+    if (!m_flicker) {
+        DcId memory = create_compatible_dc();
+        const bool fresh = !m_bitmap;
+        if (fresh) {
+            m_bitmap = create_bitmap(client.width(), client.height());
+            m_dirty_origin = {0, 0};
+            m_dirty_size = s;
+        }
+        const BitmapId stock = select_bitmap(memory, m_bitmap);
+        if (fresh) {
+            fill_rect(memory, client, rgb(0, 255, 255));
+        }
+        if (m_dirty_size.x != 0 || m_dirty_size.y != 0) {
+            Canvas canvas(memory, m_dirty_origin, m_dirty_size);
+            m_form->get_background().draw(canvas, {0, 0}, s);
+            m_form->paint_children(canvas, m_dirty_origin, m_dirty_size);
+            m_dirty_size = {0, 0};
+        }
+        if (target) {
+            bit_blt(target, 0, 0, client.width(), client.height(), memory, 0, 0, Rop::SrcCopy);
+        }
+        select_bitmap(memory, stock);
+        delete_dc(memory);
+    } else if (target) {
+        const Rect box = Rect::from_origin(m_dirty_origin, {m_dirty_size.x, m_dirty_size.y}).unite(client);
+        Canvas canvas(target, {box.left, box.top}, {box.width(), box.height()});
+        fill_rect(target, box, rgb(255, 0, 255));
+        m_form->get_background().draw(canvas, {0, 0}, s);
+        m_form->paint_children(canvas, {box.left, box.top}, {box.width(), box.height()});
+        m_dirty_size = {0, 0};
+    }
+    if (target) {
+        release_paint_dc(target);
+    }
+    end_paint(window, info);
+}
+
+void FormImpl::button_down(int button, Point p, bool double_click) {
+    if (!m_button_down[0] && !m_button_down[1] && !m_button_down[2] && !m_popup) {
+        set_capture(get_window());
+    }
+    m_last_up = {-1, -1};
+    m_button_down[button] = true;
+    m_double_click[button] = double_click;
+    if (m_popup) {
+        const device::Point screen = client_to_screen(get_window(), {p.x, p.y});
+        if (!get_window_rect(get_window()).contains(screen)) {
+            m_form->close();
+            return;
+        }
+    }
+    switch (button) {
+        case 0:
+            m_form->on_left_down(p, double_click);
+            break;
+        case 1:
+            m_form->on_middle_down(p, double_click);
+            break;
+        default:
+            m_form->on_right_down(p, double_click);
+            break;
+    }
+}
+
+void FormImpl::button_up(int button, Point p) {
+    if (!m_popup) {
+        m_last_up = p;
+        const bool others = m_button_down[(button + 1) % 3] || m_button_down[(button + 2) % 3];
+        if (!others && get_capture() == get_window()) {
+            release_capture();
+        }
+    }
+    if (m_button_down[button]) {
+        m_button_down[button] = false;
+        switch (button) {
+            case 0:
+                m_form->on_left_up(p, m_double_click[0]);
+                break;
+            case 1:
+                m_form->on_middle_up(p, m_double_click[1]);
+                break;
+            default:
+                m_form->on_right_up(p, m_double_click[2]);
+                break;
+        }
+    }
+}
+
+void FormImpl::on_capture_changed(LParam lparam) {
+    skin_log(L"WM_CAPTURECHANGED\n");
+    for (int b = 0; b < 3; ++b) {
+        if (m_button_down[b]) {
+            m_button_down[b] = false;
+            switch (b) {
+                case 0:
+                    m_form->on_left_up(m_last_up, m_double_click[0]);
+                    break;
+                case 1:
+                    m_form->on_middle_up(m_last_up, m_double_click[1]);
+                    break;
+                default:
+                    m_form->on_right_up(m_last_up, m_double_click[2]);
+                    break;
+            }
+        }
+    }
+    if (m_popup && window_from_param(lparam) != get_window()) {
+        skin_log(L"ComboForm WM_CLOSE sent\n");
+        send_message(get_window(), WM_CLOSE, 0, 0);
+    }
+}
+
+void FormImpl::on_close() {
+    skin_log(std::to_wstring(Clock::tick_count()) + L" WM_CLOSE received\n");
+    const WindowId window = get_window();
+    if (m_popup) {
+        Form* parent = m_form->get_parent_form();
+        set_focus(parent != nullptr ? parent->get_window() : kNoWindow);
+        post_message(window, WM_USER_CLOSE, 0, 0);
+        return;
+    }
+    if (!m_form->can_close()) {
+        return;
+    }
+    post_message(window, WM_USER_CLOSE, 0, 0);
+    const WindowId parent = get_parent(window);
+    if (parent) {
+        set_foreground_window(parent);
+    }
+    show_window(window, ShowCommand::Hide);
+}
+
+LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam, bool* call_default) {
+    if (m_form == nullptr) {
+        return 0;  // being built or torn down: the default procedure answers
+    }
+    Form* form = m_form;
+    switch (message) {
+        case WM_SETFOCUS:
+            *call_default = false;
+            return 0;
+        case WM_CLOSE:
+            on_close();
+            *call_default = false;
+            return 0;
+        case WM_ERASEBKGND:
+            *call_default = false;
+            return 1;
+        case WM_IME_COMPOSITION:
+            // Composed text: lParam carries GCS_RESULTSTR, wParam points to the terminated string.
+            if ((lparam & kGcsResultString) != 0 && wparam != 0) {
+                form->on_text(reinterpret_cast<const wchar_t*>(wparam));
+            }
+            return 0;
+        case WM_PAINT:
+            paint();
+            *call_default = false;
+            break;
+        case WM_SIZE:
+            if (wparam != kSizeMinimized) {
+                form->resize({0, 0},
+                             {static_cast<int>(low_word(lparam)), static_cast<int>(high_word(lparam))});
+                repaint_all();
+            }
+            break;
+        case WM_ACTIVATE:
+            if (low_word(wparam) != WA_INACTIVE) {
+                form->set_active(true);
+                form->place_window();
+                m_menu_manager->set_visible(form, is_window_visible(get_window()));
+            } else {
+                form->set_active(false);
+            }
+            break;
+        case WM_WININICHANGE:
+        case WM_USER_WININICHANGE:
+            if (wparam == 0x3002 || wparam == 47) {
+                form->on_command(L"#ScreenResolution#");
+                form->place_window();
+            } else if (wparam == 224) {
+                form->place_window();
+            }
+            break;
+        case WM_COPYDATA: {
+            const auto* data = reinterpret_cast<const CopyData*>(lparam);
+            if (data != nullptr && data->data == 0) {
+                const std::string bytes(static_cast<const char*>(data->bytes), data->size / 2 * 2);
+                form->on_copy_data(decode_utf16le(bytes));
+            }
+            break;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            form->on_keyup(map_virtual_key(static_cast<uint32_t>(wparam)));
+            break;
+        case WM_USER_KEY: {
+            bool handled = false;
+            if (lparam != 0) {
+                handled = form->on_text(std::wstring(1, static_cast<wchar_t>(lparam)));
+            }
+            if (!handled) {
+                form->on_keydown(map_virtual_key(static_cast<uint32_t>(wparam)));
+            }
+            break;
+        }
+        case WM_COMMAND:
+            m_menu_manager->on_command(form, wparam, lparam);
+            break;
+        case WM_INITMENUPOPUP:
+            m_menu_manager->on_init_menu_popup(form, wparam, lparam);
+            break;
+        case WM_HOTKEY:
+            m_menu_manager->on_hotkey(form, wparam, lparam);
+            break;
+        case WM_TIMER:
+            form->on_timer_broadcast(static_cast<int>(wparam));
+            break;
+        case WM_MOUSEMOVE:
+            form->on_mouse_move(point_of(lparam));
+            break;
+        case WM_LBUTTONDOWN: {
+            const Point p = point_of(lparam);
+            if (form->wants_gestures(p) &&
+                recognize_gesture(get_window(), {p.x, p.y}) == kGestureContextMenu) {
+                form->on_right_down(p, false);
+                form->on_right_up(p, false);
+            } else {
+                button_down(0, p, false);
+            }
+            break;
+        }
+        case WM_LBUTTONUP:
+            button_up(0, point_of(lparam));
+            break;
+        case WM_LBUTTONDBLCLK:
+            button_down(0, point_of(lparam), true);
+            break;
+        case WM_CAPTURECHANGED:
+            on_capture_changed(lparam);
+            break;
+        case WM_USER_CLOSE:
+            m_closed = true;
+            break;
+        default:
+            break;
+    }
+    if (m_form != nullptr && m_form->get_menu_main() != nullptr) {
+        m_menu_manager->update(m_form);
+    }
+    return 0;
+}
+
+}  // namespace skinner

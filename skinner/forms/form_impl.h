@@ -1,0 +1,76 @@
+#pragma once
+// The native side of a Form: its device window, hooked (ControlSubclass), with the window messages
+// turned into the form's container operations (pen, keys, text, timers, size, activation, paint,
+// close), painting through an off-screen bitmap (or straight into the window when the "Flicker" switch
+// is on), and the form's menu-bar manager. UI thread only.
+#include <memory>
+
+#include "device/gdi/gdi_ids.h"
+#include "skinner/draw/point.h"
+#include "skinner/forms/control_subclass.h"
+
+namespace skinner {
+
+class Form;
+class MenuManagerImpl;
+
+// Ends the loops: posted by a form's window when it closes.
+constexpr uint32_t WM_USER_KEY = device::WM_USER + 2;
+constexpr uint32_t WM_USER_WININICHANGE = device::WM_USER + 4;
+constexpr uint32_t WM_USER_CLOSE = device::WM_USER + 33;
+
+class FormImpl : public ControlSubclass {
+  public:
+    // Creates the window: a popup of the parent's window when there is a parent, visible when asked.
+    FormImpl(Form* parent, bool popup, bool visible);
+    // Adopts a window made by the caller.
+    FormImpl(device::WindowId window, bool popup);
+    ~FormImpl() override;
+
+    device::LResult handle_message(uint32_t message, device::WParam wparam, device::LParam lparam,
+                                   bool* call_default) override;
+
+    void set_form(Form* form) { m_form = form; }
+    Form* get_form() const { return m_form; }
+    bool is_popup() const { return m_popup; }
+    bool is_flicker() const { return m_flicker; }
+    MenuManagerImpl& menu_manager() { return *m_menu_manager; }
+
+    void invalidate_rect(Point origin, Point size);
+    void repaint_all();
+    Point get_dirty_origin() const { return m_dirty_origin; }
+    Point get_dirty_size() const { return m_dirty_size; }
+    void move_window(Point position, Point size);
+
+    // Set when this window has processed its close (WM_USER+33); the loop of its form takes it.
+    bool take_closed();
+    void clear_closed() { m_closed = false; }
+    bool is_closed() const { return m_closed; }
+
+  private:
+    void init();
+    void paint();
+    void button_down(int button, Point p, bool double_click);
+    void button_up(int button, Point p);
+    void on_close();
+    void on_capture_changed(device::LParam lparam);
+
+    std::unique_ptr<MenuManagerImpl> m_menu_manager;
+    bool m_button_down[3] = {false, false, false};
+    bool m_double_click[3] = {false, false, false};
+    Point m_last_up{-1, -1};
+    bool m_flicker = false;
+    bool m_popup = false;
+    Point m_dirty_origin;
+    Point m_dirty_size;
+    device::BitmapId m_bitmap;
+    Form* m_form = nullptr;
+    bool m_closed = false;
+};
+
+// The "Flicker" switch: paint straight into the window instead of through an off-screen bitmap.
+bool read_flicker_setting();
+// The window class of every form: "SkinnerClass_" and the application's name.
+std::string form_window_class();
+
+}  // namespace skinner
