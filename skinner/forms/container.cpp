@@ -47,8 +47,10 @@ void layout_axis(Anchor anchor, int o, int n, int p, int s, int d, int& coordina
 
 }  // namespace
 
-void set_auto_control_factory(AutoControlFactory factory) {
+AutoControlFactory set_auto_control_factory(AutoControlFactory factory) {
+    const AutoControlFactory previous = g_factory;
     g_factory = factory;
+    return previous;
 }
 
 std::unique_ptr<Control> create_auto_control(const std::wstring& kind_name, Container* container,

@@ -140,10 +140,11 @@ class Container : public Listener {
 };
 
 // Creates the control a template entry names ("Auto.Button", "Auto.Frame", "Auto.Picture",
-// "Auto.Panel"); none for a kind this build does not know yet. Installed by the controls library.
+// "Auto.Panel"); none for a kind this build does not know yet. Installed by the controls library
+// (skinner/controls/auto_controls.h); answers the factory installed before.
 using AutoControlFactory = std::unique_ptr<Control> (*)(const std::wstring& kind_name, Container* container,
                                                         const std::wstring& id, int kind);
-void set_auto_control_factory(AutoControlFactory factory);
+AutoControlFactory set_auto_control_factory(AutoControlFactory factory);
 std::unique_ptr<Control> create_auto_control(const std::wstring& kind_name, Container* container,
                                              const std::wstring& id, int kind);
 
