@@ -7,7 +7,8 @@
 
 namespace skinner {
 
-ControlLCD::ControlLCD(Container* container, const std::wstring& name, int kind) : Control(container, name, kind) {
+ControlLCD::ControlLCD(Container* container, const std::wstring& name, int kind)
+    : Control(container, name, kind) {
     set_want_focus(false);
     read_properties();
 }
@@ -99,7 +100,9 @@ void ControlLCD::paint(Canvas& canvas, Point clip_origin, Point clip_size) {
     int top = p.y;
     for (const std::wstring& line : m_lines) {
         const Point extent = get_line_extent(line);
-        int x = m_h_alignment == 1 ? p.x + (s.x - extent.x) / 2 : m_h_alignment == 2 ? p.x + s.x - extent.x : p.x;
+        int x = m_h_alignment == 1   ? p.x + (s.x - extent.x) / 2
+                : m_h_alignment == 2 ? p.x + s.x - extent.x
+                                     : p.x;
         for (wchar_t c : line) {
             const auto it = m_glyphs.find(c);
             if (it != m_glyphs.end()) {

@@ -55,12 +55,12 @@ void ControlPanelAutoScroll::layout_view(Control* content, Point position, Point
 }
 
 void ControlPanelAutoScroll::place_scroll_bars() {
-    m_vertical->set_rect({m_view_origin.x + m_view_size.x + m_scroll_border_min.x,
-                          m_view_origin.y + m_scroll_border_min.y},
-                         {m_scroll_width, m_view_size.y - m_scroll_border_min.y - m_scroll_border_max.y});
-    m_horizontal->set_rect({m_view_origin.x + m_scroll_border_min.x,
-                            m_view_origin.y + m_view_size.y + m_scroll_border_min.y},
-                           {m_view_size.x - m_scroll_border_min.x - m_scroll_border_max.x, m_scroll_height});
+    m_vertical->set_rect(
+        {m_view_origin.x + m_view_size.x + m_scroll_border_min.x, m_view_origin.y + m_scroll_border_min.y},
+        {m_scroll_width, m_view_size.y - m_scroll_border_min.y - m_scroll_border_max.y});
+    m_horizontal->set_rect(
+        {m_view_origin.x + m_scroll_border_min.x, m_view_origin.y + m_view_size.y + m_scroll_border_min.y},
+        {m_view_size.x - m_scroll_border_min.x - m_scroll_border_max.x, m_scroll_height});
 }
 
 }  // namespace skinner

@@ -169,10 +169,10 @@ void ControlScrollBar::set_rect(Point position, Point size) {
 
 int ControlScrollBar::travel() const {
     const Point size = get_size();
-    const Point fixed = m_track ? m_track->get_state_styles()[ButtonStyles::Normal].picture.get_fixed_size()
-                                : Point{0, 0};
-    return along(size, m_vertical) - along(m_min_button_size, m_vertical) - along(m_max_button_size, m_vertical) -
-           along(fixed, m_vertical);
+    const Point fixed =
+        m_track ? m_track->get_state_styles()[ButtonStyles::Normal].picture.get_fixed_size() : Point{0, 0};
+    return along(size, m_vertical) - along(m_min_button_size, m_vertical) -
+           along(m_max_button_size, m_vertical) - along(fixed, m_vertical);
 }
 
 void ControlScrollBar::layout(Point position, Point size) {
@@ -201,7 +201,8 @@ void ControlScrollBar::layout(Point position, Point size) {
     const int side = across(position, v_axis);
     const int min_size = along(m_min_button_size, v_axis);
     const int max_size = along(m_max_button_size, v_axis);
-    const int fixed = along(m_track->get_state_styles()[ButtonStyles::Normal].picture.get_fixed_size(), v_axis);
+    const int fixed =
+        along(m_track->get_state_styles()[ButtonStyles::Normal].picture.get_fixed_size(), v_axis);
     const int room = std::max(length - max_size - fixed - min_size, 0);
     const int track_start = truncated(room * v + start + min_size);
     const int high_length = truncated(room * (1 - v - f));
@@ -212,15 +213,16 @@ void ControlScrollBar::layout(Point position, Point size) {
     m_low_page->set_rect(make_point(start + min_size, side, v_axis),
                          make_point(track_start - (start + min_size), thickness, v_axis));
     m_track->set_rect(make_point(track_start, side, v_axis), m_track_size);
-    m_high_page->set_rect(make_point(end - high_length, side, v_axis), make_point(high_length, thickness, v_axis));
+    m_high_page->set_rect(make_point(end - high_length, side, v_axis),
+                          make_point(high_length, thickness, v_axis));
 }
 
 void ControlScrollBar::drag_track(Point pen, Point grab) {
     const int room = travel();
     double fraction = 0.0;
     if (room != 0) {
-        const int offset = along(pen, m_vertical) - along(grab, m_vertical) - along(get_position(), m_vertical) -
-                           along(m_min_button_size, m_vertical);
+        const int offset = along(pen, m_vertical) - along(grab, m_vertical) -
+                           along(get_position(), m_vertical) - along(m_min_button_size, m_vertical);
         fraction = std::clamp(static_cast<double>(offset) / room, 0.0, 1.0);
     }
     set_position(m_min + truncated((m_max - m_min) * fraction));

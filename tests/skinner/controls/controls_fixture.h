@@ -238,9 +238,20 @@ form Bars
     picture Symbol4 glyphs 12 0 16 7
     picture SymbolColon glyphs 16 0 18 7
   end
-  control scroll
+  control auto
     point Position 0 0
-    point Size 10 100
+    point Size 100 100
+    string KindScroll ScrollV
+    string KindHScroll ScrollH
+    int ScrollWidth 10
+    point BorderMin 2 2
+    point ScrollBorderMin 1 1
+  end
+  control autoZero
+    point Position 0 0
+    point Size 100 100
+    string KindScroll ScrollV
+    string KindHScroll ScrollH
   end
 end
 form Frames
@@ -375,6 +386,17 @@ inline void add_control_pictures(testing_support::FakeSkinFiles& files) {
             thumb.set(x, y, (x < 2 || x >= 6 || y < 2 || y >= 6) ? 0xA0A0A0 : 0xF0F0F0);
     files.archive[L"thumb.bmp"] = testing_support::bmp_of(thumb);
 }
+
+// Counts the notifications of sliders and scroll bars.
+class ValueRecorder : public NullListener {
+  public:
+    void on_value_changed(Control*, double value) override { dragged.push_back(value); }
+    void on_position_set(Control*) override { ++positions_set; }
+    void on_scroll(Control*) override { ++scrolls; }
+    std::vector<double> dragged;
+    int positions_set = 0;
+    int scrolls = 0;
+};
 
 // A container on a skin form at a scale, with no form window: enough for drawing, pen and key rules.
 class ControlsTest : public ::testing::Test {
