@@ -101,6 +101,7 @@ form Inner
 end
 form Buttons
   point Size 240 268
+  int StartPosition 4
   control btn
     point Position 0 0
     point Size 24 16
@@ -188,6 +189,7 @@ form Buttons
 end
 form Bars
   point Size 240 268
+  int StartPosition 4
   control bar0
     point Position 0 0
     point Size 8 40
@@ -256,6 +258,7 @@ form Bars
 end
 form Frames
   point Size 240 268
+  int StartPosition 4
   control top
     point Position 0 0
     point Size 40 24
