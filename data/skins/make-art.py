@@ -415,6 +415,20 @@ def shared(folder):
             f'<path d="M54 0 V8 H60" stroke="{HAIRLINE}"/>')
     write(folder, "tree", 72, 16, body)
     icons(folder)
+    # Folder up: 20x20 per look.
+    body = ""
+    for i, state in enumerate(STATES):
+        body += face(i * 20, 0, 20, 20, state)
+        body += f'<g transform="translate({i * 20} 0)">' + stroke("M10 15 V6 M6 9.5 L10 5.5 L14 9.5",
+                                                                   ink(state), 1.5) + '</g>'
+    write(folder, "folder_up", 80, 20, body)
+    # Tab header segments: a page's caption, the shown page (focus underline), the strip; 16x24 each.
+    body = (f'<rect width="16" height="24" fill="{RAISED}"/><path d="M15.5 5 V19" stroke="{HAIRLINE}"/>'
+            f'<path d="M0 23.5 H16" stroke="{HAIRLINE}"/>'
+            f'<rect x="16" width="16" height="24" fill="{PRESSED}"/><rect x="16" y="21" width="16" height="3" '
+            f'fill="{FOCUS}"/>'
+            f'<rect x="32" width="16" height="24" fill="{RAISED}"/><path d="M32 23.5 H48" stroke="{HAIRLINE}"/>')
+    write(folder, "tab", 48, 24, body)
 
 
 def icons(folder):
@@ -449,13 +463,6 @@ def explorer():
                     arrow, FOCUS if state != "disabled" else TEXT_OFF, 1.5) + '</g>'
             x += 40
     write("Default", "sort_header", x, 16, body)
-    # Folder up: 20x20 per look.
-    body = ""
-    for i, state in enumerate(STATES):
-        body += face(i * 20, 0, 20, 20, state)
-        body += f'<g transform="translate({i * 20} 0)">' + stroke("M10 15 V6 M6 9.5 L10 5.5 L14 9.5",
-                                                                   ink(state), 1.5) + '</g>'
-    write("Default", "folder_up", 80, 20, body)
     # Bookmark check: enabled (ticked) and not, 12x12; the range bar and its background, 8x8.
     body = (f'<rect x="0.5" y="0.5" width="11" height="11" rx="2.5" fill="{AMBER}"/>' +
             stroke("M3 6 L5 8 L9 4", LCD_BG, 1.5) +
@@ -502,8 +509,9 @@ def toolbar():
 
 
 def previews():
-    """The skin tab's previews ("<skin>_preview", drawn at scale 1 at the preview frame's size, 96x128)."""
-    body = (f'<rect width="96" height="128" fill="{BASE}"/><rect width="96" height="50" fill="{RAISED}"/>'
+    """The skin tab's previews ("<skin>_preview"). They are read at scale 1 and shown in a 72x96 frame, which
+    is 144x192 pixels on the 480x640 screen, so they are drawn at that size (a 96x128 drawing at 1.5)."""
+    body = (f'<g transform="scale(1.5)"><rect width="96" height="128" fill="{BASE}"/><rect width="96" height="50" fill="{RAISED}"/>'
             f'<rect x="3" y="3" width="50" height="18" rx="2" fill="{LCD_BG}"/>' +
             text(28, 17, 13, AMBER, "12:34", weight="normal") +
             f'<rect x="56" y="4" width="16" height="7" rx="2" fill="{RECORD}" fill-opacity="0.3" stroke="{RECORD}"/>'
@@ -512,7 +520,7 @@ def previews():
         body += face(3 + i * 23, 33, 21, 14, "normal") + g(13.5 + i * 23, 40, TEXT if i != 2 else RECORD)
     for r in range(5):
         body += f'<rect x="3" y="{54 + r * 14}" width="90" height="12" fill="{FIELD if r != 1 else "#1F4A78"}"/>'
-    write("Default", "Default_preview", 96, 128, body)
+    write("Default", "Default_preview", 144, 192, body + "</g>")
 
 
 def main():
