@@ -11,11 +11,17 @@ out=$here/docs/screenshots
 mkdir -p "$out"
 cmake --build "$build" --target skins program_data >/dev/null
 
-preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME
+preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
-    "$here/data/English.lng" "$3" "$4" "$out/$5.png"
+    "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
 preview Default Default.skinsrc Main 2 preview-main-480x640
 preview Default Default.skinsrc MainLandscape 2 preview-main-640x480
 preview Default Default.skinsrc Main 1 preview-main-240x320
+preview Default Default.skinsrc Main 2 preview-main-levels-480x640 PanelLevels
+preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqualizer
+preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
+preview settings settings.skinsrc Error 2 preview-error-480x640
+preview settings settings.skinsrc Confirm5Way 2 preview-confirm5way-480x640
+preview settings settings.skinsrc Id3Tags 2 preview-id3tags-480x640
 echo "screenshots in $out"

@@ -237,14 +237,14 @@ def clock_panel():
 
 def clock_indicators():
     """chkMode, chkHours, chkMinutes: disabled indicators, dim (Disabled) and lit (CheckedDisabled)."""
-    labels = ("REMAIN", "H:MM", "M:SS")
+    labels = ("REM", "H:M", "M:S")
     w, h = 30, 9
     body = ""
     x = 0
     for label in labels:
         for lit in (False, True):
             body += f'<rect x="{x}" width="{w}" height="{h}" fill="{LCD_BG}"/>'
-            body += text(x + w / 2, 7.5, 6.5, AMBER if lit else "#4A4030", label)
+            body += text(x + w / 2, 8, 8, AMBER if lit else "#4A4030", label)
             x += w
     write("Default", "clock_ind", x, h, body)
 
@@ -290,10 +290,14 @@ def meters():
             f'<stop offset="0" stop-color="{PLAY}"/><stop offset="0.7" stop-color="{PLAY}"/>'
             f'<stop offset="0.85" stop-color="{AMBER}"/><stop offset="1" stop-color="{RECORD}"/>'
             '</linearGradient></defs>')
-    body = grad + '<rect x="1" y="1" width="198" height="6" rx="1" fill="url(#m)"/>'
-    # Segment gaps every 4 pixels read as an instrument's LED bar.
-    body += "".join(f'<rect x="{x}" y="1" width="1" height="6" fill="{FIELD}"/>' for x in range(4, 200, 4))
-    write("Default", "meter_fill", 200, 8, body)
+    # One bar per meter length (portrait 196, landscape 276), drawn tiled from the left so that the
+    # colours keep their places along the meter: green, amber near the top, red at the end.
+    for name, length in (("meter_fill", 196), ("meter_fill_land", 276)):
+        body = grad + f'<rect x="1" y="1" width="{length - 2}" height="6" rx="1" fill="url(#m)"/>'
+        # Segment gaps every 4 pixels read as an instrument's LED bar.
+        body += "".join(f'<rect x="{x}" y="1" width="1" height="6" fill="{FIELD}"/>'
+                        for x in range(4, length, 4))
+        write("Default", name, length, 8, body)
     write("Default", "meter_mark", 4, 8, f'<rect x="1" y="0" width="2" height="8" rx="1" fill="{TEXT}"/>')
 
 
