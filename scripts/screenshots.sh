@@ -21,7 +21,11 @@ preview Default Default.skinsrc Main 1 preview-main-240x320
 preview Default Default.skinsrc Main 2 preview-main-levels-480x640 PanelLevels
 preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqualizer
 preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
-preview settings settings.skinsrc Error 2 preview-error-480x640
-preview settings settings.skinsrc Confirm5Way 2 preview-confirm5way-480x640
-preview settings settings.skinsrc Id3Tags 2 preview-id3tags-480x640
+preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
+for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags SelectFiles SelectFolder \
+            Properties Convert Beam TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
+            TplPageAssociate TplPageLanguage TplPageSkin; do
+  preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
+done
+preview settings dialogs.skinsrc About 2 preview-about-480x640
 echo "screenshots in $out"

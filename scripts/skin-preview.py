@@ -116,9 +116,13 @@ def part(file, scale, sx, sy, sw, sh, x, y, w, h):
         image = (f'<mask id="{mid}" maskUnits="userSpaceOnUse" x="0" y="0" width="{iw}" height="{ih}">'
                  f'<image href="{os.path.basename(mask_file)}" x="0" y="0" width="{iw}" height="{ih}"/></mask>'
                  f'<g mask="url(#{mid})">{image}</g>')
+    # A part stretched far is taken half a pixel inside its edges, so that the scaler does not blend in
+    # the neighbouring part of the strip.
+    ix = 0.5 if w > 2 * sw else 0
+    iy = 0.5 if h > 2 * sh else 0
     return (f'<svg x="{x * scale}" y="{y * scale}" width="{w * scale}" height="{h * scale}" '
-            f'viewBox="{sx * scale} {sy * scale} {sw * scale} {sh * scale}" preserveAspectRatio="none">'
-            f'{image}</svg>')
+            f'viewBox="{sx * scale + ix} {sy * scale + iy} {sw * scale - 2 * ix} {sh * scale - 2 * iy}" '
+            f'preserveAspectRatio="none">{image}</svg>')
 
 
 def open_size(file):
@@ -221,8 +225,10 @@ def list_sample(c, art, scale, x, y, w, h):
         px = 8 * 96 / 72
         base = (ry + row / 2 + px * 0.36) * scale
         colour = "#FFFFFF" if i == 1 else "#E8ECEF"
-        out += (f'<text x="{(x + 22) * scale}" y="{base}" font-family="DejaVu Sans" font-size="{px * scale}" '
-                f'fill="{colour}">{name}</text>')
+        name_width = w - 12 - 100 - 26
+        out += (f'<svg x="{(x + 22) * scale}" y="{ry * scale}" width="{name_width * scale}" height="{row * scale}">'
+                f'<text x="0" y="{base - ry * scale}" font-family="DejaVu Sans" font-size="{px * scale}" '
+                f'fill="{colour}">{name}</text></svg>')
         # The file list's columns: ... date (DateWidth 56), gap 4, size (SizeWidth 40), then the scroll bar.
         out += (f'<text x="{(x + w - 12 - 100) * scale}" y="{base}" font-family="DejaVu Sans" '
                 f'font-size="{px * scale}" fill="{colour}">{date}</text>'

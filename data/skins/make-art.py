@@ -477,8 +477,10 @@ def explorer():
 
 
 def toolbar():
-    """The menu bar's image strip: 17 images of 16 pixels (the program renders it at 16 and 32)."""
-    c = TEXT
+    """The menu bar's image strip: 17 images of 16 pixels (the program renders it at 16 and 32). The shell
+    draws its menu bar light grey, so the glyphs are dark, with the accents darkened to stay legible."""
+    c = "#22272C"
+    AMBER, RECORD, TEXT_OFF = "#9A6500", "#C62F34", "#7A838C"
     glyphs = [
         # 0-4 play modes: one file once, one file repeated, all once, all repeated, shuffle
         stroke("M5 3 L12 8 L5 13 Z", c, 1.25),
