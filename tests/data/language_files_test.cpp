@@ -176,3 +176,30 @@ TEST(SystemSounds, AreShortPcmWaveFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The menu bar's image strip: 17 images of 16 pixels, and the same at 32 for 192 dpi.
+
+std::pair<int, int> png_size(const std::string& bytes) {
+    const auto u32 = [&](size_t at) {
+        return int(uint8_t(bytes[at])) << 24 | int(uint8_t(bytes[at + 1])) << 16 |
+               int(uint8_t(bytes[at + 2])) << 8 | int(uint8_t(bytes[at + 3]));
+    };
+    return bytes.size() < 24 ? std::pair{0, 0} : std::pair{u32(16), u32(20)};
+}
+
+TEST(ToolbarStrip, HoldsSeventeenImagesAtBothSizesWithMasks) {
+    const std::string folder = std::string(TLX_BINARY_DIR) + "/resources/";
+    const std::pair<const char*, std::pair<int, int>> files[] = {
+        {"toolbar.png", {272, 16}},
+        {"toolbar_8.png", {272, 16}},
+        {"toolbar_x2.png", {544, 32}},
+        {"toolbar_x2_8.png", {544, 32}},
+    };
+    for (const auto& [name, size] : files) {
+        EXPECT_EQ(png_size(read(folder + name)), size) << name;
+    }
+}
+
+}  // namespace
