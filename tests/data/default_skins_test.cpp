@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "device/base/text_encoding.h"
 #include "skinner/skin/properties_impl.h"
 #include "skinner/skin/skin_platform.h"
+#include "tests/support/skin_names.h"
 
 namespace {
 
@@ -35,29 +34,6 @@ std::wstring wide(const std::string& text) {
     return device::decode_ansi(text);
 }
 
-// (family, names) of the list's members, templates and dropdown lines; kinds under the family "".
-std::vector<std::pair<std::string, std::vector<std::string>>> list_entries(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string key;
-        if (!(words >> key) || key[0] == '#' || key == "workarea") {
-            continue;
-        }
-        std::vector<std::string> names;
-        for (std::string w; words >> w;) {
-            names.push_back(w);
-        }
-        if (key == "kinds") {
-            entries.emplace_back("", names);
-        } else if (key == "members" || key == "templates" || key == "dropdown") {
-            entries.emplace_back(names[0], std::vector<std::string>(names.begin() + 1, names.end()));
-        }
-    }
-    return entries;
-}
-
 class DefaultSkinsTest : public ::testing::TestWithParam<std::tuple<SkinFile, ScreenSize>> {};
 
 TEST_P(DefaultSkinsTest, LoadsAndHoldsEveryListedName) {
@@ -68,24 +44,27 @@ TEST_P(DefaultSkinsTest, LoadsAndHoldsEveryListedName) {
     ASSERT_TRUE(impl.is_valid()) << path << " does not load (a picture missing?)";
     EXPECT_TRUE(impl.check_version(wide(skin.header), screen));
     EXPECT_EQ(impl.scale(), screen.width == 240 ? 1 : 2);
-    const auto entries = list_entries(std::string(TLX_SOURCE_DIR) + "/tests/skins/" + skin.names);
-    ASSERT_FALSE(entries.empty());
-    for (const auto& [family, names] : entries) {
-        for (const std::string& name : names) {
-            if (family.empty()) {
-                EXPECT_TRUE(impl.find_kind(wide(name))) << "kind " << name;
-            } else {
-                EXPECT_TRUE(impl.find_control(wide(family), wide(name))) << family << " " << name;
-            }
-        }
-        if (!family.empty()) {
-            EXPECT_TRUE(impl.find_form(wide(family))) << family << " has no variant at " << screen.width;
-        }
+    const testing_support::SkinNames names(skin.names);
+    ASSERT_FALSE(names.families().empty()) << skin.names;
+    for (const std::string& family : names.families()) {
+        EXPECT_TRUE(impl.find_form(wide(family))) << family << " has no variant at " << screen.width;
+    }
+    for (const auto& [family, control] : names.controls()) {
+        EXPECT_TRUE(impl.find_control(wide(family), wide(control))) << family << " " << control;
+    }
+    for (const std::string& kind : names.kinds()) {
+        EXPECT_TRUE(impl.find_kind(wide(kind))) << "kind " << kind;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, DefaultSkinsTest,
-                         ::testing::Combine(::testing::ValuesIn(kSkins), ::testing::ValuesIn(kScreens)));
+                         ::testing::Combine(::testing::ValuesIn(kSkins), ::testing::ValuesIn(kScreens)),
+                         [](const auto& info) {
+                             const std::string path = std::get<0>(info.param).path;
+                             const ScreenSize screen = std::get<1>(info.param);
+                             return std::filesystem::path(path).stem().string() + "_" +
+                                    std::to_string(screen.width) + "x" + std::to_string(screen.height);
+                         });
 
 // The name of the variant the program would choose, read back through the form's own "Size".
 skinner::SkinPoint chosen_size(PropertiesImpl& impl, const std::wstring& form) {
