@@ -6,7 +6,8 @@ filled from their template forms, and the texts of the language file in the cont
     scripts/skin-preview.py SKINSRC ART_FOLDER LANGUAGE FORM SCALE OUT.png [PANEL]
 
 PANEL names the one panel control of the form drawn (the others are hidden, as at start); the explorer's
-lists and the clock show sample content.
+lists and the clock show sample content. Texts are drawn on one line (no wrapping or ellipsis) and
+widgets the device draws (calendars) are left out.
 
 It writes an SVG that places sub-rectangles of the rendered pictures (<name>_x<scale>.png) and renders it
 with rsvg-convert. Nine-part pictures are drawn stretched, which is close enough for a look.
