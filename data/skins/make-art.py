@@ -529,6 +529,23 @@ def previews():
     write("Default", "Default_preview", 144, 192, body + "</g>")
 
 
+def today_preview():
+    """The Today skin's preview: the Today screen's strip with the program's line (time, state, title)."""
+    body = ('<g transform="scale(1.5)">'
+            f'<rect width="96" height="128" fill="#F2F4F6"/><rect width="96" height="14" fill="#3E6FA8"/>' +
+            text(4, 10, 7, "#FFFFFF", "Today", anchor="start") +
+            f'<rect x="3" y="20" width="90" height="24" rx="3" fill="{BASE}"/>'
+            f'<circle cx="12" cy="32" r="4" fill="{RECORD}"/>' +
+            text(20, 30, 7, AMBER, "00:42", anchor="start") + text(20, 40, 5.5, TEXT2, "Interview.wav",
+                                                                   anchor="start", weight="normal") +
+            "".join(f'<rect x="3" y="{50 + r * 12}" width="90" height="9" rx="2" fill="#DDE1E5"/>'
+                    for r in range(6)) + '</g>')
+    path = os.path.join(HERE, "Today", "art", "Today Default_preview.svg")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(svg(144, 192, body))
+
+
 def main():
     button_strip("Default", "tr_newmark", 37, 28, [(glyph_newmark, TEXT)])
     button_strip("Default", "tr_rewind", 37, 28, [(glyph_rewind, TEXT)])
@@ -553,6 +570,7 @@ def main():
         shared(folder)
         slider(folder)
     toolbar()
+    today_preview()
 
 
 if __name__ == "__main__":
