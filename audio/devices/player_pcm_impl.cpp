@@ -51,6 +51,11 @@ double PlayerPCMImpl::volume() {
     return m_volume;
 }
 
+bool PlayerPCMImpl::is_idle() {
+    liba::Lock lock(m_owner.stage_lock());
+    return m_state == State::Idle && m_pending.empty();
+}
+
 bool PlayerPCMImpl::is_ok() {
     liba::Lock lock(m_owner.stage_lock());
     return !m_failed;
@@ -151,10 +156,17 @@ void PlayerPCMImpl::on_wake() {
             m_state = State::Playing;
             open_device();
         }
+    } else if (play && m_state == State::Draining) {
+        if (resume_after_dry()) {
+            continue_playing();
+        }
     } else if (!play && m_state == State::Playing) {
         m_state = State::Draining;
+        m_ran_dry = false;
         device::wave_out_reset(m_device);  // every queued buffer comes back at once
         m_pending = PCMData();
+    } else if (!play) {
+        m_ran_dry = false;
     }
     if (pause && !m_device_paused) {
         if (m_device != 0) {
@@ -199,6 +211,7 @@ void PlayerPCMImpl::fail(const char* why) {
     std::fprintf(stderr, "PlayerPCM: %s\n", why);
     m_failed = true;
     m_play_request = false;
+    m_ran_dry = false;
     if (m_device == 0) {
         m_state = State::Idle;
     } else {
@@ -217,13 +230,34 @@ void PlayerPCMImpl::on_open() {
 void PlayerPCMImpl::on_done(device::WaveHeader& header) {
     header.user = 0;
     device::wave_out_unprepare_header(m_device, header);
+    resume_after_dry();
     continue_playing();
+}
+
+// The provider ran dry while the device still had sound queued. The document links the next item of a
+// play list a moment after the last one ended, so the player asks again at every returned buffer, and
+// sound that comes in time (of the same format) follows on the open device without a gap.
+bool PlayerPCMImpl::resume_after_dry() {
+    if (m_state != State::Draining || !m_ran_dry || !m_play_request || !m_pending.empty()) {
+        return false;
+    }
+    m_pending = m_owner.pull_block(kFramesPerPull);
+    if (m_pending.empty()) {
+        return false;
+    }
+    m_ran_dry = false;
+    if (!same_format_as_device(m_pending)) {
+        return false;  // played after the device has closed and reopened with its format
+    }
+    m_state = State::Playing;
+    return true;
 }
 
 void PlayerPCMImpl::continue_playing() {
     if (m_state == State::Playing && !fill()) {
         if (m_state == State::Playing) {
             m_state = State::Draining;
+            m_ran_dry = m_pending.empty();
         }
     }
     if (m_state == State::Draining && all_free() && m_device != 0) {

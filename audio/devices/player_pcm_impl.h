@@ -36,6 +36,7 @@ class PlayerPCMImpl : public liba::Thread {
     void set_volume(double volume);
     double volume();
     bool is_ok();
+    bool is_idle();
     void sync();
 
   protected:
@@ -48,6 +49,7 @@ class PlayerPCMImpl : public liba::Thread {
     void on_close();
     void open_device();
     void continue_playing();
+    bool resume_after_dry();
     bool fill();
     bool all_free() const;
     bool same_format_as_device(const PCMData& block) const;
@@ -71,6 +73,7 @@ class PlayerPCMImpl : public liba::Thread {
     State m_state = State::Idle;
     bool m_device_paused = false;
     bool m_failed = false;
+    bool m_ran_dry = false;  // draining because the provider had nothing more, not because of a stop
     // `sync`: a marker posted behind everything else, and how far the thread has got.
     uintptr_t m_marker_posted = 0;
     uintptr_t m_marker_reached = 0;
