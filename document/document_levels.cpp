@@ -30,6 +30,11 @@ double Document::get_volume() {
 }
 
 void Document::apply_equalizers() {
+    // Each band's output is unlinked first: relinking a stage's consumer elsewhere does not tell the
+    // provider it had, and a band left out would otherwise cut the path when it is unlinked later.
+    for (audio::EqualizerPCM& eq : m_equalizers) {
+        audio::connect<audio::PCMData>(&eq, nullptr);
+    }
     audio::Provider<audio::PCMData>* port = &m_null_processor;
     for (size_t k = 0; k < m_equalizers.size(); ++k) {
         const EqualizerBand& band = m_settings.equalizer[k];
@@ -44,12 +49,6 @@ void Document::apply_equalizers() {
         port = &eq;
     }
     audio::connect<audio::PCMData>(port, &m_fast_play);
-    // A band that left the path keeps no link of its own into it.
-    for (size_t k = 0; k < m_equalizers.size(); ++k) {
-        if (!m_settings.equalizer[k].active) {
-            audio::connect<audio::PCMData>(&m_equalizers[k], nullptr);
-        }
-    }
 }
 
 void Document::set_noise(int level) {
