@@ -7,7 +7,9 @@
 struct ChangeNotice {
     ChangeNotice() = default;
     ChangeNotice(bool selection, bool position, bool state, bool volume)
-        : selection_changed(selection), position_changed(position), state_changed(state),
+        : selection_changed(selection),
+          position_changed(position),
+          state_changed(state),
           volume_changed(volume) {}
 
     bool operator==(const ChangeNotice&) const = default;

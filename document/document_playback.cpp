@@ -88,7 +88,8 @@ bool Document::seek_by(double seconds) {
     }
     audio::FileReader* reader = m_play_chain->get_reader();
     const double target = reader->get_position_seconds() + seconds;
-    reader->seek_seconds(liba::clamp(std::isfinite(target) ? target : 0.0, 0.0, reader->get_length_seconds()));
+    reader->seek_seconds(
+        liba::clamp(std::isfinite(target) ? target : 0.0, 0.0, reader->get_length_seconds()));
     return true;
 }
 

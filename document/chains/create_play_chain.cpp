@@ -44,17 +44,20 @@ std::unique_ptr<audio::PlayChain> try_routed(const std::wstring& path, const Boo
 }
 
 std::unique_ptr<audio::PlayChain> routed_chain(const std::wstring& path, const BookmarkList& bookmarks) {
-    if (auto chain = try_routed<RoutedChainWAVPCM, audio::FileReaderWAVPCM>(path, bookmarks, audio::kCodecPCM)) {
+    if (auto chain =
+            try_routed<RoutedChainWAVPCM, audio::FileReaderWAVPCM>(path, bookmarks, audio::kCodecPCM)) {
         return chain;
     }
     if (auto chain =
             try_routed<RoutedChainWAVADPCM, audio::FileReaderWAVADPCM>(path, bookmarks, audio::kCodecADPCM)) {
         return chain;
     }
-    if (auto chain = try_routed<RoutedChainWAVGSM, audio::FileReaderWAVGSM>(path, bookmarks, audio::kCodecGSM)) {
+    if (auto chain =
+            try_routed<RoutedChainWAVGSM, audio::FileReaderWAVGSM>(path, bookmarks, audio::kCodecGSM)) {
         return chain;
     }
-    if (auto chain = try_routed<RoutedChainVorbis, audio::DecoderVorbis>(path, bookmarks, audio::kCodecVorbis)) {
+    if (auto chain =
+            try_routed<RoutedChainVorbis, audio::DecoderVorbis>(path, bookmarks, audio::kCodecVorbis)) {
         return chain;
     }
     auto mp3 = std::make_unique<RoutedChainMP3>(path, bookmarks);

@@ -109,9 +109,9 @@ inline std::string numpy_python() {
 
 }  // namespace testing_support
 
-#define TLX_REQUIRE_NUMPY()                                                   \
-    do {                                                                      \
-        if (::testing_support::numpy_python().empty()) {                      \
-            GTEST_SKIP() << "python3 with numpy is not installed";            \
-        }                                                                     \
+#define TLX_REQUIRE_NUMPY()                                        \
+    do {                                                           \
+        if (::testing_support::numpy_python().empty()) {           \
+            GTEST_SKIP() << "python3 with numpy is not installed"; \
+        }                                                          \
     } while (0)

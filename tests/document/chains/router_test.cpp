@@ -117,7 +117,8 @@ TEST_F(RouterTest, Mp3RangesGiveWholeFrames) {
     const Bytes mp3 = testing_support::repeat(testing_support::silent_frame_44k(), 20);  // 417 bytes each
     testing_support::write_file(m_home.file("frames.mp3"), mp3);
     // A range shorter than one frame, starting inside frame 3, and one over frames 10 to 12.
-    const BookmarkList list = marks({0, 417 * 3 + 10, 417 * 3 + 50, 417 * 10, 417 * 13}, {417 * 3 + 10, 417 * 10});
+    const BookmarkList list =
+        marks({0, 417 * 3 + 10, 417 * 3 + 50, 417 * 10, 417 * 13}, {417 * 3 + 10, 417 * 10});
     auto chain = create_play_chain(m_home.wfile("frames.mp3"), &list);
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->get_codec_name(), L"mp3");

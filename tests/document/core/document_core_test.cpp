@@ -50,15 +50,15 @@ TEST_F(DocumentCoreTest, LinksThePlaybackAndRecordingPathsInOrder) {
     s.equalizer[2].active = true;
     doc.set_settings(s);
     doc.apply_equalizers();
-    std::vector<const void*> with_bands = {
-        static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(0)),
-        static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(2))};
+    std::vector<const void*> with_bands = {static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(0)),
+                                           static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(2))};
     with_bands.insert(with_bands.end(), playback.begin(), playback.end());
     EXPECT_EQ(walk(&doc.null_processor(), 8), with_bands);
     s.equalizer[0].active = false;
     doc.set_settings(s);
     doc.apply_equalizers();
-    EXPECT_EQ(walk(&doc.null_processor(), 2)[0], static_cast<const void*>(static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(2))));
+    EXPECT_EQ(walk(&doc.null_processor(), 2)[0],
+              static_cast<const void*>(static_cast<audio::Consumer<audio::PCMData>*>(&doc.equalizer(2))));
     EXPECT_EQ(doc.equalizer(0).linked_consumer(), nullptr);
 }
 
@@ -153,9 +153,9 @@ TEST_F(DocumentCoreTest, SetSpeedFollowsThePitchLockTable) {
         double rate;
     };
     const Case cases[] = {
-        {0.6, true, 0.5, 2, 1.0},   {0.9, true, 1.0, 1, 1.0},   {0.75, true, 1.0, 1, 1.0},
-        {1.8, true, 1.0, 1, 1.0},   {0.6, false, 0.6, 1, 0.6},  {1.5, false, 1.5, 1, 1.5},
-        {0.5, true, 0.5, 2, 1.0},   {1.0, false, 1.0, 1, 1.0},
+        {0.6, true, 0.5, 2, 1.0}, {0.9, true, 1.0, 1, 1.0},  {0.75, true, 1.0, 1, 1.0},
+        {1.8, true, 1.0, 1, 1.0}, {0.6, false, 0.6, 1, 0.6}, {1.5, false, 1.5, 1, 1.5},
+        {0.5, true, 0.5, 2, 1.0}, {1.0, false, 1.0, 1, 1.0},
     };
     Document& doc = document();
     for (const Case& c : cases) {
@@ -180,7 +180,8 @@ TEST_F(DocumentCoreTest, LevelSettersStoreTheLevelAndWriteTheSettings) {
     EXPECT_EQ(doc.settings().booster, 3);
     ASSERT_TRUE(std::filesystem::exists(settings));
     if (!find_tool("xmllint").empty()) {
-        EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Play/@Booster)", settings}).output, "3\n");
+        EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Play/@Booster)", settings}).output,
+                  "3\n");
     }
     doc.set_noise(1);
     doc.set_limiter(2);
@@ -236,13 +237,19 @@ TEST_F(DocumentCoreTest, NotifyMergesTheCallersFlagsWithThePendingOnes) {
     };
     const Step steps[] = {
         {[] {}, ChangeNotice(), ChangeNotice()},
-        {[&] { doc.set_play_enabled(true); doc.set_record_enabled(false); }, ChangeNotice(),
-         ChangeNotice(false, false, true, false)},
+        {[&] {
+             doc.set_play_enabled(true);
+             doc.set_record_enabled(false);
+         },
+         ChangeNotice(), ChangeNotice(false, false, true, false)},
         {[] {}, kSelectionChanged, kSelectionChanged},
         {[&] { doc.seek_by(1.0); }, kVolumeChanged, ChangeNotice(false, true, false, true)},
         {[&] { doc.set_volume(0.5); }, ChangeNotice(), kVolumeChanged},
-        {[&] { doc.set_speed(1.0, false); doc.add_bookmark(); }, kSelectionChanged,
-         ChangeNotice(true, true, true, false)},
+        {[&] {
+             doc.set_speed(1.0, false);
+             doc.add_bookmark();
+         },
+         kSelectionChanged, ChangeNotice(true, true, true, false)},
     };
     for (const Step& step : steps) {
         step.operations();

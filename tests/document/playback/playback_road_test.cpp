@@ -23,7 +23,7 @@ class PlaybackRoadTest : public DocumentFixture {
     }
     // python's wave and numpy: the played file equals the given files' samples joined (exit code 0).
     static testing_support::ToolResult compare_with_joined(const std::string& played,
-                                                         const std::vector<std::string>& parts) {
+                                                           const std::vector<std::string>& parts) {
         const std::string script =
             "import sys, wave, numpy\n"
             "def samples(p):\n"

@@ -74,8 +74,8 @@ double design_gain(double centre, double octaves, double gain_db, double hz, int
     const double q = 268435456.0;
     const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate);
     const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> h = (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2) /
-                                   (q + double(c.a1) * z1 + double(c.a2) * z2);
+    const std::complex<double> h =
+        (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2) / (q + double(c.a1) * z1 + double(c.a2) * z2);
     return std::abs(h);
 }
 
@@ -94,9 +94,11 @@ TEST_F(WholeChainTest, TheEqualizerOnThePathGivesItsDesignedGain) {
         SCOPED_TRACE(hz);
         std::vector<int16_t> tone(frames);
         for (int i = 0; i < frames; ++i) {
-            tone[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(3000.0 * std::sin(2 * M_PI * hz * i / rate)));
+            tone[static_cast<size_t>(i)] =
+                static_cast<int16_t>(std::lround(3000.0 * std::sin(2 * M_PI * hz * i / rate)));
         }
-        ASSERT_TRUE(testing_support::python_write_wav(path("tone.wav"), 1, 2, rate, testing_support::to_bytes(tone)));
+        ASSERT_TRUE(
+            testing_support::python_write_wav(path("tone.wav"), 1, 2, rate, testing_support::to_bytes(tone)));
         m_backend->clear_played();
         Document& doc = document();
         UserSettings s = doc.settings();
@@ -106,7 +108,8 @@ TEST_F(WholeChainTest, TheEqualizerOnThePathGivesItsDesignedGain) {
         play_to_the_end("tone.wav");
         const std::vector<int16_t> out = testing_support::to_samples(m_backend->played());
         ASSERT_EQ(out.size(), size_t(frames) + size_t(rate / 10));  // the band's look-ahead comes first
-        const double measured = rms(out, rate / 2, frames) / rms(tone, rate / 2 - rate / 10, frames - rate / 10);
+        const double measured =
+            rms(out, rate / 2, frames) / rms(tone, rate / 2 - rate / 10, frames - rate / 10);
         EXPECT_NEAR(20 * std::log10(measured), 20 * std::log10(design_gain(1000.0, 1.0, 9.0, hz, rate)), 0.2);
     }
 }
