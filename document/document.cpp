@@ -53,9 +53,8 @@ Document::~Document() {
     audio::connect<audio::PCMData>(&m_level_meter, nullptr);
     set_settings(m_settings);
     g_document = nullptr;
-    // The members go in reverse order; every stage was unlinked from the player and the queue above or
-    // by the stops, and the remaining links join stages that are destroyed together.
-    audio::connect<audio::PCMData>(&m_time_meter, nullptr);
+    // The members go in reverse order. Nothing is left for the audio threads to reach: the player pulls
+    // nothing once the level meter is unlinked, the recorder is gone and the queue has no chain.
 }
 
 void Document::set_settings(const UserSettings& settings) {

@@ -24,8 +24,7 @@ void Document::on_timer() {
         // A stop waits until the player has played out what it holds, so the end of the item is heard;
         // moving on does not wait: the next item follows on the open device. A player that failed holds
         // what it could not play for good.
-        if (stops && m_play_chain && m_play_chain->has_pcm_output() && !m_player.is_idle() &&
-            m_player.is_ok()) {
+        if (stops && !m_player.is_idle() && m_player.is_ok()) {
             notify(kPositionChanged);
             return;
         }
