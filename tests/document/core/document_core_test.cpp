@@ -113,6 +113,24 @@ TEST_F(DocumentCoreTest, AnItemThatFailsToOpenKeepsItsPathAndIsNotOkUntilStopped
     EXPECT_EQ(doc.get_current_file(), L"");
 }
 
+TEST_F(DocumentCoreTest, TheShuffleModeOrdersTheListInPermutationsFromTheChosenItem) {
+    Document& doc = document();
+    doc.set_play_mode(PlaylistShuffle);
+    doc.set_playlist(L"", items({L"a", L"b", L"c", L"d"}), 2, false);
+    const PlayOrder& order = doc.play_order();
+    ASSERT_EQ(order.order_length, 20);
+    EXPECT_EQ(order.order[0], 2);
+    for (int k = 0; k < 5; ++k) {
+        std::vector<int32_t> block(order.order.begin() + 4 * k, order.order.begin() + 4 * k + 4);
+        std::sort(block.begin(), block.end());
+        EXPECT_EQ(block, (std::vector<int32_t>{0, 1, 2, 3})) << "block " << k;
+    }
+    // Changing the mode keeps the chosen item first; playing with no index takes the next entry.
+    doc.set_play_mode(PlaylistOnce);
+    EXPECT_EQ(doc.play_order().current, 2);
+    EXPECT_EQ(doc.get_play_mode(), PlaylistOnce);
+}
+
 TEST_F(DocumentCoreTest, PlayingA44kFileShowsItsFormat) {
     write_pcm_wav("tone.wav", 44100, 2, 44100);
     Document& doc = document();
