@@ -17,7 +17,8 @@ PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner) : m_owner(owner) {
 
 PlayerPCMImpl::~PlayerPCMImpl() {
     request_stop();
-    m_channel.post_quit();
+    m_ready.wait();
+    device::post_quit(m_queue);
     join();
 }
 
@@ -36,7 +37,7 @@ bool PlayerPCMImpl::request(Request request) {
             m_pause_request = true;
             break;
     }
-    m_channel.post_wake();
+    device::post_wake(m_queue);
     return true;
 }
 
@@ -68,7 +69,7 @@ void PlayerPCMImpl::sync() {
         liba::Lock lock(m_owner.stage_lock());
         marker = ++m_marker_posted;
         m_marker_event.reset();
-        m_channel.post_wake(marker);
+        device::post_wake(m_queue, marker);
     }
     for (;;) {
         m_marker_event.wait();
@@ -83,8 +84,10 @@ void PlayerPCMImpl::sync() {
 // Handling the last notices may have posted new ones (the open notice of a device just opened, the
 // wake-up after a close); the marker goes behind them until the thread has nothing left to do.
 void PlayerPCMImpl::reach_marker(uintptr_t marker) {
-    if (m_channel.size() > 0 && ++m_marker_reposts < 1000) {
-        m_channel.post_wake(marker);
+    device::Message waiting;
+    if (device::peek_message(waiting, device::kNoWindow, 0, 0, device::PeekMode::Keep) &&
+        ++m_marker_reposts < 1000) {
+        device::post_wake(m_queue, marker);
         return;
     }
     m_marker_reposts = 0;
@@ -102,12 +105,14 @@ void PlayerPCMImpl::apply_volume() {
 
 void PlayerPCMImpl::run() {
     set_priority(1);
+    m_queue = device::current_queue();
     m_ready.set();
     for (;;) {
-        const device::Notice notice = m_channel.wait();
-        if (notice.kind == device::NoticeKind::Quit) {
-            break;
+        device::Message message;
+        if (device::get_message(message) <= 0) {
+            break;  // WM_QUIT from the destructor
         }
+        const device::Notice notice = device::notice_from_message(message);
         liba::Lock lock(m_owner.stage_lock());
         switch (notice.kind) {
             case device::NoticeKind::OutputOpen:
@@ -186,7 +191,8 @@ void PlayerPCMImpl::open_device() {
         return;
     }
     const device::WaveFormat format = device::WaveFormat::pcm(m_channels, m_sample_rate, m_bits);
-    if (device::wave_out_open(m_device, format, m_channel) != device::SoundResult::Ok) {
+    if (device::wave_out_open(m_device, format, device::NoticeTarget::thread_queue(m_queue)) !=
+        device::SoundResult::Ok) {
         m_device = 0;
         fail("the output device did not open");
         return;
@@ -339,7 +345,7 @@ void PlayerPCMImpl::on_close() {
     m_device = 0;
     // A play request still set goes on at once: a waiting block of another format reopens the device,
     // and a provider that has more data after an end resumes.
-    m_channel.post_wake();
+    device::post_wake(m_queue);
 }
 
 }  // namespace audio

@@ -1,14 +1,15 @@
 #pragma once
 // The player's thread object (private to audio/devices): the output device, its six buffers, the
 // pending block and the idle -> playing -> draining machine, driven by the device's notices and the UI
-// thread's wake-ups, all arriving in one notice channel. Every field is guarded by the owner's lock.
+// thread's wake-ups, all arriving in the thread's own message queue (as the handheld delivers a
+// thread-callback device's notices). Every field is guarded by the owner's lock.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "audio/pipeline/pcm_data.h"
-#include "device/sound/notice_channel.h"
+#include "device/sound/notice_target.h"
 #include "device/sound/wave_types.h"
 #include "foundation/event.h"
 #include "foundation/thread.h"
@@ -58,7 +59,7 @@ class PlayerPCMImpl : public liba::Thread {
     void reach_marker(uintptr_t marker);
 
     PlayerPCM& m_owner;
-    device::NoticeChannel m_channel;
+    std::atomic<device::QueueId> m_queue{0};  // the thread's message queue, known once `m_ready` is set
     liba::Event m_ready;
 
     device::WaveOutId m_device = 0;
