@@ -6,6 +6,7 @@
 
 #include "audio/pipeline/connect.h"
 #include "document/document.h"
+#include "foundation/registry.h"
 #include "tests/document/document_fixture.h"
 
 namespace {
@@ -229,6 +230,22 @@ TEST_F(DocumentCoreTest, InputAndVoiceActivationSettersKeepTheirValues) {
     EXPECT_DOUBLE_EQ(doc.get_volume(), 0.4);
     doc.set_volume(3.0);
     EXPECT_DOUBLE_EQ(doc.get_volume(), 1.0);  // the player clamps
+}
+
+TEST_F(DocumentCoreTest, LogsTheInputGainAndEveryItemPlayed) {
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 1));
+    write_pcm_wav("logged.wav", 800, 1, 8000);
+    Document& doc = document();
+    doc.set_input(0.75);
+    doc.set_playlist(L"", items({wpath("logged.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    doc.stop();
+    const std::string log = testing_support::TestHome::read(
+        path(std::filesystem::read_symlink("/proc/self/exe").filename().string() + ".txt"));
+    const std::wstring expected = L"Document::set_input0.500000\nDocument::set_input0.750000\nplay item: " +
+                                  wpath("logged.wav") + L"\n";
+    EXPECT_EQ(log, "\xFF\xFE" + device::encode_utf16le(expected));
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 0));
 }
 
 // A view that keeps every notice it is given.
