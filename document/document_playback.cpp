@@ -90,6 +90,7 @@ bool Document::seek_by(double seconds) {
     const double target = reader->get_position_seconds() + seconds;
     reader->seek_seconds(
         liba::clamp(std::isfinite(target) ? target : 0.0, 0.0, reader->get_length_seconds()));
+    m_null_processor.restart();  // a chain that had run dry at its end has sound again
     return true;
 }
 
@@ -101,6 +102,7 @@ bool Document::seek_to_fraction(double fraction) {
     audio::FileReader* reader = m_play_chain->get_reader();
     const double f = std::isfinite(fraction) ? liba::clamp(fraction, 0.0, 1.0) : 0.0;
     reader->set_position(static_cast<int>(f * reader->get_length()));
+    m_null_processor.restart();
     return true;
 }
 

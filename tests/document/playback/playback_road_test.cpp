@@ -114,6 +114,24 @@ TEST_F(PlaybackRoadTest, SeekByClampsToTheFile) {
     doc.stop();
 }
 
+// A seek back while the end of the item is still being heard plays on from there.
+TEST_F(PlaybackRoadTest, ASeekWhileTheTailPlaysGoesOnFromTheNewPlace) {
+    const Bytes data = write_pcm_wav("tail.wav", 8000, 1, 8000);
+    Document& doc = document();
+    doc.set_playlist(L"", items({wpath("tail.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    for (int i = 0;
+         i < 100 && !(doc.play_chain()->get_reader()->is_finished() && doc.null_processor().ran_dry()); ++i) {
+        run(kStepMs);
+    }
+    ASSERT_TRUE(doc.is_playing());  // the stop waits until the tail has been heard
+    ASSERT_TRUE(doc.seek_to_fraction(0.5));
+    ASSERT_TRUE(run_until_stopped(10000));
+    Bytes expected = data;
+    expected.insert(expected.end(), data.begin() + 8000, data.end());
+    EXPECT_EQ(m_backend->played(), expected);
+}
+
 TEST_F(PlaybackRoadTest, PauseAndResumeLoseNothing) {
     const Bytes data = write_pcm_wav("p.wav", 3 * 11025, 2, 11025);
     Document& doc = document();
