@@ -37,11 +37,11 @@ class RouterTest : public ::testing::Test {
         }
         return list;
     }
-    // Everything the chain's PCM provider gives, pulled in pieces of `piece` frames.
-    static Bytes pull_all(audio::PlayChain& chain, int piece, int* pulls = nullptr) {
+    // Everything the chain's PCM provider gives, pulled `frames` sample frames at a time.
+    static Bytes pull_all(audio::PlayChain& chain, int frames, int* pulls = nullptr) {
         Bytes out;
         for (int i = 0; i < 100000; ++i) {
-            const audio::PCMData block = chain.get_provider()->get_data(piece);
+            const audio::PCMData block = chain.get_provider()->get_data(frames);
             if (block.empty()) {
                 break;
             }
