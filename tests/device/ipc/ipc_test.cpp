@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
+#include "tests/support/other_user.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -94,6 +97,55 @@ TEST_F(Ipc, RuntimeFolderIsPrivate) {
     struct stat facts {};
     ASSERT_EQ(stat(folder.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0777, 0700u);
+}
+
+// Without XDG_RUNTIME_DIR the folder is "tamberlivoxen-<uid>" in the temporary folder, where anyone may
+// make it first. Such a folder (another user's, or a link) is refused, and a private folder in the
+// user's cache takes its place, so the single-instance check stays on; the refusal is told for the log.
+TEST_F(Ipc, AForeignFolderInTheTemporaryFolderGivesWayToAPrivateOne) {
+    namespace fs = std::filesystem;
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_RUNTIME_DIR");
+    env.unset("XDG_RUNTIME_DIR");
+    const fs::path tmp = m_dir.path() / "tmp";
+    const fs::path cache = m_dir.path() / "home" / ".cache";
+    fs::create_directories(tmp);
+    fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    env.set("TMPDIR", tmp.string());
+    env.set("XDG_CACHE_HOME", cache.string());
+    const fs::path usual = tmp / ("tamberlivoxen-" + std::to_string(getuid()));
+    EXPECT_EQ(device::find_runtime_folder().path, usual.string());
+    EXPECT_EQ(device::find_runtime_folder().problem, "");
+    fs::remove(usual);
+
+    std::vector<std::string> squatters = {"link"};
+    if (testing_support::why_no_other_user().empty()) {
+        squatters.push_back("other user");
+    } else {
+        std::cout << "[ SKIPPED  ] the other user's folder: " << testing_support::why_no_other_user() << "\n";
+    }
+    for (const std::string& squatter : squatters) {
+        if (squatter == "link") {
+            fs::create_directories(m_dir.path() / "elsewhere");
+            fs::create_directory_symlink(m_dir.path() / "elsewhere", usual);
+        } else {
+            ASSERT_EQ(testing_support::run_as_other_user({"mkdir", "-m", "0777", usual.string()}).exit_code,
+                      0);
+        }
+        const device::RuntimeFolder folder = device::find_runtime_folder();
+        EXPECT_EQ(folder.path, (cache / "tamberlivoxen-runtime").string()) << squatter;
+        EXPECT_NE(folder.problem.find(usual.string()), std::string::npos) << folder.problem;
+        EXPECT_NE(folder.problem.find(folder.path), std::string::npos) << folder.problem;
+        struct stat facts {};
+        ASSERT_EQ(stat(folder.path.c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 0777, 0700u);
+        EXPECT_EQ(facts.st_uid, getuid());
+        device::NamedMutex mutex;  // the single-instance check works in it
+        EXPECT_TRUE(mutex.open("Lock_C")) << squatter;
+        EXPECT_TRUE(mutex.try_lock()) << squatter;
+        fs::remove(usual);
+    }
 }
 
 TEST_F(Ipc, NamedMutexExcludesOtherProcessesAndDiesWithItsHolder) {
