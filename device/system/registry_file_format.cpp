@@ -1,5 +1,6 @@
 #include "device/system/registry_file_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -74,33 +75,46 @@ bool read_quoted(std::wstring_view text, std::size_t& i, std::wstring& out) {
     return false;
 }
 
-void write_quoted(std::wstring& out, std::wstring_view text) {
-    out += L'"';
-    for (wchar_t c : text) {
-        switch (c) {
-            case L'\\':
-                out += L"\\\\";
-                break;
-            case L'"':
-                out += L"\\\"";
-                break;
-            case L'\n':
-                out += L"\\n";
-                break;
-            case L'\r':
-                out += L"\\r";
-                break;
-            default:
-                if (is_surrogate(c)) {
-                    wchar_t escape[8];
-                    std::swprintf(escape, 8, L"\\u%04X", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
+// Appends text as UTF-8; a store is mostly ASCII, which goes over byte by byte.
+void append_utf8(std::string& out, std::wstring_view text) {
+    std::size_t plain = 0;
+    while (plain < text.size() && static_cast<char32_t>(text[plain]) < 0x80) {
+        ++plain;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + plain);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(plain),
+                   out.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    if (plain < text.size()) {
+        out += encode_ansi(text.substr(plain));
+    }
+}
+
+void write_quoted(std::string& out, std::wstring_view text) {
+    out += '"';
+    std::size_t run = 0;  // start of the characters that need no escape
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const wchar_t c = i < text.size() ? text[i] : L'\0';
+        const bool escaped = c == L'\\' || c == L'"' || c == L'\n' || c == L'\r' || is_surrogate(c);
+        if (!escaped && i < text.size()) {
+            continue;
+        }
+        append_utf8(out, text.substr(run, i - run));
+        run = i + 1;
+        if (i == text.size()) {
+            break;
+        }
+        if (is_surrogate(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += '\\';
+            out += c == L'\n' ? 'n' : c == L'\r' ? 'r' : static_cast<char>(c);
         }
     }
-    out += L'"';
+    out += '"';
 }
 
 bool parse_value(std::wstring_view data, RegistryValue& value) {
@@ -262,30 +276,32 @@ KeyMap parse_store(std::string_view utf8) {
 }
 
 std::string format_store(const KeyMap& keys) {
-    std::wstring out;
+    std::string out(kHeader);
+    out += '\n';
+    out.reserve(keys.size() * 80);
     for (const auto& [lowered, key] : keys) {
-        out += L"\n[";
-        out += key.path;
-        out += L"]\n";
+        out += "\n[";
+        append_utf8(out, key.path);
+        out += "]\n";
         for (const auto& [lowered_name, entry] : key.values) {
             const auto& [name, value] = entry;
             if (name.empty()) {
-                out += L'@';
+                out += '@';
             } else {
                 write_quoted(out, name);
             }
-            out += L'=';
+            out += '=';
             if (value.type == RegistryType::Dword) {
-                wchar_t digits[16];
-                std::swprintf(digits, 16, L"dword:%08x", static_cast<unsigned>(value.number));
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(value.number));
                 out += digits;
             } else {
                 write_quoted(out, value.text);
             }
-            out += L'\n';
+            out += '\n';
         }
     }
-    return std::string(kHeader) + "\n" + encode_ansi(out);
+    return out;
 }
 
 }  // namespace device::registry_detail
