@@ -411,7 +411,7 @@ ConnectResult connect_before(int fd, const sockaddr_un& address, Deadline deadli
         if (errno == EINTR && ms_until(deadline) > 0) {
             continue;
         }
-        // No socket, or a stale one of a process that died: nobody serves the class.
+        // Any other failure means no socket, or a stale one of a process that died: nobody serves it.
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == EINPROGRESS
                    ? ConnectResult::TimedOut
                    : ConnectResult::Nobody;
