@@ -105,11 +105,12 @@ void Document::merge_insert() {
     const int recording_length = inserted->get_reader()->get_length();
     bool ok = copy_units(*head_and_tail, *merged, position);
     ok = ok && copy_units(*inserted, *merged, recording_length);
-    // The recording's reader lets go of the writer before the target's takes it again.
+    // The recording's chain goes while its reader still holds the writer, and the target's reader takes
+    // the writer back in any case (the record chain lets go of the reader it took last).
     inserted.reset();
     const int32_t end = merged->get_file_writer()->get_length();
-    ok = ok &&
-         copy_units(*head_and_tail, *merged, target_reader->get_length() - target_reader->get_position());
+    const int tail = target_reader->get_length() - target_reader->get_position();
+    ok = copy_units(*head_and_tail, *merged, ok ? tail : 0) && ok;
     ok = merged->finish() && ok;
     merged.reset();  // unlinks the target's reader, which must outlive it
     head_and_tail.reset();
