@@ -58,8 +58,11 @@ class SkinPictureFiles : public PictureFiles {
 
 }  // namespace
 
-PictureFilesFactory set_picture_files_factory(PictureFilesFactory f) {
-    return std::exchange(factory(), std::move(f));
+ScopedPictureFilesFactory::ScopedPictureFilesFactory(PictureFilesFactory hook)
+    : m_previous(std::exchange(factory(), std::move(hook))) {}
+
+ScopedPictureFilesFactory::~ScopedPictureFilesFactory() {
+    factory() = std::move(m_previous);
 }
 
 std::unique_ptr<PictureFiles> open_picture_files(const std::wstring& skin_path) {
@@ -74,8 +77,8 @@ std::unique_ptr<PictureFiles> skin_picture_files(const std::wstring& skin_path) 
     return std::make_unique<SkinPictureFiles>(skin_path);
 }
 
-void install_skin_picture_check() {
-    set_skin_picture_loader([](const SkinPictureRequest& request) {
+ScopedSkinPictureLoader install_skin_picture_check() {
+    return ScopedSkinPictureLoader([](const SkinPictureRequest& request) {
         const Picture picture(request.skin_path, request.name, false, request.scale);
         return picture.get_rep() != nullptr && picture.get_rep()->is_loaded();
     });

@@ -89,9 +89,10 @@ void exercise(skinner::Properties& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setup = [] {
-        skinner::set_skin_fatal_handler([](const std::wstring&, const std::string&) {});
-        skinner::set_skin_log_sink([](const std::wstring&) {});
-        skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
+        // For the whole fuzzing run: never destroyed.
+        new skinner::ScopedFatalReporter([](std::wstring_view, std::wstring_view) {});
+        new skinner::ScopedSkinLogSink([](std::wstring_view) {});
+        new skinner::ScopedSkinPictureLoader([](const skinner::SkinPictureRequest&) { return true; });
         return true;
     }();
     (void)setup;

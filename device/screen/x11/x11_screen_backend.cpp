@@ -7,9 +7,9 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "device/base/diagnostics.h"
 #include "device/screen/x11/x11_keys.h"
 #include "device/shell/shell.h"
 #include "device/window/input.h"
@@ -34,7 +34,7 @@ struct X11ScreenBackend::Connection {
 namespace {
 
 void log_x11(const char* what) {
-    std::fprintf(stderr, "x11: %s\n", what);
+    diagnostic(std::string("x11: ") + what);
 }
 
 // Errors of the MIT-SHM attach (a server on another machine) must not end the process.
