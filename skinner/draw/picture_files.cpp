@@ -1,11 +1,10 @@
 #include "skinner/draw/picture_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "device/base/text_encoding.h"
+#include "device/system/file_handle.h"
 #include "foundation/path_macros.h"
 #include "foundation/zip_file.h"
 #include "skinner/draw/picture.h"
@@ -39,12 +38,16 @@ class SkinPictureFiles : public PictureFiles {
     }
 
     std::optional<PictureBytes> read_folder_file(const std::wstring& name) override {
-        std::ifstream in(m_folder / device::encode_file_name(name), std::ios::binary);
-        if (!in)
+        device::FileHandle file;
+        if (!file.open(device::decode_file_name((m_folder / device::encode_file_name(name)).string()),
+                       device::FileOpenMode::Read))
             return std::nullopt;
-        PictureBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
+        const int64_t size = file.size();
+        if (size < 0)
             return PictureBytes{};  // there but not readable in full: it decodes as nothing
+        PictureBytes bytes(static_cast<size_t>(size));
+        if (size > 0 && file.read(bytes.data(), size) != size)
+            return PictureBytes{};
         return bytes;
     }
 
