@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/lock.h"
 
@@ -35,7 +36,9 @@ int64_t id3v2_size(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-FileReaderMP3::FileReaderMP3(const std::wstring& path) : m_file(path, 0) {
+FileReaderMP3::FileReaderMP3(const std::wstring& path) : FileReaderMP3(os::File(path, 0)) {}
+
+FileReaderMP3::FileReaderMP3(os::File file) : m_file(std::move(file)) {
     liba::Lock lock(m_lock);
     if (m_file.has_error()) {
         return;

@@ -29,6 +29,8 @@ namespace audio {
 class FileReaderMP3 : public Provider<MP3Data>, public FileReader {
   public:
     explicit FileReaderMP3(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit FileReaderMP3(os::File file);
     ~FileReaderMP3() override;
 
     // The next frame of the stream's format; the empty record at the end of the file.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "audio/file_reader.h"
+#include "audio/formats/file_head.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -25,6 +26,11 @@ namespace audio {
 class DecoderMPC : public Provider<PCMData>, public FileReader {
   public:
     explicit DecoderMPC(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit DecoderMPC(os::File file);
+    // False when the head shows a file this reader refuses: a Musepack stream starts with "MP+" (SV7) or
+    // "MPCK" (SV8), after an ID3v2 tag when there is one.
+    static bool recognises(const FileHead& head);
     ~DecoderMPC() override;
 
     PCMData get_data(int maximum) override;

@@ -4,6 +4,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/lock.h"
 
@@ -48,7 +49,9 @@ long tell_callback(void* source) {
 
 }  // namespace
 
-DecoderVorbis::DecoderVorbis(const std::wstring& path) : m_file(path, 0) {
+DecoderVorbis::DecoderVorbis(const std::wstring& path) : DecoderVorbis(os::File(path, 0)) {}
+
+DecoderVorbis::DecoderVorbis(os::File file) : m_file(std::move(file)) {
     liba::Lock lock(m_lock);
     if (m_file.has_error()) {
         return;

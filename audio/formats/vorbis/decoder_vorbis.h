@@ -12,6 +12,7 @@
 #include <string>
 
 #include "audio/file_reader.h"
+#include "audio/formats/file_head.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -22,6 +23,11 @@ namespace audio {
 class DecoderVorbis : public Provider<PCMData>, public FileReader {
   public:
     explicit DecoderVorbis(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit DecoderVorbis(os::File file);
+    // False when the head shows a file this reader refuses: vorbisfile looks for the first Ogg page
+    // within 64 KiB of the start.
+    static bool recognises(const FileHead& head) { return head.contains("OggS"); }
     ~DecoderVorbis() override;
 
     PCMData get_data(int maximum) override;

@@ -31,6 +31,11 @@ class FileReaderWAV : public FileReader {
     explicit FileReaderWAV(std::unique_ptr<WAVStream> stream) : m_stream(std::move(stream)) {}
     // Opens the file read-only.
     static std::unique_ptr<WAVStream> open_file(const std::wstring& path);
+    // Whether a file with this head may be a WAV file of the format tag.
+    static bool head_may_hold(const FileHead& head, uint16_t format_tag) {
+        const int found = wav_format_tag_in(head);
+        return found == kPastTheHead || found == format_tag;
+    }
 
     std::unique_ptr<WAVStream> m_stream;
     bool m_open = false;
@@ -41,6 +46,8 @@ class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
   public:
     explicit FileReaderWAVPCM(const std::wstring& path);
     explicit FileReaderWAVPCM(std::unique_ptr<WAVStream> stream);
+    // False when the head shows a file this reader refuses (see file_head.h).
+    static bool recognises(const FileHead& head) { return head_may_hold(head, kWAVFormatPCM); }
 
     // At most `maximum` sample frames from the read position; the empty record at the end.
     PCMData get_data(int maximum) override;
@@ -73,6 +80,8 @@ class FileReaderWAVBlocks : public Provider<Data>, public FileReaderWAV {
   public:
     explicit FileReaderWAVBlocks(const std::wstring& path) : FileReaderWAVBlocks(open_file(path)) {}
     explicit FileReaderWAVBlocks(std::unique_ptr<WAVStream> stream);
+    // False when the head shows a file this reader refuses (see file_head.h).
+    static bool recognises(const FileHead& head) { return head_may_hold(head, Header::kFormatTag); }
 
     // At most `maximum` whole blocks from the read position; the empty record at the end.
     Data get_data(int maximum) override;
