@@ -152,21 +152,6 @@ bool DecoderMPC::is_finished() {
     return m_channels == 0 || m_position >= m_length;
 }
 
-int DecoderMPC::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_channels;
-}
-
-int DecoderMPC::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_rate;
-}
-
-int DecoderMPC::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return m_bitrate;
-}
-
 int DecoderMPC::seconds_to_units(double seconds) {
     liba::Lock lock(m_lock);
     return static_cast<int>(m_rate * seconds);

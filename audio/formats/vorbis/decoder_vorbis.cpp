@@ -113,21 +113,6 @@ bool DecoderVorbis::is_finished() {
     return !m_vorbis || get_position() >= get_length();
 }
 
-int DecoderVorbis::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_channels;
-}
-
-int DecoderVorbis::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_rate;
-}
-
-int DecoderVorbis::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return m_bitrate;
-}
-
 int DecoderVorbis::seconds_to_units(double seconds) {
     liba::Lock lock(m_lock);
     return static_cast<int>(m_rate * seconds);

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "audio/file_reader.h"
 #include "audio/formats/wav/wav_info.h"
 #include "audio/formats/wav/wav_stream.h"
+#include "audio/locked_file_reader.h"
 #include "audio/pipeline/coded_data.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
@@ -23,7 +23,7 @@
 
 namespace audio {
 
-class FileReaderWAV : public FileReader {
+class FileReaderWAV : public LockedFileReader {
   public:
     virtual const WAVInfo& get_header() = 0;
 
@@ -37,9 +37,11 @@ class FileReaderWAV : public FileReader {
         return found == kPastTheHead || found == format_tag;
     }
 
+    // The stream format of the header just read.
+    void take_stream_format(const WAVInfo& header);
+
     std::unique_ptr<WAVStream> m_stream;
     bool m_open = false;
-    liba::CriticalSection m_lock;
 };
 
 class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
@@ -54,10 +56,7 @@ class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override;
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
@@ -88,10 +87,7 @@ class FileReaderWAVBlocks : public Provider<Data>, public FileReaderWAV {
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override { return 16; }
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
