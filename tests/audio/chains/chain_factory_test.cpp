@@ -212,8 +212,10 @@ TEST_F(ChainFactoryTest, TheProbeOpensAFileOnce) {
     for (const std::string& name : files) {
         SCOPED_TRACE(name);
         const std::string path = m_dir.file(name);
-        const ToolResult traced = run_tool({"strace", "-f", "-qq", "-e", "trace=open,openat", "-o",
-                                            path + ".trace", TLX_BINARY_DIR "/tools/audio-probe", path});
+        // The leak checker of a sanitizer build cannot run under a tracer.
+        const ToolResult traced =
+            run_tool({"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=open,openat",
+                      "-o", path + ".trace", TLX_BINARY_DIR "/tools/audio-probe", path});
         ASSERT_EQ(traced.exit_code, name == "noise.bin" ? 1 : 0) << traced.output;
         const Bytes trace = read_file(path + ".trace");
         const std::string text(trace.begin(), trace.end());
