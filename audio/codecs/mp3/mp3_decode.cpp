@@ -33,46 +33,106 @@ void mp3_decode_state_destroy(MP3DecodeState* state) {
     delete state;
 }
 
+namespace {
+
+constexpr int64_t kFixedMax = 0x0FFFFFFF;  // just below 1.0 with 28 fraction bits
+constexpr int64_t kFixedMin = -0x10000000;
+
+void store_sample(int32_t value, int bits, uint8_t* output) {
+    switch (bits) {
+        case 8:
+            output[0] = static_cast<uint8_t>(value + 128);
+            break;
+        case 16:
+            output[0] = static_cast<uint8_t>(value);
+            output[1] = static_cast<uint8_t>(value >> 8);
+            break;
+        case 24:
+            output[0] = static_cast<uint8_t>(value);
+            output[1] = static_cast<uint8_t>(value >> 8);
+            output[2] = static_cast<uint8_t>(value >> 16);
+            break;
+        case 32: {
+            const uint32_t wide = static_cast<uint32_t>(value) << 8;
+            output[0] = static_cast<uint8_t>(wide);
+            output[1] = static_cast<uint8_t>(wide >> 8);
+            output[2] = static_cast<uint8_t>(wide >> 16);
+            output[3] = static_cast<uint8_t>(wide >> 24);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// One sample of a channel: the remainder carried from the sample before is added, the sum clipped to the
+// output range, and only what rounding towards minus infinity drops is carried on. A clipped amount must
+// not be carried: it would swing the samples after a clipped peak to the other side.
+template <int Shift>
+inline int32_t next_sample(int32_t sample, int32_t* carry) {
+    constexpr int32_t kLowBits = (int32_t(1) << Shift) - 1;
+    int64_t v = int64_t(sample) + *carry;
+    v = v > kFixedMax ? kFixedMax : v;
+    v = v < kFixedMin ? kFixedMin : v;
+    const auto clipped = static_cast<int32_t>(v);
+    *carry = clipped & kLowBits;
+    return clipped >> Shift;  // arithmetic: towards minus infinity
+}
+
+template <int Bits>
+void convert_frame(const int32_t* left, const int32_t* right, int count, uint8_t* output) {
+    constexpr int kShift = 29 - (Bits < 24 ? Bits : 24);
+    constexpr int kBytes = Bits / 8;
+    int32_t carry_left = 0;
+    int32_t carry_right = 0;
+    if (right == nullptr) {
+        for (int i = 0; i < count; ++i, output += kBytes) {
+            store_sample(next_sample<kShift>(left[i], &carry_left), Bits, output);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, output += 2 * kBytes) {
+        store_sample(next_sample<kShift>(left[i], &carry_left), Bits, output);
+        store_sample(next_sample<kShift>(right[i], &carry_right), Bits, output + kBytes);
+    }
+}
+
+}  // namespace
+
 void mp3_convert_samples(const int32_t* samples, int count, int bits, uint8_t* output, int stride) {
     const int significant = bits < 24 ? bits : 24;
     const int shift = 29 - significant;
     const int32_t low_bits = (int32_t(1) << shift) - 1;
     int64_t error = 0;
     for (int i = 0; i < count; ++i, output += stride) {
-        const int64_t v = int64_t(samples[i]) + error;
-        int64_t q = v;
-        if (v >= 0x10000000) {
-            q = 0x0FFFFFFF;
-        } else if (v < -0x10000000) {
-            q = -0x10000000;
+        int64_t v = int64_t(samples[i]) + error;
+        if (v > kFixedMax) {
+            v = kFixedMax;
+        } else if (v < kFixedMin) {
+            v = kFixedMin;
         }
-        q &= ~int64_t(low_bits);  // towards minus infinity
-        error = v - q;
-        const int32_t value = static_cast<int32_t>(q >> shift);
-        switch (bits) {
-            case 8:
-                output[0] = static_cast<uint8_t>(value + 128);
-                break;
-            case 16:
-                output[0] = static_cast<uint8_t>(value);
-                output[1] = static_cast<uint8_t>(value >> 8);
-                break;
-            case 24:
-                output[0] = static_cast<uint8_t>(value);
-                output[1] = static_cast<uint8_t>(value >> 8);
-                output[2] = static_cast<uint8_t>(value >> 16);
-                break;
-            case 32: {
-                const uint32_t wide = static_cast<uint32_t>(value) << 8;
-                output[0] = static_cast<uint8_t>(wide);
-                output[1] = static_cast<uint8_t>(wide >> 8);
-                output[2] = static_cast<uint8_t>(wide >> 16);
-                output[3] = static_cast<uint8_t>(wide >> 24);
-                break;
-            }
-            default:
-                break;
-        }
+        const int64_t q = v & ~int64_t(low_bits);  // towards minus infinity
+        error = v - q;                             // the rounding remainder only, never what clipping cut
+        store_sample(static_cast<int32_t>(q >> shift), bits, output);
+    }
+}
+
+void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output) {
+    switch (bits) {
+        case 8:
+            convert_frame<8>(left, right, count, output);
+            break;
+        case 16:
+            convert_frame<16>(left, right, count, output);
+            break;
+        case 24:
+            convert_frame<24>(left, right, count, output);
+            break;
+        case 32:
+            convert_frame<32>(left, right, count, output);
+            break;
+        default:
+            break;
     }
 }
 
@@ -96,15 +156,11 @@ int mp3_decode(MP3DecodeState* state, const uint8_t* coded, int coded_bytes, uin
     mad_synth_frame(&state->synth, &state->frame);
     const mad_pcm& pcm = state->synth.pcm;
     const int channels = pcm.channels;
-    const int sample_bytes = bits / 8;
     const int64_t needed = int64_t(pcm.length) * channels * bits / 8;
     if (capacity < needed) {
         return kMP3OutputTooSmall;
     }
-    const int stride = sample_bytes * channels;
-    for (int c = 0; c < channels && c < 2; ++c) {
-        mp3_convert_samples(pcm.samples[c], pcm.length, bits, output + c * sample_bytes, stride);
-    }
+    mp3_convert_frame(pcm.samples[0], channels == 2 ? pcm.samples[1] : nullptr, pcm.length, bits, output);
     if (written != nullptr) {
         *written = static_cast<int>(needed);
     }
