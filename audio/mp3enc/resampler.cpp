@@ -1,5 +1,6 @@
 // Input resampler: moves input samples into the frame buffer, by copying when the input rate is the output
-// rate, else through a windowed-sinc (Blackman) interpolator with 2P + 1 tables of fractional phases.
+// rate, else through a windowed-sinc (Blackman) interpolator with 2P + 1 tables of fractional phases. When
+// it down-samples, the filter grows with the ratio so that its stop band starts at the output's Nyquist.
 // The only floating-point code of the per-frame path.
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,29 @@ namespace {
 
 constexpr int kMaxPhases = 320;
 constexpr double kPi = 3.14159265358979323846;
+// Down-sampling: the filter's stop band begins at the output's Nyquist frequency, so that nothing above it
+// folds back, and its transition band takes this share of the output rate below that. The Blackman window
+// needs about 5.5 input samples of length per unit of transition width (as a share of the input rate) for
+// its stop band of -74 dB; the length is capped for extreme ratios, widening the transition instead.
+constexpr double kTransitionShare = 0.05;
+constexpr double kBlackmanWidth = 5.5;
+constexpr int kMaxFilterLength = 1024;
+
+// Filter length (even for an exact integer ratio, whose phase offset stays 0; odd otherwise) and cut-off
+// as a share of the input's Nyquist frequency.
+void design_filter(float ratio, int integer_ratio, int* length, float* fcn) {
+    if (ratio <= 1.0f) {
+        *length = integer_ratio + 31;  // up-sampling: the input's own band passes whole
+        *fcn = 1.0f;
+        return;
+    }
+    const double wanted = kBlackmanWidth * ratio / kTransitionShare;
+    int even = 2 * static_cast<int>(std::ceil(wanted / 2));
+    even = std::clamp(even, 32, kMaxFilterLength);
+    *length = even - 1 + integer_ratio;
+    const double transition = kBlackmanWidth / *length;  // share of the input rate
+    *fcn = static_cast<float>(1.0 / ratio - transition);
+}
 
 bool set_up(Mp3EncoderConfig* c) {
     Mp3EncoderState* s = c->state;
@@ -21,8 +45,8 @@ bool set_up(Mp3EncoderConfig* c) {
     // Only an exact integer ratio keeps the phase offset at 0; a ratio merely close to an integer would make
     // the even-length filter's offsets run over a whole sample and past the last table.
     const int integer_ratio = (c->input_rate % c->output_rate == 0) ? 1 : 0;
-    const float fcn = std::min(1.0f, 1.0f / r);
-    s->filter_length = static_cast<int>(integer_ratio + 31.0);
+    float fcn = 1.0f;
+    design_filter(r, integer_ratio, &s->filter_length, &fcn);
     const int taps = s->filter_length + 1;
     const int tables = 2 * s->phases + 1;
     s->coefficients = new (std::nothrow) float[static_cast<size_t>(tables) * taps];
@@ -91,15 +115,18 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
         table = std::clamp(table, 0, tables - 1);
         const float* row = s->coefficients + static_cast<size_t>(table) * taps;
         float value = 0;
-        for (int i = 0; i <= length; ++i) {
-            const int n = i + j - half;
-            int16_t y;
-            if (n < 0) {
-                y = history[std::max(taps + n, 0)];
-            } else {
-                y = in[n];
+        const int first = j - half;
+        if (first >= 0) {
+            const int16_t* x = in + first;
+            for (int i = 0; i <= length; ++i) {
+                value += static_cast<float>(x[i]) * row[i];
             }
-            value += static_cast<float>(y) * row[i];
+        } else {
+            for (int i = 0; i <= length; ++i) {
+                const int n = i + first;
+                const int16_t y = (n < 0) ? history[std::max(taps + n, 0)] : in[n];
+                value += static_cast<float>(y) * row[i];
+            }
         }
         value = std::clamp(value, -32768.0f, 32767.0f);
         out[k] = static_cast<int16_t>(value);
