@@ -205,8 +205,12 @@ int mp3enc_region_end(const Mp3EncoderState* s, const Mp3CodingRecord* r, int re
 }
 
 int mp3enc_count_region_bits(const Mp3EncoderState* s, const int32_t* q, Mp3CodingRecord* r) {
+    return mp3enc_count_region_bits_below(s, q, r, kMp3GranuleLines);
+}
+
+int mp3enc_count_region_bits_below(const Mp3EncoderState* s, const int32_t* q, Mp3CodingRecord* r, int end) {
     const CountingTables& tables = counting();
-    int i = kMp3GranuleLines;
+    int i = end;
     while (i > 1 && q[i - 1] == 0 && q[i - 2] == 0) {
         i -= 2;
     }

@@ -115,7 +115,8 @@ struct Mp3EncoderState {
     // Quantiser: step multipliers (positive) and divisors (negative) by global gain, and powered lines.
     int64_t steps[330] = {};
     uint64_t powered[kMp3GranuleLines] = {};
-    uint64_t powered_largest = 0;  // of the granule and channel being coded
+    uint64_t powered_largest = 0;        // of the granule and channel being coded
+    int powered_end = kMp3GranuleLines;  // even; the powered lines from here on are 0
 };
 
 // Frame driver and front end (encoder.cpp).
@@ -151,7 +152,14 @@ bool mp3enc_mdct_kernel_fast(const int32_t folded[18], const int64_t matrix[18][
 // Quantiser and rate control (quantizer.cpp, reservoir.cpp).
 uint64_t mp3enc_pow34(uint64_t magnitude);
 void mp3enc_make_steps(Mp3EncoderState* state);
-void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step);
+// Quantises the first `count` powered lines at a step (a multiplier when positive, else a divisor). The
+// dispatcher takes the AVX2 form where the processor has it; every form gives the bits of the reference,
+// the form with the zero test on every line.
+void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+void mp3enc_quantize_reference(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+void mp3enc_quantize_plain(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+// The AVX2 form, or false when this build, processor or step has none.
+bool mp3enc_quantize_fast(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
 int mp3enc_count_bits(Mp3EncoderState* state, int32_t* quantised, const uint64_t* powered,
                       Mp3CodingRecord* record);
 void mp3enc_iteration_loop(Mp3EncoderConfig* config, const double ms_ratio[2]);
@@ -165,6 +173,9 @@ void mp3enc_reservoir_end(Mp3EncoderState* state, int mean_bits);
 void mp3enc_make_region_table(Mp3EncoderState* state);
 int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits);
 int mp3enc_count_region_bits(const Mp3EncoderState* state, const int32_t* quantised, Mp3CodingRecord* record);
+// The same when the values from `end` (even) on are known to be 0.
+int mp3enc_count_region_bits_below(const Mp3EncoderState* state, const int32_t* quantised,
+                                   Mp3CodingRecord* record, int end);
 int mp3enc_region_end(const Mp3EncoderState* state, const Mp3CodingRecord* record, int region);
 void mp3enc_write_huffman(Mp3EncoderState* state, const Mp3CodingRecord* record);
 
