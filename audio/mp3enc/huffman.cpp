@@ -253,7 +253,40 @@ int mp3enc_count_region_bits_below(const Mp3EncoderState* s, const int32_t* q, M
     return bits;
 }
 
+namespace {
+
+// Gathers code words into 32-bit writes: far fewer calls of the bit writer, the same bits in order.
+class WordGatherer {
+  public:
+    explicit WordGatherer(Mp3EncoderState* state) : m_state(state) {}
+    ~WordGatherer() {
+        if (m_count > 0) {
+            mp3enc_put_bits(m_state, static_cast<uint32_t>(m_bits & ((uint64_t{1} << m_count) - 1)), m_count);
+        }
+    }
+    WordGatherer(const WordGatherer&) = delete;
+    WordGatherer& operator=(const WordGatherer&) = delete;
+
+    // Up to 32 bits; fewer than 32 wait at any time, so the shift keeps every waiting bit.
+    void put(uint64_t bits, int count) {
+        m_bits = (m_bits << count) | bits;
+        m_count += count;
+        if (m_count >= 32) {
+            m_count -= 32;
+            mp3enc_put_bits(m_state, static_cast<uint32_t>(m_bits >> m_count), 32);
+        }
+    }
+
+  private:
+    Mp3EncoderState* m_state;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+};
+
+}  // namespace
+
 void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
+    WordGatherer out(s);
     const int64_t* lines = r->lines;
     const int32_t* q = r->quantised;
     int start = 0;
@@ -304,10 +337,10 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
             }
             // At most 19 + 2 x (13 + 1) = 47 bits: two writes of up to 31.
             if (count > 31) {
-                mp3enc_put_bits(s, static_cast<uint32_t>(bits >> 31), count - 31);
+                out.put(bits >> 31, count - 31);
                 count = 31;
             }
-            mp3enc_put_bits(s, static_cast<uint32_t>(bits & ((uint64_t{1} << count) - 1)), count);
+            out.put(bits & ((uint64_t{1} << count) - 1), count);
         }
         start = end;
     }
@@ -322,6 +355,6 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
                 ++length;
             }
         }
-        mp3enc_put_bits(s, code, length);
+        out.put(code, length);
     }
 }
