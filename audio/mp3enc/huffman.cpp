@@ -19,9 +19,16 @@ constexpr int kSubdivision[23][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0,
 
 // Code lengths with one sign bit for every non-zero value folded in, so counting a pair is one load.
 // Position 14 holds table 16 with one linbit for each value of 15, to weigh it against tables 13 and 15.
+// For one pass over a region, the lengths of every candidate table of a group side by side in 16-bit
+// fields (a region of 288 pairs sums to at most 288 x 21 bits, so no field runs into the next): groups
+// 2-3, 5-6, 7-9, 10-12 and 13-15 (13, 14, 15), and for the escape tables the two code books (16 and 24)
+// with the number of escaped values in the third field.
+constexpr int kGroupFirsts[5] = {2, 5, 7, 10, 13};
 struct CountingTables {
     uint8_t pair[32][256] = {};
     uint8_t quad[2][16] = {};
+    uint64_t group[5][256] = {};
+    uint64_t escape[256] = {};
 };
 
 const CountingTables& counting() {
@@ -43,6 +50,22 @@ const CountingTables& counting() {
                     }
                     t.pair[index][x * table.size + y] = static_cast<uint8_t>(length);
                 }
+            }
+        }
+        for (int g = 0; g < 5; ++g) {
+            const int first = kGroupFirsts[g];
+            const int members = (first == 2 || first == 5) ? 2 : 3;
+            for (int at = 0; at < 256; ++at) {
+                for (int m = 0; m < members; ++m) {
+                    t.group[g][at] |= uint64_t{t.pair[first + m][at]} << (16 * m);
+                }
+            }
+        }
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 16; ++y) {
+                const int at = x * 16 + y;
+                t.escape[at] = uint64_t{t.pair[16][at]} | (uint64_t{t.pair[24][at]} << 16) |
+                               (uint64_t((x == 15) + (y == 15)) << 32);
             }
         }
         for (int q = 0; q < 2; ++q) {
@@ -73,25 +96,25 @@ int count_small(int index, const int32_t* begin, const int32_t* end) {
     return bits;
 }
 
-// Bits of a region with an escape table of the given linbits.
-int count_escape(int index, const int32_t* begin, const int32_t* end) {
-    const uint8_t* lengths = counting().pair[index];
-    const int linbits = kMp3HuffmanTables[index].linbits;
-    int bits = 0;
+// The three 16-bit fields of a group's or the escape tables' sums over a region, in one pass.
+uint64_t count_group(const uint64_t* lengths, int size, const int32_t* begin, const int32_t* end) {
+    uint64_t sums = 0;
     for (const int32_t* q = begin; q < end; q += 2) {
-        int x = q[0];
-        int y = q[1];
-        if (x > 14) {
-            x = 15;
-            bits += linbits;
-        }
-        if (y > 14) {
-            y = 15;
-            bits += linbits;
-        }
-        bits += lengths[x * 16 + y];
+        sums += lengths[q[0] * size + q[1]];
     }
-    return bits;
+    return sums;
+}
+
+uint64_t count_escapes(const uint64_t* lengths, const int32_t* begin, const int32_t* end) {
+    uint64_t sums = 0;
+    for (const int32_t* q = begin; q < end; q += 2) {
+        sums += lengths[std::min(q[0], 15) * 16 + std::min(q[1], 15)];
+    }
+    return sums;
+}
+
+int field(uint64_t sums, int index) {
+    return static_cast<int>((sums >> (16 * index)) & 0xFFFF);
 }
 
 int choose_escape(int largest, const int32_t* begin, const int32_t* end, int* bits) {
@@ -110,8 +133,11 @@ int choose_escape(int largest, const int32_t* begin, const int32_t* end, int* bi
             break;
         }
     }
-    const int bits_first = count_escape(first, begin, end);
-    const int bits_second = count_escape(second, begin, end);
+    // Tables 16 to 23 share one code book and 24 to 31 the other; they differ in linbits per escape.
+    const uint64_t sums = count_escapes(counting().escape, begin, end);
+    const int escapes = static_cast<int>(sums >> 32);
+    const int bits_first = field(sums, 0) + escapes * kMp3HuffmanTables[first].linbits;
+    const int bits_second = field(sums, 1) + escapes * kMp3HuffmanTables[second].linbits;
     if (bits_second < bits_first) {
         *bits += bits_second;
         return second;
@@ -142,9 +168,11 @@ int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits) {
         return 1;
     }
     if (largest <= 3) {
-        const int first = (largest == 2) ? 2 : 5;
-        const int a = count_small(first, begin, end);
-        const int b = count_small(first + 1, begin, end);
+        const int group = (largest == 2) ? 0 : 1;
+        const int first = kGroupFirsts[group];
+        const uint64_t sums = count_group(counting().group[group], table_size(first), begin, end);
+        const int a = field(sums, 0);
+        const int b = field(sums, 1);
         if (b < a) {
             *bits += b;
             return first + 1;
@@ -152,10 +180,12 @@ int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits) {
         *bits += a;
         return first;
     }
-    const int first = (largest <= 5) ? 7 : (largest <= 7) ? 10 : 13;
-    const int a = count_small(first, begin, end);
-    const int b = count_small(first + 1, begin, end);
-    const int c = count_small(first + 2, begin, end);
+    const int group = (largest <= 5) ? 2 : (largest <= 7) ? 3 : 4;
+    const int first = kGroupFirsts[group];
+    const uint64_t sums = count_group(counting().group[group], table_size(first), begin, end);
+    const int a = field(sums, 0);
+    const int b = field(sums, 1);
+    const int c = field(sums, 2);
     if (c < a && c < b) {
         *bits += c;
         return first + 2;
