@@ -330,6 +330,20 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
         const int book = (index >= 24) ? kEscapeBookB : (index >= 16) ? kEscapeBookA : index;
         const Mp3HuffmanTable& table = kMp3HuffmanTables[book];
         const int linbits = kMp3HuffmanTables[index].linbits;
+        if (index < 16) {
+            // At most 19 bits of code and two sign bits; the signs go in without a branch.
+            for (int i = start; i < end; i += 2) {
+                const int at = q[i] * table.size + q[i + 1];
+                const uint64_t x_sign = q[i] != 0 ? 1 : 0;
+                const uint64_t y_sign = q[i + 1] != 0 ? 1 : 0;
+                uint64_t bits = table.codes[at];
+                bits = (bits << x_sign) | (x_sign & (static_cast<uint64_t>(lines[i]) >> 63));
+                bits = (bits << y_sign) | (y_sign & (static_cast<uint64_t>(lines[i + 1]) >> 63));
+                out.put(bits, table.lengths[at] + static_cast<int>(x_sign + y_sign));
+            }
+            start = end;
+            continue;
+        }
         for (int i = start; i < end; i += 2) {
             int x = q[i];
             int y = q[i + 1];
@@ -377,13 +391,12 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
     const Mp3QuadTable& quad = kMp3QuadTables[r->count1table_select];
     for (int i = r->big_values; i < r->count1; i += 4) {
         const int p = 8 * q[i] + 4 * q[i + 1] + 2 * q[i + 2] + q[i + 3];
-        uint32_t code = quad.codes[p];
+        uint64_t code = quad.codes[p];
         int length = quad.lengths[p];
         for (int k = 0; k < 4; ++k) {
-            if (q[i + k] != 0) {
-                code = (code << 1) | (lines[i + k] < 0 ? 1 : 0);
-                ++length;
-            }
+            const uint64_t signed_value = q[i + k] != 0 ? 1 : 0;
+            code = (code << signed_value) | (signed_value & (static_cast<uint64_t>(lines[i + k]) >> 63));
+            length += static_cast<int>(signed_value);
         }
         out.put(code, length);
     }
