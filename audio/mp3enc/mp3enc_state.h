@@ -136,6 +136,11 @@ void mp3enc_free_resampler(Mp3EncoderState* state);
 void mp3enc_transform(Mp3EncoderState* state, const int16_t* channel0, const int16_t* channel1,
                       bool prime_only);
 void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]);
+// The window's products: reversed[m] = sum over j of window[j][m] x oldest[m - 64 j]; same dispatch and
+// guarantee as the kernels below.
+void mp3enc_window_kernel(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
+void mp3enc_window_kernel_plain(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
+bool mp3enc_window_kernel_fast(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
 // The analysis matrixing on folded window sums (32 columns) into four partial sums of 16 rows; the
 // dispatcher picks the AVX2 form where the processor has it. Every form gives the same bits.
 void mp3enc_matrix_kernel(const int32_t columns[32], const int64_t matrix[32][16], int64_t parts[4][16]);

@@ -83,7 +83,12 @@ void code_channel(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
     uint64_t sum = 0;
     uint64_t largest = 0;
     int end = 0;
-    for (int i = 0; i < kMp3GranuleLines; ++i) {
+    // Lines of the subbands from the cut-off on are 0 (the filterbank leaves them so).
+    const int top = std::min(kMp3GranuleLines, 18 * s->cutoff_subband);
+    for (int i = top; i < kMp3GranuleLines; ++i) {
+        s->powered[i] = 0;
+    }
+    for (int i = 0; i < top; ++i) {
         const uint64_t magnitude = static_cast<uint64_t>(std::llabs(r->lines[i]));
         sum |= magnitude;
         s->powered[i] = mp3_power(table, magnitude);
