@@ -129,6 +129,11 @@ void mp3enc_fill_buffer(Mp3EncoderConfig* config, int16_t* const dest[2], const 
 int mp3enc_resample(Mp3EncoderConfig* config, int16_t* out, int wanted, const int16_t* in, int count,
                     int channel, int* used);
 float mp3enc_blackman(float x, float fcn, int length);
+// One output sample of a down-sampling filter: the taps' products summed in eight lanes. The dispatcher
+// takes the AVX2 form where the processor has it; both forms give the same bits.
+float mp3enc_resample_dot(const int16_t* x, const float* row, int taps);
+float mp3enc_resample_dot_plain(const int16_t* x, const float* row, int taps);
+bool mp3enc_resample_dot_fast(const int16_t* x, const float* row, int taps, float* value);
 int mp3enc_gcd(int a, int b);
 void mp3enc_free_resampler(Mp3EncoderState* state);
 

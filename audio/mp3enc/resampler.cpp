@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "audio/mp3enc/mp3enc_state.h"
 
 namespace {
@@ -73,7 +77,68 @@ bool set_up(Mp3EncoderConfig* c) {
     return true;
 }
 
+// The sum of eight lanes in a fixed order, after the taps past the last whole group of eight.
+float finish_lanes(float lanes[8], const int16_t* x, const float* row, int from, int taps) {
+    for (int i = from; i < taps; ++i) {
+        lanes[i % 8] += static_cast<float>(x[i]) * row[i];
+    }
+    return ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) float resample_dot_avx2(const int16_t* x, const float* row, int taps) {
+    __m256 sum = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= taps; i += 8) {
+        const __m256 samples = _mm256_cvtepi32_ps(
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i))));
+        // A multiply, then an add: the plain form's rounding (no fused multiply-add).
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(samples, _mm256_loadu_ps(row + i)));
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, sum);
+    return finish_lanes(lanes, x, row, i, taps);
+}
+#endif
+
 }  // namespace
+
+// Down-sampling filters run to a thousand taps: eight running sums (tap i into sum i mod 8) break the
+// chain of dependent additions and let the AVX2 form take eight taps per instruction with the same bits.
+float mp3enc_resample_dot_plain(const int16_t* x, const float* row, int taps) {
+    float lanes[8] = {};
+    int i = 0;
+    for (; i + 8 <= taps; i += 8) {
+        for (int k = 0; k < 8; ++k) {
+            lanes[k] += static_cast<float>(x[i + k]) * row[i + k];
+        }
+    }
+    return finish_lanes(lanes, x, row, i, taps);
+}
+
+bool mp3enc_resample_dot_fast(const int16_t* x, const float* row, int taps, float* value) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        *value = resample_dot_avx2(x, row, taps);
+        return true;
+    }
+#else
+    (void)x;
+    (void)row;
+    (void)taps;
+    (void)value;
+#endif
+    return false;
+}
+
+float mp3enc_resample_dot(const int16_t* x, const float* row, int taps) {
+    float value = 0;
+    if (!mp3enc_resample_dot_fast(x, row, taps, &value)) {
+        value = mp3enc_resample_dot_plain(x, row, taps);
+    }
+    return value;
+}
 
 int mp3enc_gcd(int a, int b) {
     return b == 0 ? a : mp3enc_gcd(b, a % b);
@@ -101,6 +166,7 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
     const float time = s->input_time[channel];
     const int16_t* history = s->history[channel];
     const int tables = 2 * s->phases + 1;
+    int16_t joined[kMaxFilterLength + 1];
     int k = 0;
     int j = 0;
     for (; k < wanted; ++k) {
@@ -116,11 +182,20 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
         const float* row = s->coefficients + static_cast<size_t>(table) * taps;
         float value = 0;
         const int first = j - half;
-        if (first >= 0) {
+        if (first >= 0 && r > 1.0f) {
+            value = mp3enc_resample_dot(in + first, row, taps);
+        } else if (first >= 0) {
             const int16_t* x = in + first;
             for (int i = 0; i <= length; ++i) {
                 value += static_cast<float>(x[i]) * row[i];
             }
+        } else if (r > 1.0f) {
+            // The same sums over history and input side by side, whatever the call sizes.
+            for (int i = 0; i <= length; ++i) {
+                const int n = i + first;
+                joined[i] = (n < 0) ? history[std::max(taps + n, 0)] : in[n];
+            }
+            value = mp3enc_resample_dot(joined, row, taps);
         } else {
             for (int i = 0; i <= length; ++i) {
                 const int n = i + first;

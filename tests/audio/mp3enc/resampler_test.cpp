@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "audio/mp3enc/mp3enc.h"
 #include "audio/mp3enc/mp3enc_state.h"
@@ -53,6 +56,28 @@ TEST(Mp3Resampler, FilterSetUp) {
     }
     EXPECT_EQ(mp3enc_gcd(44100, 22050), 22050);
     EXPECT_EQ(mp3enc_gcd(32000, 22050), 50);
+}
+
+TEST(Mp3Resampler, VectorDotProductMatchesThePlainOneBitForBit) {
+    std::mt19937 random(5);
+    std::vector<int16_t> x(1100);
+    std::vector<float> row(1100);
+    for (int trial = 0; trial < 100; ++trial) {
+        for (auto& v : x) {
+            v = static_cast<int16_t>(static_cast<int>(random() % 65536) - 32768);
+        }
+        for (auto& c : row) {
+            c = std::uniform_real_distribution<float>(-0.3f, 0.3f)(random);
+        }
+        for (int taps : {1, 7, 8, 33, 221, 441, 1025}) {
+            float fast = 0;
+            if (!mp3enc_resample_dot_fast(x.data(), row.data(), taps, &fast)) {
+                GTEST_SKIP() << "no vector form on this processor";
+            }
+            const float plain = mp3enc_resample_dot_plain(x.data(), row.data(), taps);
+            ASSERT_EQ(std::memcmp(&fast, &plain, sizeof(float)), 0) << taps << " " << fast << " " << plain;
+        }
+    }
 }
 
 TEST(Mp3Resampler, KernelShape) {
