@@ -139,8 +139,14 @@ struct Section {
     int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
         // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
         const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
-        const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(
-            sum >> 28, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
+        // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
+        int64_t wide = sum >> 28;
+        if (__builtin_expect(wide != static_cast<int32_t>(wide), 0)) {
+            wide = std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max());
+        }
+        const auto y = static_cast<int32_t>(wide);
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -162,15 +168,32 @@ void EqualizerPCM::filter(int first_frame, int frames) {
         sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
     }
     int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    // The limiter's extremes of the new frames come along with the filtering.
+    int32_t high[2] = {0, 0};
+    int32_t low[2] = {0, 0};
     if (channels == 2) {
         for (int i = 0; i < frames; ++i, s += 2) {
-            s[0] = sections[0].step(c, s[0]);
-            s[1] = sections[1].step(c, s[1]);
+            const int32_t left = sections[0].step(c, s[0]);
+            const int32_t right = sections[1].step(c, s[1]);
+            s[0] = left;
+            s[1] = right;
+            high[0] = std::max(high[0], left);
+            low[0] = std::min(low[0], left);
+            high[1] = std::max(high[1], right);
+            low[1] = std::min(low[1], right);
         }
     } else {
         for (int i = 0; i < frames; ++i) {
-            s[i] = sections[0].step(c, s[i]);
+            const int32_t y = sections[0].step(c, s[i]);
+            s[i] = y;
+            high[0] = std::max(high[0], y);
+            low[0] = std::min(low[0], y);
         }
+    }
+    m_known_from = first_frame;
+    for (int ch = 0; ch < 2; ++ch) {
+        m_known_high[ch] = high[ch];
+        m_known_low[ch] = low[ch];
     }
     for (int ch = 0; ch < channels; ++ch) {
         const Section& k = sections[ch];
@@ -198,8 +221,15 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     }
     // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
     // last (possibly unfinished) one starts matters.
+    // The filter pass knows the extremes from m_known_from to the end; only older frames are scanned.
     int32_t highest = 0, lowest = 0;
-    for (int i = pos; i < end; ++i) {
+    int scan_end = end;
+    if (!flush && m_known_from >= 0 && pos <= m_known_from && m_known_from < end) {
+        highest = m_known_high[channel];
+        lowest = m_known_low[channel];
+        scan_end = m_known_from;
+    }
+    for (int i = pos; i < scan_end; ++i) {
         const int32_t x = s[static_cast<size_t>(i) * channels];
         highest = std::max(highest, x);
         lowest = std::min(lowest, x);
@@ -340,6 +370,7 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     for (int ch = 0; ch < block.channels; ++ch) {
         limit(ch, look_ahead + n, false);
     }
+    m_known_from = -1;  // the limiter may have scaled those frames
     m_work_bits = block.bits_per_sample;
     PCMData out = narrow(n, block.bits_per_sample);
     drop_front(n);
