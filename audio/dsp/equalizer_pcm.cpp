@@ -133,6 +133,12 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
 
 namespace {
 
+// Out of line, so that the compiler keeps the rare case a branch instead of selects on the recursion.
+[[gnu::noinline, gnu::cold]] int32_t saturate(int64_t wide) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
 struct Section {
     int32_t x1, x2, y1, y2;
@@ -141,12 +147,11 @@ struct Section {
         const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
         // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
         // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
-        int64_t wide = sum >> 28;
-        if (__builtin_expect(wide != static_cast<int32_t>(wide), 0)) {
-            wide = std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max());
+        const int64_t wide = sum >> 28;
+        int32_t y = static_cast<int32_t>(wide);
+        if (__builtin_expect(wide != y, 0)) {
+            y = saturate(wide);
         }
-        const auto y = static_cast<int32_t>(wide);
         x2 = x1;
         x1 = x;
         y2 = y1;
