@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "audio/dsp/clip_repair.h"
+#include "audio/dsp/sample_search.h"
 
 namespace audio {
 
@@ -87,31 +88,58 @@ struct LevelFilter::Work {
     // Distance from frame o to the nearest frame in [low, frames) louder than v; the window when none
     // lies closer.
     int nearest_louder(int channel, int o, int v, int low) {
+        const int* s = channel_data(channel);
         int k = window;
-        for (int l = o - 1, stop = std::max(low, o - window + 1); l >= stop;) {
-            if (l % kBlock == kBlock - 1 && l - (kBlock - 1) >= stop &&
-                loudest[static_cast<size_t>(l / kBlock)] <= v) {
-                l -= kBlock;
-                continue;
-            }
-            if (std::abs(at(channel, l)) > v) {
-                k = o - l;
-                break;
-            }
-            --l;
+        const int back_stop = std::max(low, o - window + 1);
+        const int before = last_louder_in(s, back_stop, o - 1, v);
+        if (before >= back_stop) {
+            k = o - before;
         }
-        for (int l = o + 1, stop = std::min(frames - 1, o + k - 1); l <= stop;) {
-            if (l % kBlock == 0 && l + kBlock - 1 <= stop && loudest[static_cast<size_t>(l / kBlock)] <= v) {
-                l += kBlock;
-                continue;
-            }
-            if (std::abs(at(channel, l)) > v) {
-                k = l - o;
-                break;
-            }
-            ++l;
+        const int ahead_stop = std::min(frames - 1, o + k - 1);
+        const int after = first_louder_in(s, o + 1, ahead_stop, v);
+        if (after <= ahead_stop) {
+            k = after - o;
         }
         return k;
+    }
+
+    // The last frame in [from, to] louder than v, or from - 1: whole blocks the summary shows quiet are
+    // skipped, the rest searched four samples at a time.
+    int last_louder_in(const int* s, int from, int to, int v) const {
+        for (int l = to; l >= from;) {
+            const int block = l / kBlock;
+            const int start = block * kBlock;
+            if (start >= from && l == start + kBlock - 1 && loudest[static_cast<size_t>(block)] <= v) {
+                l = start - 1;
+                continue;
+            }
+            const int low = std::max(start, from);
+            const int found = last_louder(s, low, l, v);
+            if (found >= low) {
+                return found;
+            }
+            l = low - 1;
+        }
+        return from - 1;
+    }
+
+    // The first frame in [from, to] louder than v, or to + 1.
+    int first_louder_in(const int* s, int from, int to, int v) const {
+        for (int l = from; l <= to;) {
+            const int block = l / kBlock;
+            const int end = block * kBlock + kBlock - 1;
+            if (l == block * kBlock && end <= to && loudest[static_cast<size_t>(block)] <= v) {
+                l = end + 1;
+                continue;
+            }
+            const int high = std::min(end, to);
+            const int found = first_louder(s, l, high, v);
+            if (found <= high) {
+                return found;
+            }
+            l = high + 1;
+        }
+        return to + 1;
     }
 
     // The frame after the half-wave that starts at j (the first whose sample changes sign against,
@@ -140,21 +168,15 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
     int j = st.scan;
     int h = j;  // start of the stretch whose gain is not fixed yet
     while (j < w.limit) {
-        // The half-wave's end and its loudest frame before the limit, in one pass.
-        int o = j;
-        int loudest = std::abs(w.at(channel, j));
-        int m = j + 1;
-        for (int previous = w.at(channel, j); m < w.frames; ++m) {
-            const int x = w.at(channel, m);
-            if (crossing(previous, x)) {
-                break;
-            }
-            previous = x;
-            if (m < w.limit && std::abs(x) > loudest) {
-                loudest = std::abs(x);
-                o = m;
-            }
+        // The half-wave's end, then its loudest frame before the limit (the first of equals).
+        const int* samples = w.channel_data(channel);
+        int m = first_crossing(samples, j + 1, w.frames);
+        const int last = std::min(m, w.limit) - 1;
+        int loudest = 0;
+        for (int i = j; i <= last; ++i) {
+            loudest = std::max(loudest, std::abs(samples[i]));
         }
+        const int o = first_louder(samples, j, last, loudest - 1);
         if (m == w.frames && !w.flush) {
             break;
         }
