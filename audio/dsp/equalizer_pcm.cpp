@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace audio {
 
 namespace {
@@ -124,7 +128,20 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
             out[i] = (static_cast<int32_t>(in[i]) - 128) * (1 << 20);
         }
     } else {
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        // Little-endian 16-bit samples, sign-extended (unpacked into the high halves, shifted down) and
+        // scaled by 2^12: shifting down by 4 instead of 16 does both.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_srai_epi32(_mm_unpacklo_epi16(zero, v), 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+                             _mm_srai_epi32(_mm_unpackhi_epi16(zero, v), 4));
+        }
+#endif
+        for (; i < count; ++i) {
             const auto s = static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
             out[i] = static_cast<int32_t>(s) * (1 << 12);
         }
@@ -140,11 +157,12 @@ namespace {
 }
 
 // One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
+// The history is held at 64 bits (its values are 32-bit ones), which spares a widening per product.
 struct Section {
-    int32_t x1, x2, y1, y2;
+    int64_t x1, x2, y1, y2;
     int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
         // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
-        const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
+        const int64_t sum = c.b0 * x + c.a1 * (x1 - y1) + c.b2 * x2 - c.a2 * y2;
         // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
         // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
         const int64_t wide = sum >> 28;
@@ -202,7 +220,8 @@ void EqualizerPCM::filter(int first_frame, int frames) {
     }
     for (int ch = 0; ch < channels; ++ch) {
         const Section& k = sections[ch];
-        m_history[ch] = History{k.y1, k.y2, k.x1, k.x2};
+        m_history[ch] = History{static_cast<int32_t>(k.y1), static_cast<int32_t>(k.y2),
+                                static_cast<int32_t>(k.x1), static_cast<int32_t>(k.x2)};
     }
 }
 
@@ -280,7 +299,17 @@ PCMData EqualizerPCM::narrow(int frames, int bits) const {
     uint8_t* out = bytes.writable_data();
     const int32_t* s = m_work.data();
     if (wide) {
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        // A saturating pack of the shifted samples is the clamp to 16 bits; x86 stores little-endian.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i low = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), 12);
+            const __m128i high =
+                _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4)), 12);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packs_epi32(low, high));
+        }
+#endif
+        for (; i < count; ++i) {
             const auto v = static_cast<uint16_t>(std::clamp(s[i] >> 12, -32768, 32767));
             out[2 * i] = static_cast<uint8_t>(v & 0xFF);
             out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
