@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/dsp/clip_repair.h"
 #include "audio/dsp/sample_search.h"
 
@@ -326,7 +330,20 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     int* left = samples.data();
     int* right = samples.data() + frames;  // used only for stereo
     if (wide) {
-        for (int i = 0; i < frames; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        if (channels == 2) {
+            // Four little-endian stereo frames: each 32-bit lane holds right << 16 | left.
+            for (; i + 4 <= frames; i += 4) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i),
+                                 _mm_srai_epi32(_mm_slli_epi32(v, 16), 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), _mm_srai_epi32(v, 16));
+            }
+        }
+#endif
+        for (; i < frames; ++i) {
             const uint8_t* f = in + static_cast<size_t>(i) * channels * 2;
             left[i] = static_cast<int16_t>(static_cast<uint16_t>(f[0] | (f[1] << 8)));
             if (channels == 2) {
@@ -347,6 +364,34 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
         const int bytes = wide ? 2 : 1;
         SharedBuffer buffer(n * channels * bytes);
         uint8_t* out = buffer.writable_data();
+#if defined(__x86_64__) && defined(__SSE2__)
+        if (wide && channels == 2) {
+            // Saturating packs are the clamps; interleaving the packed halves gives the frames.
+            const int* l = samples.data() + from;
+            const int* r = samples.data() + static_cast<size_t>(frames) + from;
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const auto load = [](const int* p) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                };
+                const __m128i lp = _mm_packs_epi32(load(l + i), load(l + i + 4));
+                const __m128i rp = _mm_packs_epi32(load(r + i), load(r + i + 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * 4),
+                                 _mm_unpacklo_epi16(lp, rp));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * 4 + 16),
+                                 _mm_unpackhi_epi16(lp, rp));
+            }
+            for (; i < n; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const auto u = static_cast<uint16_t>(std::clamp(c == 0 ? l[i] : r[i], -32768, 32767));
+                    const size_t at = (static_cast<size_t>(i) * 2 + c) * 2;
+                    out[at] = static_cast<uint8_t>(u & 0xFF);
+                    out[at + 1] = static_cast<uint8_t>(u >> 8);
+                }
+            }
+            return PCMData(buffer, channels, data.bits_per_sample, data.sample_rate);
+        }
+#endif
         for (int c = 0; c < channels; ++c) {
             const int* s = samples.data() + static_cast<size_t>(c) * frames + from;
             if (wide) {
