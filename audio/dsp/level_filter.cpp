@@ -176,10 +176,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
         const int* samples = w.channel_data(channel);
         int m = first_crossing(samples, j + 1, w.frames);
         const int last = std::min(m, w.limit) - 1;
-        int loudest = 0;
-        for (int i = j; i <= last; ++i) {
-            loudest = std::max(loudest, std::abs(samples[i]));
-        }
+        const int loudest = loudest_magnitude(samples, j, last);
         const int o = first_louder(samples, j, last, loudest - 1);
         if (m == w.frames && !w.flush) {
             break;

@@ -1,5 +1,6 @@
 #include "audio/dsp/sample_search.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__x86_64__) && defined(__SSE2__)
@@ -33,6 +34,14 @@ int last_louder_plain(const int* x, int from, int to, int v) {
         --l;
     }
     return l;
+}
+
+int loudest_magnitude_plain(const int* x, int from, int to) {
+    int loudest = 0;
+    for (int l = from; l <= to; ++l) {
+        loudest = std::max(loudest, std::abs(x[l]));
+    }
+    return loudest;
 }
 
 #if TLX_SAMPLE_SEARCH_SSE2
@@ -90,7 +99,24 @@ int last_louder(const int* x, int from, int to, int v) {
     }
     return last_louder_plain(x, from, l, v);
 }
+int loudest_magnitude(const int* x, int from, int to) {
+    __m128i loudest = _mm_setzero_si128();
+    int l = from;
+    for (; l + 3 <= to; l += 4) {
+        const __m128i m = magnitudes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + l)));
+        const __m128i greater = _mm_cmpgt_epi32(m, loudest);
+        loudest = _mm_or_si128(_mm_and_si128(greater, m), _mm_andnot_si128(greater, loudest));
+    }
+    alignas(16) int lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), loudest);
+    const int rest = loudest_magnitude_plain(x, l, to);
+    return std::max(std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3])), rest);
+}
 #else
+int loudest_magnitude(const int* x, int from, int to) {
+    return loudest_magnitude_plain(x, from, to);
+}
+
 int first_crossing(const int* x, int from, int end) {
     return first_crossing_plain(x, from, end);
 }

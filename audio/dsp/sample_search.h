@@ -21,4 +21,8 @@ int first_louder_plain(const int* x, int from, int to, int v);
 int last_louder(const int* x, int from, int to, int v);
 int last_louder_plain(const int* x, int from, int to, int v);
 
+// The largest |x[l]| for l in [from, to], or 0 for an empty range.
+int loudest_magnitude(const int* x, int from, int to);
+int loudest_magnitude_plain(const int* x, int from, int to);
+
 }  // namespace audio

@@ -30,6 +30,8 @@ TEST(SampleSearch, FastFormsFindWhatThePlainOnesFind) {
                           audio::first_louder_plain(x.data(), from, end, v));
                 ASSERT_EQ(audio::last_louder(x.data(), from, end, v),
                           audio::last_louder_plain(x.data(), from, end, v));
+                ASSERT_EQ(audio::loudest_magnitude(x.data(), from, end),
+                          audio::loudest_magnitude_plain(x.data(), from, end));
             }
         }
     }
