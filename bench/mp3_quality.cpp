@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "audio/mp3enc/mp3enc.h"
+#include "audio/mp3enc/mp3enc_state.h"
 
 #if TLX_HAVE_MPG123
 #include <mpg123.h>
@@ -49,6 +51,16 @@ struct Partials {
         return v;
     }
 };
+
+// Uniform white noise in [-1, 1), the same for the same instant at 44.1 kHz (the only rate it is asked at:
+// references at other rates are resampled from the input).
+double white_noise(double t, int channel) {
+    auto i = static_cast<uint64_t>(std::llround(t * 44100)) * 2 + static_cast<uint64_t>(channel);
+    i = (i ^ (i >> 30)) * 0xBF58476D1CE4E5B9ull;
+    i = (i ^ (i >> 27)) * 0x94D049BB133111EBull;
+    i ^= i >> 31;
+    return static_cast<double>(i >> 11) / static_cast<double>(uint64_t{1} << 52) - 1.0;
+}
 
 struct NamedSignal {
     const char* name;
@@ -95,6 +107,15 @@ std::vector<NamedSignal> signals(double seconds) {
              v += 0.5 * std::sin(2 * M_PI * melody_hz * t);
              return 0.15 * v + 0.02 * haze.at(t + c);
          }},
+        {"music + white noise",
+         [](double t, int c) {
+             // The encode benchmark's mix: six partials with vibrato under white noise 19 dB down.
+             double v = 0;
+             for (int k = 1; k <= 6; ++k) {
+                 v += std::sin(2 * M_PI * (220.0 * k + c * 3) * t + 0.5 * std::sin(2 * M_PI * 5 * t)) / k;
+             }
+             return (v * 6000 + white_noise(t, c) * 1000) / 32768;
+         }},
     };
 }
 
@@ -116,11 +137,18 @@ struct Coded {
     int lowpass_hz = 0;
 };
 
-Coded encode(const std::vector<int16_t>& pcm, int kbps) {
+// With `fixed_band` the engine codes at 44.1 kHz up to that many subbands (of 689 Hz) at every bit rate:
+// the format rules no longer trade bit rate for bandwidth, which shows what they cost.
+Coded encode(const std::vector<int16_t>& pcm, int kbps, int fixed_band = 0) {
     Coded coded;
-    Mp3EncoderConfig* engine = mp3enc_create(44100, 2, kbps);
+    Mp3EncoderConfig* engine =
+        fixed_band > 0 ? mp3enc_create_at_rate(44100, 2, kbps, 44100) : mp3enc_create(44100, 2, kbps);
     if (engine == nullptr) {
         return coded;
+    }
+    if (fixed_band > 0) {
+        engine->state->cutoff_subband = fixed_band;
+        engine->lowpass_hz = fixed_band * 44100 / 64;
     }
     coded.output_rate = engine->output_rate;
     coded.lowpass_hz = engine->lowpass_hz;
@@ -327,23 +355,20 @@ Measure measure(const std::vector<double>& x, const std::vector<double>& y, int 
     return m;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 6.0;
-    const int rates[] = {32, 48, 64, 96, 128, 160, 192, 256, 320};
-    std::printf(
-        "SNR in the coded band in dB (level change in dB), 44.1 kHz stereo input, decoded by libmpg123\n");
+void table(double seconds, const std::vector<int>& rates, int fixed_band, bool all) {
     std::printf("%-22s", "kbit/s:");
     for (int kbps : rates) {
         std::printf(" %13d", kbps);
     }
     std::printf("\n");
     for (const NamedSignal& s : signals(seconds)) {
+        if (!all && std::string(s.name) != "noise" && std::string(s.name) != "music + white noise") {
+            continue;
+        }
         const std::vector<int16_t> pcm = render(s.value, 44100, 2, seconds);
         std::printf("%-22s", s.name);
         for (int kbps : rates) {
-            const Coded coded = encode(pcm, kbps);
+            const Coded coded = encode(pcm, kbps, fixed_band);
             int errors = 0;
             const std::vector<double> y = decode_left(coded.bytes, &errors);
             if (errors != 0 || y.empty()) {
@@ -359,5 +384,16 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 6.0;
+    std::printf(
+        "SNR in the coded band in dB (level change in dB), 44.1 kHz stereo input, decoded by libmpg123\n");
+    table(seconds, {32, 48, 64, 96, 128, 160, 192, 256, 320}, 0, true);
+    std::printf("\nThe same at 44.1 kHz with the band fixed at 13 subbands (8.96 kHz) for every bit rate:\n");
+    table(seconds, {64, 96, 128, 192, 256, 320}, 13, false);
     return 0;
 }
