@@ -95,7 +95,8 @@ struct Mp3EncoderState {
     int phases = 0;                            // P
     float* coefficients = nullptr;             // (2P + 1) x (L + 1)
     int16_t* history[2] = {nullptr, nullptr};  // L + 1 each
-    float input_time[2] = {0, 0};
+    float input_time[2] = {0, 0};              // up-sampling
+    double down_time[2] = {0, 0};              // down-sampling
 
     int side_info_length = 21;  // bytes, header included
     Mp3HeaderEntry ring[kMp3RingSize];

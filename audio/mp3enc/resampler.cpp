@@ -73,6 +73,7 @@ bool set_up(Mp3EncoderConfig* c) {
         }
     }
     s->input_time[0] = s->input_time[1] = 0;
+    s->down_time[0] = s->down_time[1] = 0;
     s->resampler_ready = 1;
     return true;
 }
@@ -156,9 +157,72 @@ float mp3enc_blackman(float x, float fcn, int length) {
     return static_cast<float>(w * std::sin(length * x2 * static_cast<double>(wcn)) / (kPi * length * x2));
 }
 
+namespace {
+
+// Keeps the history of the last `taps` input samples after a call that consumed `consumed` of `in`.
+void keep_history(int16_t* hist, int taps, const int16_t* in, int consumed) {
+    if (consumed >= taps) {
+        std::memcpy(hist, in + consumed - taps, static_cast<size_t>(taps) * sizeof(int16_t));
+    } else if (consumed > 0) {
+        std::memmove(hist, hist + consumed, static_cast<size_t>(taps - consumed) * sizeof(int16_t));
+        std::memcpy(hist + taps - consumed, in, static_cast<size_t>(consumed) * sizeof(int16_t));
+    }
+}
+
+// Down-sampling keeps its time in double precision with the exact ratio: in float, the rounding of the
+// ratio and of the time carried from call to call moved the output instants by up to 10^-4 input samples
+// and left tones about 58 dB above their error at ratios that are no integer.
+int resample_down(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t* in, int count, int channel,
+                  int* used) {
+    Mp3EncoderState* s = c->state;
+    const int length = s->filter_length;
+    const int taps = length + 1;
+    const int half = length / 2;
+    const double r = static_cast<double>(c->input_rate) / c->output_rate;
+    const double time = s->down_time[channel];
+    const int16_t* history = s->history[channel];
+    const int tables = 2 * s->phases + 1;
+    int16_t joined[kMaxFilterLength + 1];
+    int k = 0;
+    int j = 0;
+    for (; k < wanted; ++k) {
+        const double t = k * r - time;
+        j = static_cast<int>(std::floor(t));
+        if (length + j - half >= count) {
+            break;
+        }
+        const double offset = t - (j + 0.5 * (length % 2));
+        int table = static_cast<int>(std::floor(offset * s->phases * 2.0 + s->phases + 0.5));
+        table = std::clamp(table, 0, tables - 1);
+        const float* row = s->coefficients + static_cast<size_t>(table) * taps;
+        const int first = j - half;
+        const int16_t* x = in + first;
+        if (first < 0) {
+            // The same sums over history and input side by side, whatever the call sizes.
+            for (int i = 0; i <= length; ++i) {
+                const int n = i + first;
+                joined[i] = (n < 0) ? history[std::max(taps + n, 0)] : in[n];
+            }
+            x = joined;
+        }
+        const float value = std::clamp(mp3enc_resample_dot(x, row, taps), -32768.0f, 32767.0f);
+        out[k] = static_cast<int16_t>(value);
+    }
+    const int consumed = std::max(std::min(count, length + j - half), 0);
+    s->down_time[channel] = time + consumed - k * r;
+    keep_history(s->history[channel], taps, in, consumed);
+    *used = consumed;
+    return k;
+}
+
+}  // namespace
+
 int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t* in, int count, int channel,
                     int* used) {
     Mp3EncoderState* s = c->state;
+    if (s->resample_ratio > 1.0f) {
+        return resample_down(c, out, wanted, in, count, channel, used);
+    }
     const int length = s->filter_length;
     const int taps = length + 1;
     const int half = length / 2;
@@ -166,7 +230,6 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
     const float time = s->input_time[channel];
     const int16_t* history = s->history[channel];
     const int tables = 2 * s->phases + 1;
-    int16_t joined[kMaxFilterLength + 1];
     int k = 0;
     int j = 0;
     for (; k < wanted; ++k) {
@@ -182,20 +245,11 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
         const float* row = s->coefficients + static_cast<size_t>(table) * taps;
         float value = 0;
         const int first = j - half;
-        if (first >= 0 && r > 1.0f) {
-            value = mp3enc_resample_dot(in + first, row, taps);
-        } else if (first >= 0) {
+        if (first >= 0) {
             const int16_t* x = in + first;
             for (int i = 0; i <= length; ++i) {
                 value += static_cast<float>(x[i]) * row[i];
             }
-        } else if (r > 1.0f) {
-            // The same sums over history and input side by side, whatever the call sizes.
-            for (int i = 0; i <= length; ++i) {
-                const int n = i + first;
-                joined[i] = (n < 0) ? history[std::max(taps + n, 0)] : in[n];
-            }
-            value = mp3enc_resample_dot(joined, row, taps);
         } else {
             for (int i = 0; i <= length; ++i) {
                 const int n = i + first;
@@ -209,13 +263,7 @@ int mp3enc_resample(Mp3EncoderConfig* c, int16_t* out, int wanted, const int16_t
     int consumed = std::min(count, length + j - half);
     consumed = std::max(consumed, 0);
     s->input_time[channel] = time + static_cast<float>(consumed) - static_cast<float>(k) * r;
-    int16_t* hist = s->history[channel];
-    if (consumed >= taps) {
-        std::memcpy(hist, in + consumed - taps, static_cast<size_t>(taps) * sizeof(int16_t));
-    } else if (consumed > 0) {
-        std::memmove(hist, hist + consumed, static_cast<size_t>(taps - consumed) * sizeof(int16_t));
-        std::memcpy(hist + taps - consumed, in, static_cast<size_t>(consumed) * sizeof(int16_t));
-    }
+    keep_history(s->history[channel], taps, in, consumed);
     *used = consumed;
     return k;
 }

@@ -98,7 +98,7 @@ TEST(Mp3Resampler, LoudInputIsClampedNotWrapped) {
     int used = 0;
     // Output sample k lies at input sample 2k - time: the filter's look-ahead left input of the priming
     // call unconsumed.
-    const double time = c->state->input_time[0];
+    const double time = c->state->down_time[0];
     const int produced = mp3enc_resample(c, out.data(), 576, square.data(), 1152, 0, &used);
     ASSERT_GT(produced, 400);
     for (int k = 0; k < produced; ++k) {
@@ -176,6 +176,26 @@ TEST(Mp3Resampler, DownSamplingPassesItsBandAndFoldsNothingBack) {
         } else {
             EXPECT_LT(all.dbfs, input_dbfs - 60) << "strongest at " << all.hz << " Hz";
         }
+    }
+}
+
+TEST(Mp3Resampler, TimeKeepsStepAtRatiosThatAreNoInteger) {
+    // 44.1 kHz to 16 kHz (48 kbit/s) and to 32 kHz (96 kbit/s): output instants that wander by a
+    // ten-thousandth of a sample already leave a 1 kHz tone only about 58 dB above its error.
+    for (int kbps : {48, 96}) {
+        SCOPED_TRACE(kbps);
+        const Encoded e = encode(sine(44100, 2, 4.0, 1000, 16000), 2, 44100, kbps);
+        const Decoded d = decode_mpg123(e.bytes);
+        if (!d.available) {
+            GTEST_SKIP() << "libmpg123 is not part of this build";
+        }
+        ASSERT_EQ(d.errors, 0) << d.first_error;
+        const std::vector<int16_t> y = channel_of(d.pcm, 2, 0);
+        const std::vector<int16_t> x = sine(e.output_rate, 1, 4.0, 1000, 16000);
+        const size_t from = static_cast<size_t>(e.output_rate) / 2;
+        const size_t to = x.size() - static_cast<size_t>(e.output_rate) / 2;
+        const int delay = best_delay(x, y, 1300, from, from + 4000);
+        EXPECT_GT(snr_db(x, y, delay, from, to), 66.0);
     }
 }
 
