@@ -173,11 +173,9 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
     int h = j;  // start of the stretch whose gain is not fixed yet
     while (j < w.limit) {
         // The half-wave's end, then its loudest frame before the limit (the first of equals).
-        const int* samples = w.channel_data(channel);
-        int m = first_crossing(samples, j + 1, w.frames);
-        const int last = std::min(m, w.limit) - 1;
-        const int loudest = loudest_magnitude(samples, j, last);
-        const int o = first_louder(samples, j, last, loudest - 1);
+        const HalfWave wave = scan_half_wave(w.channel_data(channel), j, w.frames, w.limit);
+        int m = wave.end;
+        const int o = wave.loudest_at;
         if (m == w.frames && !w.flush) {
             break;
         }

@@ -36,12 +36,19 @@ int last_louder_plain(const int* x, int from, int to, int v) {
     return l;
 }
 
-int loudest_magnitude_plain(const int* x, int from, int to) {
-    int loudest = 0;
-    for (int l = from; l <= to; ++l) {
-        loudest = std::max(loudest, std::abs(x[l]));
+HalfWave scan_half_wave_plain(const int* x, int from, int frames, int limit) {
+    HalfWave wave;
+    wave.end = first_crossing_plain(x, from + 1, frames);
+    const int last = std::min(wave.end, limit) - 1;
+    int loudest = std::abs(x[from]);
+    wave.loudest_at = from;
+    for (int l = from + 1; l <= last; ++l) {
+        if (std::abs(x[l]) > loudest) {
+            loudest = std::abs(x[l]);
+            wave.loudest_at = l;
+        }
     }
-    return loudest;
+    return wave;
 }
 
 #if TLX_SAMPLE_SEARCH_SSE2
@@ -99,22 +106,57 @@ int last_louder(const int* x, int from, int to, int v) {
     }
     return last_louder_plain(x, from, l, v);
 }
-int loudest_magnitude(const int* x, int from, int to) {
-    __m128i loudest = _mm_setzero_si128();
-    int l = from;
-    for (; l + 3 <= to; l += 4) {
-        const __m128i m = magnitudes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + l)));
-        const __m128i greater = _mm_cmpgt_epi32(m, loudest);
-        loudest = _mm_or_si128(_mm_and_si128(greater, m), _mm_andnot_si128(greater, loudest));
+// Four frames a step while no crossing and no limit falls inside the step: each lane keeps its largest
+// magnitude and the first frame of it; the lanes are then joined (the first frame among equals), and the
+// step that holds the crossing or the limit finishes one frame at a time.
+HalfWave scan_half_wave(const int* x, int from, int frames, int limit) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lane_loudest = _mm_set1_epi32(-1);
+    __m128i lane_at = _mm_set1_epi32(from);
+    __m128i at = _mm_setr_epi32(from + 1, from + 2, from + 3, from + 4);
+    const __m128i four = _mm_set1_epi32(4);
+    int i = from + 1;
+    for (; i + 4 <= frames && i + 4 <= limit; i += 4, at = _mm_add_epi32(at, four)) {
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i - 1));
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        const __m128i zeros = _mm_or_si128(_mm_cmpeq_epi32(before, zero), _mm_cmpeq_epi32(now, zero));
+        const __m128i signs = _mm_srai_epi32(_mm_xor_si128(before, now), 31);
+        if (mask_of(_mm_or_si128(zeros, signs)) != 0) {
+            break;
+        }
+        const __m128i m = magnitudes(now);
+        const __m128i greater = _mm_cmpgt_epi32(m, lane_loudest);
+        lane_loudest = _mm_or_si128(_mm_and_si128(greater, m), _mm_andnot_si128(greater, lane_loudest));
+        lane_at = _mm_or_si128(_mm_and_si128(greater, at), _mm_andnot_si128(greater, lane_at));
     }
-    alignas(16) int lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), loudest);
-    const int rest = loudest_magnitude_plain(x, l, to);
-    return std::max(std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3])), rest);
+    alignas(16) int values[4];
+    alignas(16) int frames_of[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), lane_loudest);
+    _mm_store_si128(reinterpret_cast<__m128i*>(frames_of), lane_at);
+    int loudest = std::abs(x[from]);
+    HalfWave wave;
+    wave.loudest_at = from;
+    for (int k = 0; k < 4; ++k) {
+        if (values[k] > loudest || (values[k] == loudest && frames_of[k] < wave.loudest_at)) {
+            loudest = values[k];
+            wave.loudest_at = frames_of[k];
+        }
+    }
+    for (; i < frames; ++i) {
+        if (crosses(x[i - 1], x[i])) {
+            break;
+        }
+        if (i < limit && std::abs(x[i]) > loudest) {
+            loudest = std::abs(x[i]);
+            wave.loudest_at = i;
+        }
+    }
+    wave.end = i;
+    return wave;
 }
 #else
-int loudest_magnitude(const int* x, int from, int to) {
-    return loudest_magnitude_plain(x, from, to);
+HalfWave scan_half_wave(const int* x, int from, int frames, int limit) {
+    return scan_half_wave_plain(x, from, frames, limit);
 }
 
 int first_crossing(const int* x, int from, int end) {

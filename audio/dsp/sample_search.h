@@ -21,8 +21,13 @@ int first_louder_plain(const int* x, int from, int to, int v);
 int last_louder(const int* x, int from, int to, int v);
 int last_louder_plain(const int* x, int from, int to, int v);
 
-// The largest |x[l]| for l in [from, to], or 0 for an empty range.
-int loudest_magnitude(const int* x, int from, int to);
-int loudest_magnitude_plain(const int* x, int from, int to);
+// One half-wave from `from` (from < limit, from < frames): its end (first_crossing from from + 1 up to
+// frames) and the first frame of its largest magnitude among those before the limit, in one pass.
+struct HalfWave {
+    int end = 0;
+    int loudest_at = 0;
+};
+HalfWave scan_half_wave(const int* x, int from, int frames, int limit);
+HalfWave scan_half_wave_plain(const int* x, int from, int frames, int limit);
 
 }  // namespace audio

@@ -30,8 +30,13 @@ TEST(SampleSearch, FastFormsFindWhatThePlainOnesFind) {
                           audio::first_louder_plain(x.data(), from, end, v));
                 ASSERT_EQ(audio::last_louder(x.data(), from, end, v),
                           audio::last_louder_plain(x.data(), from, end, v));
-                ASSERT_EQ(audio::loudest_magnitude(x.data(), from, end),
-                          audio::loudest_magnitude_plain(x.data(), from, end));
+                for (int limit : {from + 1, (from + end) / 2 + 1, end}) {
+                    const audio::HalfWave fast = audio::scan_half_wave(x.data(), from, end, limit);
+                    const audio::HalfWave plain = audio::scan_half_wave_plain(x.data(), from, end, limit);
+                    ASSERT_EQ(fast.end, plain.end) << trial << " " << from << " " << end << " " << limit;
+                    ASSERT_EQ(fast.loudest_at, plain.loudest_at)
+                        << trial << " " << from << " " << end << " " << limit;
+                }
             }
         }
     }
