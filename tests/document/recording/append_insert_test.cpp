@@ -98,9 +98,10 @@ TEST_F(AppendInsertTest, InsertMergesTheRecordingAndTheMarks) {
     ASSERT_TRUE(document().record_insert(device::decode_file_name(path), p));
     EXPECT_EQ(document().get_title(), L"insert1.tmp for memo.wav");
     record_for(400);
-    const int32_t r = document().get_record_position();
-    ASSERT_GT(r, 0);
     document().add_bookmark();
+    ASSERT_EQ(document().bookmarks().mark_count(), 1);
+    const int32_t r = document().bookmarks().mark(0).position;
+    ASSERT_GT(r, 0);
     record_for(400);
     ASSERT_TRUE(document().stop(nullptr));
     const int32_t n = static_cast<int32_t>(recording.size());
