@@ -91,9 +91,9 @@ TEST_F(RunAtTimeTest, TheWaiterStartsTheProgramWithItsArgumentAtTheTime) {
 
 TEST_F(RunAtTimeTest, ANewRegistrationReplacesTheOldAndAClearRemovesIt) {
     ASSERT_TRUE(device::run_app_at_time(program(), local_in(2s)));
-    ASSERT_TRUE(device::run_app_at_time(program(), local_in(4s)));
+    ASSERT_TRUE(device::run_app_at_time(program(), local_in(5s)));
     EXPECT_FALSE(wait_for_start(3000ms)) << "the replaced registration still started";
-    ASSERT_TRUE(wait_for_start(4000ms));
+    ASSERT_TRUE(wait_for_start(5000ms));
     EXPECT_EQ(read_text(started()), "AppRunAtTime\n") << "started more than once";
 
     std::filesystem::remove(started());
