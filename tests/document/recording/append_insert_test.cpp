@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "document/bookmarks/bookmark_list.h"
+#include "document/chains/create_play_chain.h"
 #include "document/helpers/file_names.h"
 #include "foundation/file_info.h"
 #include "tests/document/recording_fixture.h"
@@ -120,8 +121,26 @@ TEST_F(AppendInsertTest, InsertMergesTheRecordingAndTheMarks) {
     EXPECT_EQ(document().get_record_file(), L"");
 }
 
-TEST_F(AppendInsertTest, InsertAtThePlayPositionNeedsPlayback) {
+// The played file and its reader's position are taken before the insert's stop ends playback.
+TEST_F(AppendInsertTest, InsertAtThePlayPositionTakesThePlayedFile) {
     EXPECT_FALSE(document().record_insert_at_play_position());
+    const std::string path = m_home.documents() + "/memo.wav";
+    const Bytes target = make_target(path, 2 * kRate, {});
+    document().set_playlist(m_home.wdocuments(), items({device::decode_file_name(path)}), 0, false);
+    ASSERT_TRUE(document().play_item(0));
+    run(400);
+    const int32_t position = document().play_chain()->get_reader()->get_position();
+    ASSERT_GT(position, 0);
+    const Bytes recording = testing_support::to_bytes(testing_support::test_signal(kRate / 4, 1, kRate, 9));
+    m_backend->supply_capture(recording);
+    ASSERT_TRUE(document().record_insert_at_play_position());
+    EXPECT_FALSE(document().is_playing());
+    EXPECT_EQ(document().get_title(), L"insert1.tmp for memo.wav");
+    record_for(500);
+    document().stop(nullptr);
+    EXPECT_EQ(testing_support::find_chunk(testing_support::read_file(path), "data"),
+              joined({slice(target, 0, size_t(position)), recording,
+                      slice(target, size_t(position), target.size())}));
 }
 
 // The merged file does not fit on the volume: the target, its marks and the recording stay.
@@ -146,6 +165,58 @@ TEST_F(AppendInsertTest, AFailedMergeKeepsTheUsersFileWhole) {
     EXPECT_EQ(testing_support::read_file(path), file_before);
     EXPECT_EQ(testing_support::read_file(path + ".bm"), marks_before);
     EXPECT_EQ(names_in(volume), (std::vector<std::string>{"insert1.tmp", "memo.wav", "memo.wav.bm"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The coded formats merge in their own units: GSM and MS ADPCM blocks, MP3 frames (byte offsets).
+TEST_F(AppendInsertTest, InsertIntoCodedFilesCopiesWholeUnits) {
+    struct Case {
+        const wchar_t* codec;
+        int rate;
+        int bit_rate;
+    };
+    for (const Case& c :
+         {Case{L"GSM", 8000, 13000}, Case{L"ADPCM", 22050, 88000}, Case{L"mp3", 22050, 32000}}) {
+        SCOPED_TRACE(device::encode_file_name(c.codec));
+        use_format(c.codec, c.rate, c.bit_rate);
+        m_backend->supply_capture(
+            testing_support::to_bytes(testing_support::test_signal(c.rate, 1, c.rate, 7)));
+        ASSERT_TRUE(document().record(m_home.wdocuments()));
+        const std::wstring target = document().get_record_file();
+        record_for(1300);
+        document().stop(nullptr);
+        auto before = create_play_chain(target, nullptr);
+        ASSERT_TRUE(before);
+        const int length = before->get_reader()->get_length();
+        before->get_reader()->seek_seconds(0.5);
+        const int position = before->get_reader()->get_position();
+        before.reset();
+
+        m_backend->supply_capture(
+            testing_support::to_bytes(testing_support::test_signal(c.rate / 2, 1, c.rate, 8)));
+        ASSERT_TRUE(document().record_insert(target, position));
+        record_for(800);
+        document().stop(nullptr);
+        auto after = create_play_chain(target, nullptr);
+        ASSERT_TRUE(after);
+        EXPECT_GT(after->get_reader()->get_length(), length);
+        EXPECT_NEAR(after->get_reader()->get_length_seconds(), 1.5, 0.2);
+        const BookmarkList marks(bookmark_file_name(target));
+        ASSERT_EQ(marks.mark_count(), 2);
+        // MP3 inserts at the first frame boundary from the position on.
+        EXPECT_GE(marks.mark(0).position, position);
+        EXPECT_LT(marks.mark(0).position, position + 200);
+        const std::vector<std::string> names = names_in(m_home.documents());
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& n) { return n.rfind("insert", 0) == 0; }),
+                  0);
+        after.reset();
+        FileInfo(target).remove();
+        FileInfo(bookmark_file_name(target)).remove();
+    }
 }
 
 }  // namespace
