@@ -180,9 +180,9 @@ bool Form::on_keydown(Key key) {
     if (Container::on_keydown(key)) {
         return true;
     }
-    ControlButtonBase* button = key == KEY_ESCAPE  ? m_cancel_button
-                                : key == KEY_ENTER ? m_default_button
-                                                   : nullptr;
+    PressableButton* button = key == KEY_ESCAPE  ? m_cancel_button
+                              : key == KEY_ENTER ? m_default_button
+                                                 : nullptr;
     if (button == nullptr) {
         return false;
     }
@@ -194,9 +194,9 @@ bool Form::on_keyup(Key key) {
     if (Container::on_keyup(key)) {
         return true;
     }
-    ControlButtonBase* button = key == KEY_ESCAPE  ? m_cancel_button
-                                : key == KEY_ENTER ? m_default_button
-                                                   : nullptr;
+    PressableButton* button = key == KEY_ESCAPE  ? m_cancel_button
+                              : key == KEY_ENTER ? m_default_button
+                                                 : nullptr;
     if (button == nullptr) {
         return false;
     }
