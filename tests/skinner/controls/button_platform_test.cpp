@@ -14,8 +14,8 @@ class ButtonPlatformTest : public FormFixture {
     void SetUp() override {
         FormFixture::SetUp();
         add_control_pictures(m_files);
-        m_properties = std::make_unique<Properties>(
-            load_test_skin(kControlsSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}));
+        m_properties = std::make_unique<Properties>(load_test_skin(
+            kControlsSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}));
         m_form = std::make_unique<Form>(nullptr, m_properties.get(), L"Buttons", &m_recorder);
         m_form->show(true);
         settle();
