@@ -24,6 +24,7 @@ void ComboDropDownList::read_properties() {
     m_border_min = get_point_property(L"BorderMin", {0, 0});
     m_border_max = get_point_property(L"BorderMax", m_border_min);
     m_indent = get_scaled_integer_property(L"Indent", 0);
+    m_background = get_picture_property(L"Normal", Picture());
     m_styles[0] = Style(*this, L"ItemNormal");
     m_styles[1] = Style(*this, L"ItemSelection", &m_styles[0]);
     m_styles[2] = Style(*this, L"ItemHighlight", &m_styles[0]);
@@ -86,6 +87,7 @@ void ComboDropDownList::paint(Canvas& canvas, Point clip_origin, Point clip_size
     const Point position = get_position();
     const Point size = get_size();
     canvas.push_clip(position, size);
+    m_background.draw(canvas, position, size);
     const int count = m_model->get_item_count();
     for (int row = m_first, y = position.y; row < count && y < position.y + size.y;
          ++row, y += m_row_height) {

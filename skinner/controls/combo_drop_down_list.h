@@ -1,5 +1,6 @@
 #pragma once
-// The list inside a combo box's drop-down: one column of rows of "ItemHeight" painted by the combo box
+// The list inside a combo box's drop-down: over its "Normal" picture, one column of rows of "ItemHeight"
+// painted by the combo box
 // (its item model), the current row drawn selected and the row under the pen highlighted, with the
 // item styles "ItemNormal", "ItemSelection", "ItemHighlight" and "ItemSelectionHighlight", and
 // "BorderMin", "BorderMax" and "Indent" for the painters' text box.
@@ -66,7 +67,8 @@ class ComboDropDownList : public Control {
     Point m_border_min;
     Point m_border_max;
     int m_indent = 0;
-    Style m_styles[4];  // normal, selection, highlight, selection and highlight
+    Picture m_background;  // "Normal": under the rows
+    Style m_styles[4];     // normal, selection, highlight, selection and highlight
     int m_first = 0;
     int m_hover = -1;
     int m_pressed = -1;

@@ -125,6 +125,7 @@ void ControlTab::Grid::refresh_properties() {
 }
 
 void ControlTab::Grid::read_properties() {
+    m_background = get_picture_property(L"Normal", Picture());
     m_styles[0] = Style(*this, L"ItemNormal");
     m_styles[1] = Style(*this, L"ItemSelection", &m_styles[0]);
     m_styles[2] = Style(*this, L"ItemHighlight", &m_styles[0]);
@@ -208,6 +209,7 @@ void ControlTab::Grid::paint(Canvas& canvas, Point clip_origin, Point clip_size)
     const Point position = get_position();
     const Point size = get_size();
     canvas.push_clip(position, size);
+    m_background.draw(canvas, position, size);
     const auto& pages = m_tab->get_pages();
     int x = position.x - m_scroll;
     for (int i = 0; i < get_column_count(); ++i) {

@@ -4,8 +4,8 @@
 // plus "TextBorder" on each side. When the captions do not fit, two scroll buttons (the KINDs "KindMin"
 // and "KindMax", "ButtonWidth" wide) appear at the header's right end and scroll it by half its width.
 // The header is "HeaderHeight" high, at the top, or at the bottom with "Orientation" "BOTTOM"; its look
-// is the KIND "KindGrid" (item styles "ItemNormal", "ItemSelection", "ItemHighlight",
-// "ItemSelectionHighlight").
+// is the KIND "KindGrid" (its "Normal" picture under the columns, item styles "ItemNormal",
+// "ItemSelection", "ItemHighlight", "ItemSelectionHighlight").
 //
 // Showing a page hides the others. The first page registered is shown and focused; a tap on a header
 // column shows its page and focuses it; Left and Right that a page's children leave alone show the page
@@ -99,6 +99,7 @@ class ControlTab : public ControlTabBase {
         int m_scroll = 0;
         int m_hover = -1;
         int m_pressed = -1;
+        Picture m_background;  // "Normal": under the columns
         Style m_styles[4];
     };
 
