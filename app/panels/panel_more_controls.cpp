@@ -37,8 +37,12 @@ void PanelMoreControls::fill_combos() {
         for (const wchar_t* key : kLevelKeys) {
             items.push_back(translate(key));
         }
-        // An open list shows the new rows; the shown item follows at the next state notice.
-        if (skinner::ComboDropDownList* list = combo->get_dropdown_list()) {
+        // The selection stays, so nothing would show the shown item in the new language: show it here.
+        const int selected = combo->get_selected_index();
+        if (selected >= 0 && selected < combo->get_item_count()) {
+            combo->get_frame().set_text(items[static_cast<size_t>(selected)]);
+        }
+        if (skinner::ComboDropDownList* list = combo->get_dropdown_list()) {  // an open list: new rows
             list->relayout();
             list->invalidate();
         }
