@@ -92,6 +92,11 @@ void PanelMoreControls::on_click(skinner::Control* source, const skinner::Button
 
 void PanelMoreControls::on_dropdown_closed(skinner::Control* source) {
     Document& document = *Document::instance();
+    // A list closed before any level was shown has nothing selected: there is no level to store.
+    const auto* combo = dynamic_cast<const skinner::ControlComboBoxStringReadonly*>(source);
+    if (combo == nullptr || combo->get_selected_index() < 0) {
+        return;
+    }
     if (source == &m_noise) {
         document.set_noise(m_noise.get_selected_index());
     } else if (source == &m_limiter) {

@@ -56,6 +56,8 @@ TEST_F(PanelMoreControlsTest, ListsFollowTheSettingsAndWriteThemBack) {
     document().set_settings(s);
     PanelMoreControls panel(m_main.get(), L"PanelMoreControls");
     ASSERT_EQ(panel.noise().items(), (std::vector<std::wstring>{L"Off", L"Low", L"Medium", L"High"}));
+    panel.on_dropdown_closed(&panel.noise());  // closed before any level was shown: nothing to store
+    EXPECT_EQ(saved_settings().noise, 1);
     panel.notify(kPositionChanged);
     EXPECT_EQ(panel.noise().get_selected_index(), -1) << "only state notices move the lists";
     panel.notify(kStateChanged);
