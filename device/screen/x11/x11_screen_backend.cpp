@@ -370,7 +370,8 @@ void X11ScreenBackend::run_input() {
                 [[fallthrough]];
             default:
                 // Everything else is the person's input: the rules above the seam decide what it does.
-                if (const std::optional<RawInput> input = translate(event, m_x->delete_window, m_x->input_context)) {
+                if (const std::optional<RawInput> input =
+                        translate(event, m_x->delete_window, m_x->input_context)) {
                     deliver_raw_input(*input);
                 }
                 break;
