@@ -57,7 +57,10 @@ bool PendingFile::create(const std::wstring& target, uint64_t size, const std::w
     ::flock(m_fd, LOCK_EX);
     ::fchmod(m_fd, mode_of(mode_source));
     m_written = 0;
-    if (size > 0) {
+    m_reserved = size;
+    // A file that goes out in one write meets a full volume at that write, before any progress; only
+    // larger ones need the reservation to fail at once.
+    if (size > kUnreservedSize) {
         const int err = ::posix_fallocate(m_fd, 0, static_cast<off_t>(size));
         // File systems without reservation get the file as it grows; anything else (ENOSPC) fails now.
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
@@ -95,7 +98,8 @@ bool PendingFile::commit(Placing placing, bool sync) {
         set_last_error(error_code::invalid_handle);
         return false;
     }
-    if (::ftruncate(m_fd, static_cast<off_t>(m_written)) != 0) {
+    if (static_cast<uint64_t>(m_written) != m_reserved &&
+        ::ftruncate(m_fd, static_cast<off_t>(m_written)) != 0) {
         const int err = errno;
         abandon();
         return fail_errno(err);
@@ -147,6 +151,7 @@ void PendingFile::abandon() {
     }
     m_temp.clear();
     m_written = 0;
+    m_reserved = 0;
 }
 
 }  // namespace device

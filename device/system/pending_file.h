@@ -21,7 +21,7 @@ class PendingFile {
     PendingFile& operator=(const PendingFile&) = delete;
 
     // Makes the temporary file beside `target` with the permission bits of `mode_source` (the usual
-    // 0666 less the umask when that cannot be read) and reserves `size` bytes.
+    // 0666 less the umask when that cannot be read) and reserves `size` bytes (above kUnreservedSize).
     bool create(const std::wstring& target, uint64_t size, const std::wstring& mode_source);
     // True only when all `n` bytes were written.
     bool write_all(const void* data, int64_t n);
@@ -39,9 +39,13 @@ class PendingFile {
     // The temporary file's path in the file system's bytes (empty when none is held).
     const std::string& temporary_path() const { return m_temp; }
 
+    // Sizes up to this are not reserved ahead (see create).
+    static constexpr uint64_t kUnreservedSize = 64 * 1024;
+
   private:
     int m_fd = -1;
     int64_t m_written = 0;
+    uint64_t m_reserved = 0;
     std::string m_temp;
     std::string m_target;
 };
