@@ -2,6 +2,7 @@
 // against cp in the same run: one large file, and a tree of many small files. The progress form pumps and
 // repaints at most every 40 ms, so the large copy should run at cp's speed (goal: at least 0.9 of it).
 // Run on a Release build from the build tree: bench_file_copy [megabytes=1024] [files=10000] [folder]
+// [rounds=5]; each figure is the best of the rounds, cp and ours taking turns.
 // The folder (default: the current one) must have room for about three times the data.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
     const int files = argc > 2 ? std::atoi(argv[2]) : 10000;
     const fs::path base = argc > 3 ? fs::path(argv[3]) : fs::current_path();
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
     const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
     const fs::path work = base / ("bench-file-copy-" + std::to_string(::getpid()));
     fs::create_directories(work / "home");
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
 
     Result big, tree;
     int pumps = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         fs::remove_all(work / "out");
         fs::create_directories(work / "out/cp");
         fs::create_directories(work / "out/ours");

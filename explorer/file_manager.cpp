@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/system/file_handle.h"
 #include "device/system/file_identity.h"
 #include "device/system/pending_file.h"
 #include "device/system/replacing_move.h"
 #include "explorer/manager_calculator.h"
 #include "explorer/manager_finder.h"
 #include "foundation/clamp.h"
-#include "foundation/file.h"
 #include "foundation/file_info.h"
 #include "foundation/path_macros.h"
 #include "foundation/path_text.h"
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int64_t kFolderWork = 1000;
-constexpr int kChunk = 32768;
 
 std::wstring disk(const std::wstring& path) {
     return without_trailing_slash(expand_path_macros(path));
@@ -170,8 +169,8 @@ bool FileManager::remove_folder(const std::wstring& path) {
 bool FileManager::copy_file_data(const std::wstring& source, const std::wstring& target, bool replace,
                                  bool& cancelled) {
     cancelled = false;
-    os::File from(source, 0);
-    if (from.has_error()) {
+    device::FileHandle from;
+    if (!from.open(disk(source), device::FileOpenMode::Read)) {
         return false;
     }
     const int64_t size = from.size();
@@ -180,12 +179,11 @@ bool FileManager::copy_file_data(const std::wstring& source, const std::wstring&
     if (size < 0 || !to.create(disk(target), static_cast<uint64_t>(size), disk(source))) {
         return false;
     }
-    std::vector<char> buffer(kChunk);
     bool failed = false;
     for (int64_t position = 0; position < size;) {
-        const int n = static_cast<int>(std::min<int64_t>(size - position, kChunk));
-        // A short read (an I/O error, or a file shrinking under us) must not be written as stale bytes.
-        if (from.read(buffer.data(), n) != n || !to.write_all(buffer.data(), n)) {
+        const int64_t n = std::min<int64_t>(size - position, kCopyChunk);
+        // A short read (an I/O error, or a file shrinking under us) is an error, never stale bytes.
+        if (!to.append_from(from.descriptor(), n)) {
             failed = true;
             break;
         }

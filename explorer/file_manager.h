@@ -21,6 +21,10 @@
 
 class FileManager {
   public:
+    // A copy reports its progress once per chunk of this many bytes: small enough that Cancel answers
+    // at once even on a slow card, large enough that the kernel copies at the disk's speed.
+    static constexpr int64_t kCopyChunk = 256 * 1024;
+
     FileManager() = default;
     FileManager(const FileManager&) = delete;
     FileManager& operator=(const FileManager&) = delete;

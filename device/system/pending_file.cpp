@@ -93,6 +93,46 @@ bool PendingFile::write_all(const void* data, int64_t n) {
     return true;
 }
 
+bool PendingFile::append_from(int source_fd, int64_t n) {
+    if (m_fd < 0) {
+        set_last_error(error_code::invalid_handle);
+        return false;
+    }
+    while (n > 0 && m_in_kernel) {
+        const ssize_t moved = ::copy_file_range(source_fd, nullptr, m_fd, nullptr, static_cast<size_t>(n), 0);
+        if (moved > 0) {
+            n -= moved;
+            m_written += moved;
+            continue;
+        }
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            m_in_kernel = false;  // not between these file systems: the buffer below does it
+            break;
+        }
+        return fail_errno(moved < 0 ? errno : EIO);  // 0: the source ended before its size
+    }
+    char buffer[65536];
+    while (n > 0) {
+        const ssize_t want =
+            n < static_cast<int64_t>(sizeof buffer) ? static_cast<ssize_t>(n) : sizeof buffer;
+        const ssize_t got = ::read(source_fd, buffer, static_cast<size_t>(want));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return fail_errno(got < 0 ? errno : EIO);
+        }
+        if (!write_all(buffer, got)) {
+            return false;
+        }
+        n -= got;
+    }
+    return true;
+}
+
 bool PendingFile::commit(Placing placing, bool sync) {
     if (m_fd < 0) {
         set_last_error(error_code::invalid_handle);

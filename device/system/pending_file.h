@@ -25,6 +25,10 @@ class PendingFile {
     bool create(const std::wstring& target, uint64_t size, const std::wstring& mode_source);
     // True only when all `n` bytes were written.
     bool write_all(const void* data, int64_t n);
+    // The next `n` bytes of the open file `source_fd` (from its position) appended, in the kernel where
+    // it can (copy_file_range), else through a buffer. True only when all `n` bytes came and went: a
+    // source that ends early or fails is an error, never a file padded with stale bytes.
+    bool append_from(int source_fd, int64_t n);
 
     enum class Placing {
         NeverReplace,  // fails with already_exists when the target exists meanwhile
@@ -46,6 +50,7 @@ class PendingFile {
     int m_fd = -1;
     int64_t m_written = 0;
     uint64_t m_reserved = 0;
+    bool m_in_kernel = true;
     std::string m_temp;
     std::string m_target;
 };

@@ -74,18 +74,22 @@ TEST(ListOperations, TheTotalFractionRisesAndStaysBelowOneUntilTheEnd) {
 
 TEST(ListOperations, ProgressComesPerChunkOfTheFile) {
     Trees trees;
-    trees.file("src/big", bytes(100000, 'x'));
+    constexpr int64_t chunk = FileManager::kCopyChunk;
+    const int64_t size = 3 * chunk + 1000;
+    trees.file("src/big", bytes(static_cast<size_t>(size), 'x'));
     trees.folder("dst");
     ScriptedManager engine;
     ASSERT_TRUE(engine.copy({trees.wat("src/big")}, trees.wat("dst")));
+    EXPECT_TRUE(cmp(trees.at("src/big"), trees.at("dst/big")));
     std::vector<double> fractions;
     for (const auto& p : engine.progress) {
         if (p.path == trees.wat("src/big")) {
             fractions.push_back(p.file);
         }
     }
-    // Start, four chunks of 32768 bytes (the last one short), end.
-    const std::vector<double> expected{0.0, 32768 / 100000.0, 65536 / 100000.0, 98304 / 100000.0, 1.0, 1.0};
+    // Start, four chunks (the last one short), end.
+    const double s = static_cast<double>(size);
+    const std::vector<double> expected{0.0, chunk / s, 2 * chunk / s, 3 * chunk / s, 1.0, 1.0};
     ASSERT_EQ(fractions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_DOUBLE_EQ(fractions[i], expected[i]) << i;
