@@ -70,7 +70,10 @@ void write_file(const fs::path& path, size_t bytes, unsigned salt) {
 struct Result {
     double cp = 1e9;
     double ours = 1e9;
+    double bare = 1e9;  // the engine alone, no form
 };
+
+struct BareEngine : FileManager {};
 
 }  // namespace
 
@@ -124,6 +127,14 @@ int main(int argc, char** argv) {
             }
             big.ours = std::min(big.ours, seconds_since(start));
         }
+        {
+            fs::remove(work / "out/ours/big");
+            BareEngine engine;
+            const auto start = std::chrono::steady_clock::now();
+            engine.copy({device::decode_file_name((work / "big").string())},
+                        device::decode_file_name((work / "out/ours").string()));
+            big.bare = std::min(big.bare, seconds_since(start));
+        }
         tree.cp = std::min(tree.cp,
                            run_cp({"cp", "-r", (work / "tree").string(), (work / "out/cp/tree").string()}));
         {
@@ -142,6 +153,8 @@ int main(int argc, char** argv) {
     std::printf(
         "large file, %zu MB (best of %d):  cp %.3f s (%.0f MB/s)   ours %.3f s (%.0f MB/s)   ratio %.2f\n",
         megabytes, pumps, big.cp, mb / big.cp, big.ours, mb / big.ours, big.cp / big.ours);
+    std::printf("large file, engine alone:             %.3f s (%.0f MB/s)   ratio %.2f\n", big.bare,
+                mb / big.bare, big.cp / big.bare);
     std::printf("tree of %d files (best of %d):     cp -r %.3f s   ours %.3f s   ratio %.2f\n", files, pumps,
                 tree.cp, tree.ours, tree.cp / tree.ours);
     fs::remove_all(work);

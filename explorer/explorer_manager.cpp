@@ -132,6 +132,8 @@ bool ExplorerManager::move_file(const std::wstring& source, const std::wstring& 
 }
 
 bool ExplorerManager::rename(const std::wstring& path, const std::wstring& new_name) {
+    const std::wstring new_path = join_path(folder_of(without_trailing_slash(path)), new_name);
+    const bool replacing = FileInfo(new_path).exists();
     const bool result = FileManager::rename(path, new_name);
     // Decided by whether the item really took its new name, not by the result: a declined replacement
     // answers true as well, and must not move the bookmarks alone.
@@ -139,15 +141,14 @@ bool ExplorerManager::rename(const std::wstring& path, const std::wstring& new_n
         return result;
     }
     const std::wstring old_bookmarks = bookmark_file_name(without_trailing_slash(path));
-    const std::wstring new_bookmarks =
-        bookmark_file_name(join_path(folder_of(without_trailing_slash(path)), new_name));
+    const std::wstring new_bookmarks = bookmark_file_name(new_path);
     FileInfo old_info(old_bookmarks);
     if (old_info.exists() && !old_info.is_folder()) {
         old_info.set_read_only(false);
         // Replaces the bookmarks of a file that the rename replaced.
         device::move_entry_replacing(expand_path_macros(old_bookmarks), expand_path_macros(new_bookmarks));
-    } else if (is_plain_file(new_bookmarks)) {
-        FileInfo(new_bookmarks).remove();  // the replaced file's bookmarks went with it
+    } else if (replacing && is_plain_file(new_bookmarks)) {
+        FileInfo(new_bookmarks).remove();  // the replaced file's bookmarks go with it
     }
     return result;
 }

@@ -70,6 +70,10 @@ TEST_F(ExplorerOperations, ARenameOntoAnotherFileTakesItsPlaceWithTheRightBookma
     ASSERT_TRUE(manager.rename(trees.wat("src/a.wav"), L"b.wav"));
     EXPECT_EQ(trees.content("src/b.wav"), "audio a.wav");
     EXPECT_FALSE(trees.exists("src/b.wav.bm")) << "the replaced file's bookmarks went with it";
+    // A bookmark file that belongs to no file in the way is left alone.
+    trees.file("src/d.wav.bm", "someone's bookmarks");
+    ASSERT_TRUE(manager.rename(trees.wat("src/b.wav"), L"d.wav"));
+    EXPECT_EQ(trees.content("src/d.wav.bm"), "someone's bookmarks");
 }
 
 // Takes the place of the pen: the test taps Cancel from inside a progress report, on a manual clock that
