@@ -7,14 +7,13 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "device/base/diagnostics.h"
+#include "device/screen/raw_input.h"
 #include "device/screen/x11/x11_keys.h"
-#include "device/shell/shell.h"
-#include "device/window/input.h"
-#include "device/window/message_queue.h"
-#include "device/window/window.h"
 
 namespace device {
 
@@ -34,7 +33,7 @@ struct X11ScreenBackend::Connection {
 namespace {
 
 void log_x11(const char* what) {
-    std::fprintf(stderr, "x11: %s\n", what);
+    diagnostic(std::string("x11: ") + what);
 }
 
 // Errors of the MIT-SHM attach (a server on another machine) must not end the process.
@@ -44,16 +43,65 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-uint32_t character_of(XKeyEvent& event, KeySym& keysym) {
+// The text a key press typed: one Latin-1 character, or the character of a Unicode keysym.
+std::u32string text_of(XKeyEvent& event) {
     char text[8] = {};
+    KeySym keysym = 0;
     const int n = XLookupString(&event, text, sizeof text, &keysym, nullptr);
     if (n == 1) {
-        return static_cast<unsigned char>(text[0]);
+        return std::u32string(1, static_cast<unsigned char>(text[0]));
     }
     if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-        return static_cast<uint32_t>(keysym & 0x00FFFFFFUL);  // a Unicode keysym
+        return std::u32string(1, static_cast<char32_t>(keysym & 0x00FFFFFFUL));
     }
-    return 0;
+    return {};
+}
+
+// Buttons 1 and 3 are the pen (3: a tap-and-hold at once); 4 and 5 turn the wheel. Others are not ours.
+std::optional<PenButton> pen_button_of(unsigned button) {
+    if (button == Button1) {
+        return PenButton::Primary;
+    }
+    if (button == Button3) {
+        return PenButton::Secondary;
+    }
+    return std::nullopt;
+}
+
+// What an X event means to the device, if anything.
+std::optional<RawInput> translate(XEvent& event, Atom delete_window) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: {
+            const Point point{event.xbutton.x, event.xbutton.y};
+            if (event.type == ButtonPress &&
+                (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
+                return RawWheel{point, event.xbutton.button == Button4 ? 1 : -1};
+            }
+            const std::optional<PenButton> button = pen_button_of(event.xbutton.button);
+            if (!button) {
+                return std::nullopt;
+            }
+            return RawPen{event.type == ButtonPress ? PenAction::Down : PenAction::Up, point, *button};
+        }
+        case MotionNotify:
+            return RawPen{PenAction::Move, {event.xmotion.x, event.xmotion.y}, PenButton::Primary};
+        case KeyPress:
+        case KeyRelease: {
+            const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
+            if (event.type == KeyRelease) {
+                return RawKey{KeyAction::Up, vk, {}};
+            }
+            return RawKey{KeyAction::Down, vk, text_of(event.xkey)};
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
+                return RawCloseRequest{};
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -242,55 +290,16 @@ void X11ScreenBackend::run_input() {
                 XFlush(ev);
                 break;
             }
-            case ButtonPress:
-                if (event.xbutton.button == Button3) {
-                    // The right button: a tap-and-hold without the wait.
-                    mark_instant_gesture({event.xbutton.x, event.xbutton.y});
-                }
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Down, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case ButtonRelease:
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Up, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case MotionNotify:
-                deliver_pen(PenAction::Move, {event.xmotion.x, event.xmotion.y});
-                break;
-            case KeyPress:
-            case KeyRelease: {
-                KeySym keysym = 0;
-                const uint32_t character = character_of(event.xkey, keysym);
-                const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
-                if (vk == 0 && character == 0) {
-                    break;
-                }
-                if (event.type == KeyRelease) {
-                    if (vk != 0) {
-                        deliver_key(KeyAction::Up, vk, 0);
-                    }
-                } else if (vk != 0) {
-                    deliver_key(KeyAction::Down, vk, character);
-                } else {
-                    deliver_character(character);
-                }
-                break;
-            }
             case ClientMessage:
                 if (static_cast<Atom>(event.xclient.message_type) == m_x->stop) {
                     return;
                 }
-                if (static_cast<Atom>(event.xclient.data.l[0]) == m_x->delete_window) {
-                    // The close box: the active form decides (can_close).
-                    const WindowId active = get_foreground_window();
-                    if (active) {
-                        post_message(active, WM_CLOSE, 0, 0);
-                    }
-                }
-                break;
+                [[fallthrough]];
             default:
+                // Everything else is the person's input: the rules above the seam decide what it does.
+                if (const std::optional<RawInput> input = translate(event, m_x->delete_window)) {
+                    deliver_raw_input(*input);
+                }
                 break;
         }
     }
