@@ -8,5 +8,5 @@ build=${1:-$root/build}
 cmake --build "$build" --target explorer_forms_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_forms_tests" \
-  --gtest_filter='Every/Questions.*:ExplorerOperations.Cancel*' >/dev/null
+  --gtest_filter='Every/Questions.*:Both/Buttons.*:ExplorerOperations.Cancel*' >/dev/null
 echo "explorer screenshots in $root/docs/screenshots"
