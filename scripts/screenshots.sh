@@ -35,4 +35,6 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter
 # The main window's panels and deck controls, painted by their own code (headless).
 cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
+# Forms shot from headless runs.
+"$here/scripts/explorer-screenshots.sh" "$build"
 echo "screenshots in $out"
