@@ -36,6 +36,47 @@ inline std::string grid_skin() {
     point Position 10 200
     point Size 40 20
   end
+  control tree
+    point Position 10 20
+    point Size 200 100
+    int ItemHeight 20
+    int BranchWidth 20
+    string KindScroll ScrollV
+    string KindHScroll ScrollH
+    int ScrollWidth 10
+    picture Cross cells 4 0 8 4 stretch
+    picture Branch cells 8 0 12 4 stretch
+    picture Line cells 12 0 16 4 stretch
+    picture Space cells 16 0 20 4 stretch
+    picture Opened cells 20 0 24 4 stretch
+    picture Closed cells 24 0 28 4 stretch
+  end
+  control folders
+    point Position 10 20
+    point Size 200 100
+    int ItemHeight 20
+    int BranchWidth 10
+    int IconFolderWidth 12
+    string EditKind FolderEdit
+  end
+  control path
+    point Position 0 0
+    point Size 60 20
+    int Wrap 1
+    string HAlignment LEFT
+    font Normal "10 0 0 0 Tlx Test Boxes"
+    color Normal 0 0 160
+  end
+  control combo
+    point Position 10 130
+    point Size 120 20
+    string ButtonKind ComboButton
+    int ButtonWidth 20
+    string EditKind PathText
+    string TreeKind FolderTree
+    string DropdownForm FolderDrop
+    point DropdownSize 0 100
+  end
   control strings
     point Position 0 0
     point Size 100 60
@@ -46,6 +87,24 @@ inline std::string grid_skin() {
     font ItemNormal "10 0 0 0 Tlx Test Boxes"
     color ItemNormal 255 255 0
   end
+end
+form FolderDrop
+  point Size 120 100
+end
+kind FolderTree
+  point Position 0 0
+  point Size 120 100
+  int ItemHeight 20
+  int BranchWidth 10
+end
+kind FolderEdit
+  point Size 40 20
+end
+kind PathText
+  font Normal "10 0 0 0 Tlx Test Boxes"
+end
+kind ComboButton
+  picture Normal cells 4 0 8 4 stretch
 end
 )";
 }
