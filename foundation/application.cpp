@@ -10,6 +10,7 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/cursor.h"
 #include "device/ipc/remote_windows.h"
+#include "device/ipc/runtime_folder.h"
 #include "foundation/c_active_scheduler.h"
 #include "foundation/fatal.h"
 #include "foundation/log.h"
@@ -72,6 +73,9 @@ void Application::set_handover_timeout_ms(unsigned ms) {
 
 bool Application::check_single_instance(const std::wstring& command_line) {
     const std::string class_name = narrow(m_class_name);
+    if (const std::string problem = device::find_runtime_folder().problem; !problem.empty()) {
+        log() << L"Application::check_single_instance: " << device::decode_file_name(problem) << L"\n";
+    }
     if (!m_mutex.open(class_name)) {
         return false;
     }

@@ -8,7 +8,9 @@
 // The instance that wins the named mutex serves its window class to other processes (remote_windows.h)
 // once check_single_instance has found no other. A hand-over that gets no answer within the time-out
 // counts as found (the second start must not open a second window) and is reported by
-// `handover_timed_out`, so the program can end with a failure code instead of hanging.
+// `handover_timed_out`, so the program can end with a failure code instead of hanging. When the usual
+// runtime folder of locks and sockets had to be given up for another (device/ipc/runtime_folder.h), the
+// check says so in the log.
 // UI thread only.
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "skinner/controls/control_combo_box.h"
 
+#include "device/window/window.h"
 #include "foundation/log.h"
 #include "skinner/forms/message_loop.h"
 
@@ -75,8 +76,17 @@ void ControlComboBox::open_dropdown_window() {
     if (m_dropdown) {
         return;
     }
-    const Point size = dropdown_size();
+    Point size = dropdown_size();
     const Point origin = dropdown_origin();
+    // One that opens below past the screen's bottom is cut there: rows off the screen could not be
+    // tapped (the list scrolls to reach the rest).
+    if (const Form* form = get_form()) {
+        const int top_on_screen = device::client_to_screen(form->get_window(), {origin.x, origin.y}).y;
+        const int room = device::get_screen_size().height - top_on_screen;
+        if (room > 0 && size.y > room) {
+            size.y = room;
+        }
+    }
     os::log() << L"ControlComboBox::open_dropdown_window 1\n";
     m_dropdown = create_dropdown_form(origin, size);
     os::log() << L"ControlComboBox::open_dropdown_window 2\n";

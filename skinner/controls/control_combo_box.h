@@ -2,7 +2,8 @@
 // A combo box: an edit area (a control the derived class supplies) and a drop-down button, a panel of
 // both. The button opens a drop-down form (the skin form "DropdownForm", "DropdownSize" big; width 0 is
 // the combo box's width) below the combo box, or above it when it would run past the form's bottom and
-// there is room above; while it is open a nested message loop runs. Escape or Enter in it, a tap outside
+// there is room above (one that opens below past the screen's bottom is cut there); while it is open a
+// nested message loop runs. Escape or Enter in it, a tap outside
 // it or the button close it; the combo box then hears on_dropdown_closed and the form is deleted. Enter
 // on the combo box opens it. A close meant for another form while the drop-down is open does not end it.
 //

@@ -67,6 +67,9 @@ TEST_F(ButtonPlatformTest, ACaptionButtonIsTheTitleAndBordersAreNothing) {
     EXPECT_EQ(device::get_window_text(m_form->get_window()), L"Recorder");
     title.set_text(L"Player");
     EXPECT_EQ(device::get_window_text(m_form->get_window()), L"Player");
+    device::set_window_text(m_form->get_window(), L"Other");
+    title.set_text(L"Player");  // the caption it has: the implementation is not told again
+    EXPECT_EQ(device::get_window_text(m_form->get_window()), L"Other");
     EXPECT_FALSE(title.hit_test({110, 50}));
     ControlButton edge(m_form.get(), L"edge");
     EXPECT_FALSE(edge.hit_test({160, 50}));

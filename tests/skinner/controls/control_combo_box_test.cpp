@@ -140,6 +140,20 @@ TEST_F(ComboTest, DropDownOpensBelowOrAboveByTheRule) {
     EXPECT_TRUE(checked);
 }
 
+TEST_F(ComboTest, ADropDownBelowPastTheScreensBottomIsCutThere) {
+    ControlComboBoxStringReadonly tall(form.get(), L"cbTall");
+    tall.items() = {L"a", L"b"};
+    Point size;
+    script({[&] {
+        if (tall.is_dropped_down()) {
+            size = tall.get_dropdown_form()->get_size();
+        }
+        key(device::VK_ESCAPE);
+    }});
+    tall.open_dropdown_window();
+    EXPECT_EQ(size, (Point{120, 320 - (26 + 84)}));
+}
+
 TEST_F(ComboTest, EnterOpensKeysMoveAndEnterClosesWithOneNoticeAfterTheClose) {
     with_dropdown({
         [&] {

@@ -221,6 +221,10 @@ TEST_F(EditTest, ContextMenuEntriesFollowTheState) {
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(entries[4].text, L"Select All");
     }
+    // Apps opens it at the caret.
+    name->set_text(L"abc");
+    name->set_selection(1, 1);
+    EXPECT_EQ(offered_menu([&] { press(*name, KEY_APPS); }).size(), 5u);
     name->set_text(L"");
     const auto empty = offered_menu([&] { name->on_right_up(name->get_position(), false); });
     EXPECT_NE(empty[4].flags & device::MF_GRAYED, 0u);  // nothing to select

@@ -63,6 +63,21 @@ TEST_F(PanelTest, PenReachesTheInnerButtonAndItsClickReachesTheOwner) {
     EXPECT_EQ(m_owner.clicks, std::vector<std::wstring>{L"btn"});
 }
 
+TEST_F(PanelTest, AChildTakingTheFocusBringsItsPanelsFocusAlong) {
+    auto properties = skin();
+    Container form(nullptr, properties.get(), L"Gallery", 0, &m_owner);
+    form.create_template_controls();
+    form.set_active(true);
+    auto* panel = dynamic_cast<ControlPanel*>(form.get_children()[0]);
+    Control* button = panel->inner().find_control(L"btn");
+    button->set_focus();
+    EXPECT_EQ(form.get_focus_control(), panel);
+    EXPECT_EQ(panel->inner().get_focus_control(), button);
+    EXPECT_TRUE(button->has_focus()) << "the panel's focus activated its container";
+    form.set_focus_control(nullptr);
+    EXPECT_FALSE(button->has_focus());
+}
+
 TEST_F(PanelTest, MovingThePanelMovesItsChildren) {
     auto properties = skin();
     Container form(nullptr, properties.get(), L"Gallery", 0, &m_owner);
