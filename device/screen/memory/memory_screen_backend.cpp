@@ -27,6 +27,10 @@ void MemoryScreenBackend::pen_up(Point p) {
     deliver_pen(PenAction::Up, p);
 }
 
+void MemoryScreenBackend::wheel(Point p, int notches) {
+    deliver_wheel(p, notches);
+}
+
 void MemoryScreenBackend::tap(Point p) {
     pen_down(p);
     pen_up(p);

@@ -317,6 +317,11 @@ void X11ScreenBackend::run_input() {
                 break;
             }
             case ButtonPress:
+                if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
+                    // The wheel: a notch away from the user scrolls up.
+                    deliver_wheel({event.xbutton.x, event.xbutton.y}, event.xbutton.button == Button4 ? 1 : -1);
+                    break;
+                }
                 if (event.xbutton.button == Button3) {
                     // The right button: a tap-and-hold without the wait.
                     mark_instant_gesture({event.xbutton.x, event.xbutton.y});

@@ -291,3 +291,25 @@ TEST_F(GridTest, RowsOfNoHeightNeitherDivideByZeroNorPaintForever) {
 
 }  // namespace
 }  // namespace skinner::testing
+
+namespace skinner::testing {
+namespace {
+
+TEST_F(GridTest, WheelNotchesFromTheDeviceReachTheGridUnderThePen) {
+    TestGrid grid(m_form.get(), L"grid");
+    grid.rows = 40;
+    grid.refresh();
+    pump_messages();
+    device::MemoryScreenBackend::wheel(on_screen(*m_form, row_point(2)), -1);  // towards the user
+    pump_messages();
+    EXPECT_EQ(grid.get_first_visible_row(), 3);
+    device::MemoryScreenBackend::wheel(on_screen(*m_form, row_point(2)), 1);
+    pump_messages();
+    EXPECT_EQ(grid.get_first_visible_row(), 0);
+    device::MemoryScreenBackend::wheel(on_screen(*m_form, {230, 250}), -1);  // beside the grid
+    pump_messages();
+    EXPECT_EQ(grid.get_first_visible_row(), 0);
+}
+
+}  // namespace
+}  // namespace skinner::testing
