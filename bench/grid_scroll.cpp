@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
 
     skinc::Diagnostics diagnostics;
-    const auto compiled = skinc::compile_skin(skinc::parse_skin_source(kSource, "bench", diagnostics), diagnostics);
+    const auto compiled =
+        skinc::compile_skin(skinc::parse_skin_source(kSource, "bench", diagnostics), diagnostics);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "bench_grid_scroll.skin";
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(compiled.data.data(), 1, compiled.data.size(), out);
@@ -166,9 +167,10 @@ int main(int argc, char** argv) {
             repaint();
         }
         const double jump_ms = ms_since(start, repaints);
-        std::printf("%6d rows: a page down and repaint %.3f ms = %.1f x the copy; a jump to the end and "
-                    "repaint %.3f ms = %.1f x the copy\n",
-                    count, page_ms, page_ms / copy_ms, jump_ms, jump_ms / copy_ms);
+        std::printf(
+            "%6d rows: a page down and repaint %.3f ms = %.1f x the copy; a jump to the end and "
+            "repaint %.3f ms = %.1f x the copy\n",
+            count, page_ms, page_ms / copy_ms, jump_ms, jump_ms / copy_ms);
     }
     return 0;
 }
