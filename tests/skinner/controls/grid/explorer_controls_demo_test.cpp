@@ -38,9 +38,9 @@ TEST_F(ExplorerControlsDemo, Screenshots) {
     testing_support::TempDir dir;
     for (const char* name : {"Apps", "my Documents", "Recordings", "Recordings/2026", "Recordings/Interviews",
                              "Storage Card", "Storage Card/Music"}) {
-        std::filesystem::create_directories(dir.path() / name);
+        std::filesystem::create_directories(dir.path() / "Files" / name);
     }
-    const std::wstring root = device::decode_file_name(dir.path().string());
+    const std::wstring root = device::decode_file_name((dir.path() / "Files").string());
 
     AutoControlsInstalled autos;
     Form form(nullptr, m_properties.get(), L"TplExplorer", &owner);
