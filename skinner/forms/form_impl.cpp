@@ -59,7 +59,7 @@ FormImpl::FormImpl(Form* parent, bool popup, bool visible) : m_popup(popup) {
     const WindowId window = create_window(params);
     if (!window) {
         // A form without a window would hand a null window to every later call.
-        skin_fatal(L"the window of a form could not be created", "FormImpl::FormImpl");
+        report_fatal(L"FormImpl::FormImpl", L"the window of a form could not be created");
         return;
     }
     update_window(window);
