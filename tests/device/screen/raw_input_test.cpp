@@ -100,8 +100,9 @@ TEST_F(RawInputTest, WheelNotchesReachTheWindowUnderThePoint) {
     const auto delta = [](int notches) {
         return static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA))) << 16;
     };
-    EXPECT_EQ(seen({WM_MOUSEWHEEL}), (std::vector<Seen>{{w, WM_MOUSEWHEEL, delta(1), point_to_lparam({30, 40})},
-                                                         {w, WM_MOUSEWHEEL, delta(-2), point_to_lparam({30, 40})}}));
+    EXPECT_EQ(seen({WM_MOUSEWHEEL}),
+              (std::vector<Seen>{{w, WM_MOUSEWHEEL, delta(1), point_to_lparam({30, 40})},
+                                 {w, WM_MOUSEWHEEL, delta(-2), point_to_lparam({30, 40})}}));
 }
 
 }  // namespace
