@@ -25,6 +25,7 @@ struct ObexPeerScript {
     uint8_t refuse_code = 0xC3;
     bool stall_before_reading = false;  // accept, then read nothing
     bool stall_before_answer = false;   // read CONNECT, answer nothing
+    bool stall_puts = false;            // answer CONNECT, then answer no PUT
 };
 
 class ObexTestPeer {
@@ -119,7 +120,7 @@ class ObexTestPeer {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_packets.push_back(packet);
             }
-            if (m_script.stall_before_answer) {
+            if (m_script.stall_before_answer || (m_script.stall_puts && packet[0] != 0x80)) {
                 continue;
             }
             if (packet[0] == 0x80) {
