@@ -37,4 +37,5 @@ cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
 # Forms shot from headless runs.
 "$here/scripts/explorer-screenshots.sh" "$build"
+"$here/scripts/beam-screenshots.sh" "$build"
 echo "screenshots in $out"

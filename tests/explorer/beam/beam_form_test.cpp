@@ -69,7 +69,7 @@ TEST_F(BeamFormTest, NoDeviceShowsNoDevicesAfterTheSearchWithBeamDisabled) {
                            EXPECT_FALSE(form.beam_button().is_enabled());
                            EXPECT_TRUE(form.refresh_button().is_enabled());
                            EXPECT_EQ(form.state(), BeamForm::search_done);
-                           shoot("beam_no_devices");
+                           shoot("explorer-Beam-NoDevices-480x640");
                            tap(form, L"btnOk");
                        })});
     form.run_modal();
@@ -97,7 +97,7 @@ TEST_F(BeamFormTest, FirstDeviceIsChosenRefreshReplacesTheListAndTheFileArrives)
             wait_until([&] { return form.state() == BeamForm::list_shown; },
                        [&] {
                            EXPECT_EQ(form.device_list().items(), (std::vector<std::wstring>{L"Tablet"}));
-                           shoot("beam_devices");
+                           shoot("explorer-Beam-Devices-480x640");
                            tap(form, L"btnBeam");
                        })});
     form.run_modal();
@@ -118,7 +118,7 @@ TEST_F(BeamFormTest, ARefusedBeamShowsTheErrorFormOnceThenCloses) {
                     skinner::Form* error = skinner::Form::get_modal_form();
                     EXPECT_EQ(frame_text(*error, L"frmCaption"), L"Send failed");
                     EXPECT_EQ(frame_text(*error, L"frmMessage"), L"The file could not be sent.");
-                    shoot("beam_failed");
+                    shoot("explorer-Beam-Failed-480x640");
                     tap(*error, L"btnClose");
                 })});
     form.run_modal();
