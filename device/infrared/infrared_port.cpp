@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -23,6 +24,7 @@ namespace device {
 namespace {
 
 constexpr std::string_view obex_class = "OBEX";
+constexpr int unix_retry_ms = 20;
 constexpr std::string_view selector_attribute = "IrDA:TinyTP:LsapSel";
 
 bool is_loopback(const std::string& host) {
@@ -158,6 +160,17 @@ int InfraredSocket::ias_query(uint32_t device_id, std::string_view class_name, s
     return 0;
 }
 
+int InfraredSocket::wait_cancel(int timeout_ms) const {
+    pollfd cancel_event = {m_cancel_event, POLLIN, 0};
+    if (m_cancelled.load()) {
+        return ECANCELED;
+    }
+    if (poll(&cancel_event, 1, timeout_ms) > 0 || m_cancelled.load()) {
+        return ECANCELED;
+    }
+    return 0;
+}
+
 int InfraredSocket::wait(short events, int timeout_ms) const {
     pollfd fds[2] = {{m_socket.load(), events, 0}, {m_cancel_event, POLLIN, 0}};
     for (;;) {
@@ -223,11 +236,30 @@ int InfraredSocket::connect(uint32_t device_id, int32_t selector, int timeout_ms
     if (const int error = set_non_blocking(fd)) {
         return error;
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
-        return 0;
+    // A Unix socket whose backlog is full answers EAGAIN and must be asked again; TCP answers EINPROGRESS
+    // and reports the outcome when the socket turns writable.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    int result = 0;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+            return 0;
+        }
+        result = errno;
+        if (result == EINTR) {
+            continue;
+        }
+        if (result != EAGAIN || family != AF_UNIX) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return ETIMEDOUT;
+        }
+        if (const int error = wait_cancel(unix_retry_ms)) {
+            return error;
+        }
     }
-    if (errno != EINPROGRESS && errno != EAGAIN) {
-        return errno;
+    if (result != EINPROGRESS) {
+        return result;
     }
     if (const int error = wait(POLLOUT, timeout_ms)) {
         return error;

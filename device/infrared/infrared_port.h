@@ -63,6 +63,8 @@ class InfraredSocket {
     };
     const Peer* find(uint32_t device_id) const;
     int wait(short events, int timeout_ms) const;
+    // Pauses up to timeout_ms; ECANCELED when cancelled meanwhile, else 0.
+    int wait_cancel(int timeout_ms) const;
 
     std::string m_folder;
     std::vector<Peer> m_peers;

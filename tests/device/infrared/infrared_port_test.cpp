@@ -166,4 +166,34 @@ TEST_F(InfraredPortTest, NothingConnectsOnceCancelledAndTimeoutsEndWaits) {
     ::close(peer);
 }
 
+TEST_F(InfraredPortTest, AConnectWaitingOnAFullBacklogTimesOutOrIsCancelled) {
+    const int listener = unix_listener("busy");
+    listen(listener, 0);
+    // Fill the backlog with connections nobody accepts.
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/busy", folder.c_str());
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        waiting.push_back(fd);
+    }
+    device::InfraredSocket port(folder);
+    ASSERT_EQ(port.open(), 0);
+    std::vector<device::InfraredDevice> found;
+    ASSERT_EQ(port.enumerate(found), 0);
+    EXPECT_EQ(port.connect(found.at(0).device_id, 0, 100), ETIMEDOUT);
+
+    int error = 0;
+    std::thread worker([&] { error = port.connect(found.at(0).device_id, 0, 60000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    port.cancel();
+    worker.join();
+    EXPECT_EQ(error, ECANCELED);
+    for (int fd : waiting) {
+        ::close(fd);
+    }
+}
+
 }  // namespace
