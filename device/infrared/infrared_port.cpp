@@ -232,7 +232,10 @@ int InfraredSocket::connect(uint32_t device_id, int32_t selector, int timeout_ms
     if (fd < 0) {
         return errno;
     }
-    m_socket.store(fd);
+    {
+        std::lock_guard<std::mutex> lock(m_socket_mutex);
+        m_socket.store(fd);
+    }
     if (const int error = set_non_blocking(fd)) {
         return error;
     }
@@ -352,6 +355,7 @@ void InfraredSocket::cancel() {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_cancel_event, &one, sizeof one);
     }
+    std::lock_guard<std::mutex> lock(m_socket_mutex);  // the descriptor cannot be closed and reused meanwhile
     const int fd = m_socket.load();
     if (fd >= 0) {
         shutdown(fd, SHUT_RDWR);
@@ -359,6 +363,7 @@ void InfraredSocket::cancel() {
 }
 
 void InfraredSocket::close() {
+    std::lock_guard<std::mutex> lock(m_socket_mutex);
     const int fd = m_socket.exchange(-1);
     if (fd >= 0) {
         ::close(fd);

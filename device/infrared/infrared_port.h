@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,7 @@ class InfraredSocket {
     std::vector<Peer> m_peers;
     int m_cancel_event = -1;
     std::atomic<int> m_socket{-1};
+    std::mutex m_socket_mutex;  // installing and closing the descriptor against a concurrent cancel
     std::atomic<bool> m_cancelled{false};
 };
 
