@@ -23,7 +23,7 @@ preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqual
 preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
 preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
 for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags SelectFiles SelectFolder \
-            Properties Convert Beam TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
+            Properties Convert TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
             TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
