@@ -82,6 +82,19 @@ TEST_F(RegistryStore, KeysAreCreatedWithTheirParentsAndListedInNameOrder) {
     EXPECT_TRUE(device::registry_open_key(RegistryRoot::Users, L"", false));
 }
 
+TEST_F(RegistryStore, AKeyNameEndingInBlanksKeepsItsValues) {
+    EXPECT_TRUE(device::registry_set_value(RegistryRoot::CurrentUser, L"Software\\Keys ", L"A",
+                                           RegistryValue::dword(1)));
+    EXPECT_TRUE(device::registry_set_value(RegistryRoot::CurrentUser, L"Software\\Keys \\Sub", L"B",
+                                           RegistryValue::dword(2)));
+    // Each write reads the file again: the value must still be under "Keys ", and no key "Keys" appears.
+    EXPECT_EQ(device::registry_get_value(RegistryRoot::CurrentUser, L"Software\\Keys ", L"A"),
+              RegistryValue::dword(1));
+    EXPECT_FALSE(device::registry_get_value(RegistryRoot::CurrentUser, L"Software\\Keys", L"A"));
+    EXPECT_EQ(device::registry_sub_keys(RegistryRoot::CurrentUser, L"Software"),
+              (std::vector<std::wstring>{L"Keys "}));
+}
+
 TEST_F(RegistryStore, AHandEditCountsAtTheNextRead) {
     ASSERT_TRUE(device::registry_open_key(RegistryRoot::CurrentUser, L"Software\\WEXA", true));
     EXPECT_FALSE(device::registry_get_value(RegistryRoot::CurrentUser, L"Software\\WEXA", L"Log"));
