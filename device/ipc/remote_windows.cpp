@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/ipc/remote_request.h"
 #include "device/ipc/runtime_folder.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
@@ -25,20 +26,16 @@
 namespace device {
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x434C5854;  // "TXLC"
 // How long the serving side waits for a connected peer to hand over its whole request.
 constexpr int kPeerReadTimeoutMs = 5000;
 
-// One request on the wire (host byte order: both ends are on this machine).
-struct Request {
-    uint32_t magic = kRequestMagic;
-    uint32_t message = 0;
-    uint64_t wparam = 0;
-    int64_t lparam = 0;
-    uint64_t data = 0;  // dwData of WM_COPYDATA
-    uint32_t size = 0;  // payload bytes that follow
-    uint32_t reserved = 0;
-};
+using remote_detail::carries;
+using remote_detail::Deadline;
+using remote_detail::deadline_after;
+using remote_detail::read_fully;
+using remote_detail::Received;
+using remote_detail::Request;
+using remote_detail::write_fully;
 
 enum class ReplyStatus : uint32_t { Answered = 1, NoWindow = 2, Refused = 3 };
 
@@ -47,10 +44,6 @@ struct Reply {
     uint32_t reserved = 0;
     int64_t result = 0;
 };
-
-bool carries(uint32_t message) {
-    return message == WM_COPYDATA || (message >= WM_USER && message <= 0x7FFF);
-}
 
 std::string socket_path(const std::string& class_name) {
     const std::string folder = runtime_folder();
@@ -74,59 +67,6 @@ bool same_user(int fd) {
     ucred peer{};
     socklen_t length = sizeof peer;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
-}
-
-// Waits at most until the deadline for the whole buffer; false on time-out or end. Time-outs between
-// processes are real time even under a test's manual clock: they guard against a peer that hangs.
-using Deadline = std::chrono::steady_clock::time_point;
-
-Deadline deadline_after(uint32_t ms) {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-}
-
-bool read_fully(int fd, void* buffer, size_t size, Deadline deadline) {
-    auto* bytes = static_cast<char*>(buffer);
-    while (size > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        const ssize_t n = ::recv(fd, bytes, size, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool write_fully(int fd, const void* buffer, size_t size) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // The window a message for the class goes to: the first made (lowest id) top-level window of the class
@@ -166,15 +106,13 @@ void answer_one(Server& server, int fd) {
     reply.status = static_cast<uint32_t>(ReplyStatus::Refused);
     Request request;
     std::string payload;
-    const Deadline deadline = deadline_after(kPeerReadTimeoutMs);
-    if (!same_user(fd) || !read_fully(fd, &request, sizeof request, deadline) ||
-        request.magic != kRequestMagic || !carries(request.message) ||
-        request.size > kMaxRemoteMessageBytes) {
+    const Received received =
+        remote_detail::receive_request(fd, deadline_after(kPeerReadTimeoutMs), request, payload);
+    if (received == Received::Refused) {
         write_fully(fd, &reply, sizeof reply);
         return;
     }
-    payload.resize(request.size);
-    if (request.size > 0 && !read_fully(fd, payload.data(), payload.size(), deadline)) {
+    if (received == Received::Cut) {
         return;
     }
     const WindowId window = first_window_of_class(server.class_name);
