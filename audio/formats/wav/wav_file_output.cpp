@@ -39,7 +39,39 @@ bool WAVFileOutput::create() {
 }
 
 uint32_t WAVFileOutput::write_units(const uint8_t* data, int length, int unit) {
-    if (!m_ok || m_stream == nullptr || unit <= 0 || length < unit) {
+    if (!m_ok || m_stream == nullptr || unit <= 0 || length <= 0) {
+        return 0;
+    }
+    if (m_partial.size() >= static_cast<size_t>(unit)) {
+        m_partial.clear();  // kept for another unit size: no part of this one
+    }
+    uint32_t units = 0;
+    if (!m_partial.empty()) {
+        // Complete the unit begun at the end of the block before.
+        const int taken = std::min(length, unit - static_cast<int>(m_partial.size()));
+        m_partial.insert(m_partial.end(), data, data + taken);
+        data += taken;
+        length -= taken;
+        if (m_partial.size() < static_cast<size_t>(unit)) {
+            return 0;
+        }
+        const std::vector<uint8_t> whole = std::move(m_partial);
+        m_partial.clear();
+        units = write_whole_units(whole.data(), unit, unit);
+        if (!m_ok) {
+            return units;
+        }
+    }
+    units += write_whole_units(data, length - length % unit, unit);
+    if (m_ok && length % unit != 0) {
+        // A unit cut by the end of this block continues in the next one.
+        m_partial.assign(data + length - length % unit, data + length);
+    }
+    return units;
+}
+
+uint32_t WAVFileOutput::write_whole_units(const uint8_t* data, int length, int unit) {
+    if (length < unit) {
         return 0;
     }
     const uint64_t end = uint64_t(m_header.data_offset) + m_header.data_size;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/formats/wav/wav_info.h"
 #include "audio/formats/wav/wav_stream.h"
@@ -49,9 +50,11 @@ class WAVFileOutput {
 
     // Creates the file and writes the header that the writer has filled in, with zero sizes.
     bool create();
-    // Writes the whole units of `unit` bytes held in `data` behind the data written so far and returns
-    // how many reached the file. A short write or the size limit turns is_ok() false; the data size
-    // then covers only whole units, and the next write would start right after them.
+    // Writes the units of `unit` bytes held in `data` behind the data written so far and returns how many
+    // reached the file. A unit cut by the end of `data` is kept and completed by the next call's first
+    // bytes (one left at close is no sample and is dropped). A short write or the size limit turns
+    // is_ok() false; the data size then covers only whole units, and the next write would start right
+    // after them.
     uint32_t write_units(const uint8_t* data, int length, int unit);
     // Patches the header's sizes and closes the file; true when the file holds everything written so
     // far with a correct header. Closing twice does nothing more.
@@ -62,6 +65,8 @@ class WAVFileOutput {
     void set_refresh_interval(uint32_t bytes) { m_refresh_bytes = bytes; }
 
   private:
+    uint32_t write_whole_units(const uint8_t* data, int length, int unit);
+
     WAVInfo& m_header;
     std::wstring m_path;
     WAVStreamOpener m_opener;
@@ -72,7 +77,8 @@ class WAVFileOutput {
     bool m_close_result = false;
     uint32_t m_size_limit = kMaxFileSize;
     uint32_t m_refresh_bytes = kRefreshBytes;
-    uint32_t m_since_refresh = 0;  // data bytes written since the sizes on disk were brought up to date
+    uint32_t m_since_refresh = 0;    // data bytes written since the sizes on disk were brought up to date
+    std::vector<uint8_t> m_partial;  // the start of a unit that the last block cut off
 };
 
 }  // namespace audio
