@@ -11,7 +11,7 @@ namespace audio {
 class FileWAVStream : public WAVStream {
   public:
     // `mode` as os::File: 0 read, 1 create or truncate, 3 read and write.
-    FileWAVStream(const std::wstring& path, int mode) : m_file(path, mode) {}
+    FileWAVStream(const std::wstring& path, int mode) : m_path(path), m_file(path, mode) {}
 
     bool is_open() const override { return !m_file.has_error(); }
     int read(void* buffer, int n) override { return m_file.read(buffer, n); }
@@ -20,8 +20,11 @@ class FileWAVStream : public WAVStream {
     uint32_t position() override;
     uint32_t size() override;
     bool truncate(uint32_t position) override { return m_file.truncate(position); }
+    int write_error() const override { return m_file.write_error(); }
+    bool remove_file() override;
 
   private:
+    std::wstring m_path;
     os::File m_file;
 };
 

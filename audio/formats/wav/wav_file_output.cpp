@@ -34,6 +34,7 @@ bool WAVFileOutput::create() {
     m_header.data_size = 0;
     m_header.riff_size = 0;
     m_header_valid = true;
+    m_created = true;
     m_ok = m_stream->seek(0) && m_header.write(*m_stream);
     return m_ok;
 }
@@ -113,6 +114,11 @@ bool WAVFileOutput::close() {
         // Bytes of a unit that was cut short are not part of the file.
         const uint32_t end = m_header.data_offset + m_header.data_size + (m_header.data_size & 1);
         ok = m_stream->truncate(end) && ok;
+    }
+    m_write_error = m_stream->write_error();
+    if (m_created && !m_ok && m_header.data_size == 0) {
+        // A full disk from the first write: nothing recorded reached the new file, so none is left.
+        m_stream->remove_file();
     }
     m_stream.reset();
     m_close_result = ok && m_ok;

@@ -8,7 +8,8 @@
 //
 // Failures are sticky: once a create, open or write fails, is_ok() is false and nothing more is written,
 // but closing still patches the sizes of the whole units that did reach the file, so what was recorded
-// stays playable. Used by one thread at a time (the writer's lock guards it).
+// stays playable. A new file that failed before any data reached it is removed at close. Used by one thread
+// at a time (the writer's lock guards it).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ class WAVFileOutput {
     WAVFileOutput& operator=(const WAVFileOutput&) = delete;
 
     bool is_ok() const { return m_ok; }
+    // Why a write failed (errno), when the stream can tell; 0 otherwise.
+    int write_error() const {
+        return m_write_error != 0 ? m_write_error : m_stream ? m_stream->write_error() : 0;
+    }
     bool has_file() const { return m_stream != nullptr; }
 
     // Creates the file and writes the header that the writer has filled in, with zero sizes.
@@ -77,8 +82,11 @@ class WAVFileOutput {
     bool m_close_result = false;
     uint32_t m_size_limit = kMaxFileSize;
     uint32_t m_refresh_bytes = kRefreshBytes;
-    uint32_t m_since_refresh = 0;    // data bytes written since the sizes on disk were brought up to date
-    std::vector<uint8_t> m_partial;  // the start of a unit that the last block cut off
+    uint32_t m_since_refresh = 0;  // data bytes written since the sizes on disk were brought up to date
+    std::vector<uint8_t> m_partial;
+    int m_write_error = 0;  // kept when the stream goes at close
+    bool m_created =
+        false;  // the file is new, made by create()  // the start of a unit that the last block cut off
 };
 
 }  // namespace audio

@@ -167,6 +167,8 @@ TEST_F(ChainFactoryTest, FilesAreRecognisedByContentWhateverTheirNames) {
     write_file(m_dir.file("noise.mp3"), noise);
     cases.push_back({"noise.mp3", L""});
     cases.push_back({"missing.wav", L""});
+    write_file(m_dir.file("empty.mp3"), {});
+    cases.push_back({"empty.mp3", L""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto chain = audio::probe_play_chain(wide(m_dir.file(c.name)));
