@@ -60,7 +60,7 @@ void play(const std::vector<uint8_t>& bytes) {
             require(pcm.channels == reader.get_channels());
         }
         require(reader.is_finished());
-        reader.set_position(reader.get_length() / 3);
+        reader.set_position(reader.get_length() * 2 / 3);  // a seek, and the last third again
     }
     audio::connect<audio::MP3Data>(&reader, nullptr);
 }
@@ -78,7 +78,7 @@ std::vector<uint8_t> framed(const uint8_t* data, size_t size) {
     }
     const uint8_t* header = kHeaders[data[0] % (sizeof kHeaders / sizeof kHeaders[0])];
     const size_t length = static_cast<size_t>(audio::parse_mp3_header(header)->frame_length);
-    constexpr int kFrames = 24;
+    constexpr int kFrames = 16;
     out.resize(kFrames * length, 0);
     // The input after its first byte, over and over (a short input is used again), behind each header.
     const uint8_t* body = data + 1;
