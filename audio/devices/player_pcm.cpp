@@ -36,6 +36,9 @@ double PlayerPCM::get_volume() {
 bool PlayerPCM::is_ok() {
     return m_impl->is_ok();
 }
+bool PlayerPCM::is_idle() {
+    return m_impl->is_idle();
+}
 void PlayerPCM::sync() {
     m_impl->sync();
 }

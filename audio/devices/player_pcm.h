@@ -39,6 +39,10 @@ class PlayerPCM : public Consumer<PCMData> {
     // False after the device failed to open or refused a buffer; playback then stopped, keeping what
     // it had pulled, and the next `play` tries again (and clears the failure).
     bool is_ok();
+    // Nothing left to play: no device open and no block waiting. A provider that ran dry while sound
+    // was still queued is asked again at every buffer the device hands back, so more sound that comes
+    // before the device has played out continues on it without a gap (see player_pcm_impl.cpp).
+    bool is_idle();
     // Returns once the player thread has handled every request and device notice posted before the
     // call and those that handling them gave rise to (tests use it to step the player in lock-step with a
     // manual clock). Not for the player thread.

@@ -17,7 +17,8 @@ PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner) : m_owner(owner) {
 
 PlayerPCMImpl::~PlayerPCMImpl() {
     request_stop();
-    m_channel.post_quit();
+    m_ready.wait();
+    device::post_quit(m_queue);
     join();
 }
 
@@ -36,7 +37,7 @@ bool PlayerPCMImpl::request(Request request) {
             m_pause_request = true;
             break;
     }
-    m_channel.post_wake();
+    device::post_wake(m_queue);
     return true;
 }
 
@@ -51,6 +52,11 @@ double PlayerPCMImpl::volume() {
     return m_volume;
 }
 
+bool PlayerPCMImpl::is_idle() {
+    liba::Lock lock(m_owner.stage_lock());
+    return m_state == State::Idle && m_pending.empty();
+}
+
 bool PlayerPCMImpl::is_ok() {
     liba::Lock lock(m_owner.stage_lock());
     return !m_failed;
@@ -63,7 +69,7 @@ void PlayerPCMImpl::sync() {
         liba::Lock lock(m_owner.stage_lock());
         marker = ++m_marker_posted;
         m_marker_event.reset();
-        m_channel.post_wake(marker);
+        device::post_wake(m_queue, marker);
     }
     for (;;) {
         m_marker_event.wait();
@@ -78,8 +84,10 @@ void PlayerPCMImpl::sync() {
 // Handling the last notices may have posted new ones (the open notice of a device just opened, the
 // wake-up after a close); the marker goes behind them until the thread has nothing left to do.
 void PlayerPCMImpl::reach_marker(uintptr_t marker) {
-    if (m_channel.size() > 0 && ++m_marker_reposts < 1000) {
-        m_channel.post_wake(marker);
+    device::Message waiting;
+    if (device::peek_message(waiting, device::kNoWindow, 0, 0, device::PeekMode::Keep) &&
+        ++m_marker_reposts < 1000) {
+        device::post_wake(m_queue, marker);
         return;
     }
     m_marker_reposts = 0;
@@ -97,12 +105,14 @@ void PlayerPCMImpl::apply_volume() {
 
 void PlayerPCMImpl::run() {
     set_priority(1);
+    m_queue = device::current_queue();
     m_ready.set();
     for (;;) {
-        const device::Notice notice = m_channel.wait();
-        if (notice.kind == device::NoticeKind::Quit) {
-            break;
+        device::Message message;
+        if (device::get_message(message) <= 0) {
+            break;  // WM_QUIT from the destructor
         }
+        const device::Notice notice = device::notice_from_message(message);
         liba::Lock lock(m_owner.stage_lock());
         switch (notice.kind) {
             case device::NoticeKind::OutputOpen:
@@ -151,10 +161,17 @@ void PlayerPCMImpl::on_wake() {
             m_state = State::Playing;
             open_device();
         }
+    } else if (play && m_state == State::Draining) {
+        if (resume_after_dry()) {
+            continue_playing();
+        }
     } else if (!play && m_state == State::Playing) {
         m_state = State::Draining;
+        m_ran_dry = false;
         device::wave_out_reset(m_device);  // every queued buffer comes back at once
         m_pending = PCMData();
+    } else if (!play) {
+        m_ran_dry = false;
     }
     if (pause && !m_device_paused) {
         if (m_device != 0) {
@@ -174,7 +191,8 @@ void PlayerPCMImpl::open_device() {
         return;
     }
     const device::WaveFormat format = device::WaveFormat::pcm(m_channels, m_sample_rate, m_bits);
-    if (device::wave_out_open(m_device, format, m_channel) != device::SoundResult::Ok) {
+    if (device::wave_out_open(m_device, format, device::NoticeTarget::thread_queue(m_queue)) !=
+        device::SoundResult::Ok) {
         m_device = 0;
         fail("the output device did not open");
         return;
@@ -199,6 +217,7 @@ void PlayerPCMImpl::fail(const char* why) {
     std::fprintf(stderr, "PlayerPCM: %s\n", why);
     m_failed = true;
     m_play_request = false;
+    m_ran_dry = false;
     if (m_device == 0) {
         m_state = State::Idle;
     } else {
@@ -217,13 +236,34 @@ void PlayerPCMImpl::on_open() {
 void PlayerPCMImpl::on_done(device::WaveHeader& header) {
     header.user = 0;
     device::wave_out_unprepare_header(m_device, header);
+    resume_after_dry();
     continue_playing();
+}
+
+// The provider ran dry while the device still had sound queued. The document links the next item of a
+// play list a moment after the last one ended, so the player asks again at every returned buffer, and
+// sound that comes in time (of the same format) follows on the open device without a gap.
+bool PlayerPCMImpl::resume_after_dry() {
+    if (m_state != State::Draining || !m_ran_dry || !m_play_request || !m_pending.empty()) {
+        return false;
+    }
+    m_pending = m_owner.pull_block(kFramesPerPull);
+    if (m_pending.empty()) {
+        return false;
+    }
+    m_ran_dry = false;
+    if (!same_format_as_device(m_pending)) {
+        return false;  // played after the device has closed and reopened with its format
+    }
+    m_state = State::Playing;
+    return true;
 }
 
 void PlayerPCMImpl::continue_playing() {
     if (m_state == State::Playing && !fill()) {
         if (m_state == State::Playing) {
             m_state = State::Draining;
+            m_ran_dry = m_pending.empty();
         }
     }
     if (m_state == State::Draining && all_free() && m_device != 0) {
@@ -305,7 +345,7 @@ void PlayerPCMImpl::on_close() {
     m_device = 0;
     // A play request still set goes on at once: a waiting block of another format reopens the device,
     // and a provider that has more data after an end resumes.
-    m_channel.post_wake();
+    device::post_wake(m_queue);
 }
 
 }  // namespace audio

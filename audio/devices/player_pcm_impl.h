@@ -1,14 +1,15 @@
 #pragma once
 // The player's thread object (private to audio/devices): the output device, its six buffers, the
 // pending block and the idle -> playing -> draining machine, driven by the device's notices and the UI
-// thread's wake-ups, all arriving in one notice channel. Every field is guarded by the owner's lock.
+// thread's wake-ups, all arriving in the thread's own message queue (as the handheld delivers a
+// thread-callback device's notices). Every field is guarded by the owner's lock.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "audio/pipeline/pcm_data.h"
-#include "device/sound/notice_channel.h"
+#include "device/sound/notice_target.h"
 #include "device/sound/wave_types.h"
 #include "foundation/event.h"
 #include "foundation/thread.h"
@@ -36,6 +37,7 @@ class PlayerPCMImpl : public liba::Thread {
     void set_volume(double volume);
     double volume();
     bool is_ok();
+    bool is_idle();
     void sync();
 
   protected:
@@ -48,6 +50,7 @@ class PlayerPCMImpl : public liba::Thread {
     void on_close();
     void open_device();
     void continue_playing();
+    bool resume_after_dry();
     bool fill();
     bool all_free() const;
     bool same_format_as_device(const PCMData& block) const;
@@ -56,7 +59,7 @@ class PlayerPCMImpl : public liba::Thread {
     void reach_marker(uintptr_t marker);
 
     PlayerPCM& m_owner;
-    device::NoticeChannel m_channel;
+    std::atomic<device::QueueId> m_queue{0};  // the thread's message queue, known once `m_ready` is set
     liba::Event m_ready;
 
     device::WaveOutId m_device = 0;
@@ -71,6 +74,7 @@ class PlayerPCMImpl : public liba::Thread {
     State m_state = State::Idle;
     bool m_device_paused = false;
     bool m_failed = false;
+    bool m_ran_dry = false;  // draining because the provider had nothing more, not because of a stop
     // `sync`: a marker posted behind everything else, and how far the thread has got.
     uintptr_t m_marker_posted = 0;
     uintptr_t m_marker_reached = 0;

@@ -10,11 +10,14 @@ namespace audio {
 
 RecorderPCMImpl::RecorderPCMImpl(int channels, int sample_rate, int bits, RecorderPCM& owner)
     : m_owner(owner), m_channels(channels), m_sample_rate(sample_rate), m_bits(bits) {
+    m_ready.reset();
     start();
+    m_ready.wait();  // the device posts its open notice at once: the thread's queue must be there
     const device::WaveFormat format = device::WaveFormat::pcm(channels, sample_rate, bits);
     m_buffer_size = format.block_align * kFramesPerBuffer;
     liba::Lock lock(m_lock);
-    if (device::wave_in_open(m_device, format, m_channel) != device::SoundResult::Ok) {
+    if (device::wave_in_open(m_device, format, device::NoticeTarget::thread_queue(m_queue)) !=
+        device::SoundResult::Ok) {
         m_device = 0;
         return;
     }
@@ -38,7 +41,7 @@ RecorderPCMImpl::~RecorderPCMImpl() {
             device::wave_in_close(m_device);
         }
     }
-    m_channel.post_quit();
+    device::post_quit(m_queue);
     join();
 }
 
@@ -64,11 +67,15 @@ bool RecorderPCMImpl::all_buffers_back() const {
 
 void RecorderPCMImpl::run() {
     set_priority(1);
+    m_queue = device::current_queue();
+    m_ready.set();
     for (;;) {
-        const device::Notice notice = m_channel.wait();
+        device::Message message;
+        if (device::get_message(message) <= 0) {
+            return;  // WM_QUIT from the destructor
+        }
+        const device::Notice notice = device::notice_from_message(message);
         switch (notice.kind) {
-            case device::NoticeKind::Quit:
-                return;
             case device::NoticeKind::InputClose: {
                 liba::Lock lock(m_lock);
                 m_device = 0;
@@ -131,7 +138,7 @@ bool RecorderPCMImpl::stop_capture() {
         m_stopped = device::wave_in_stop(m_device) == device::SoundResult::Ok;
         marker = ++m_marker_posted;
         m_marker_event.reset();
-        m_channel.post_wake(marker);
+        device::post_wake(m_queue, marker);
     }
     // The stop handed back the buffer being filled; wait until the thread has pushed it down the chain.
     for (;;) {

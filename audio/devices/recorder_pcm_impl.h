@@ -1,11 +1,13 @@
 #pragma once
-// The recorder's thread object: owns the input device, its 20 buffers and the notice channel the device
-// reports to; handles the notices on its own thread (private to audio/devices).
+// The recorder's thread object: owns the input device and its 20 buffers; the device reports to the
+// thread's own message queue (as the handheld delivers a thread-callback device's notices), and the
+// thread handles them there (private to audio/devices).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
-#include "device/sound/notice_channel.h"
+#include "device/sound/notice_target.h"
 #include "device/sound/wave_types.h"
 #include "foundation/critical_section.h"
 #include "foundation/event.h"
@@ -42,7 +44,8 @@ class RecorderPCMImpl : public liba::Thread {
 
     liba::CriticalSection m_lock;
     RecorderPCM& m_owner;
-    device::NoticeChannel m_channel;
+    std::atomic<device::QueueId> m_queue{0};  // the thread's message queue, known once `m_ready` is set
+    liba::Event m_ready;
     std::array<device::WaveHeader, kBuffers> m_headers;
     std::vector<std::vector<uint8_t>> m_buffers;
     device::WaveInId m_device = 0;

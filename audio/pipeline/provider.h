@@ -32,6 +32,11 @@ class Provider {
         std::lock_guard<std::recursive_mutex> lock(m_link_mutex);
         return m_consumer != nullptr;
     }
+    // The stage linked behind this one (null when none), for owners that check how a graph is wired.
+    Consumer<T>* linked_consumer() const {
+        std::lock_guard<std::recursive_mutex> lock(m_link_mutex);
+        return m_consumer;
+    }
 
   protected:
     // Hands the block to the linked consumer under that consumer's lock; dropped when nothing is linked.

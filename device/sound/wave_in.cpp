@@ -14,7 +14,7 @@ DeviceTable<WaveInDevice>& inputs() {
 
 }  // namespace
 
-SoundResult wave_in_open(WaveInId& id, const WaveFormat& format, NoticeChannel& channel) {
+SoundResult wave_in_open(WaveInId& id, const WaveFormat& format, NoticeTarget target) {
     id = 0;
     if (!format.is_valid()) {
         return SoundResult::BadFormat;
@@ -23,14 +23,14 @@ SoundResult wave_in_open(WaveInId& id, const WaveFormat& format, NoticeChannel& 
     if (!backend) {
         return SoundResult::NoDriver;
     }
-    auto input = std::make_shared<WaveInDevice>(format, channel);
+    auto input = std::make_shared<WaveInDevice>(format, target);
     const uint32_t new_id = inputs().add(input);
     if (!input->open(*backend, new_id)) {
         inputs().remove(new_id);
         return SoundResult::BadDeviceId;
     }
     id = new_id;
-    channel.post(Notice{NoticeKind::InputOpen, new_id, nullptr, 0});
+    target.post(Notice{NoticeKind::InputOpen, new_id, nullptr, 0});
     return SoundResult::Ok;
 }
 

@@ -5,8 +5,8 @@
 
 namespace device {
 
-WaveInDevice::WaveInDevice(const WaveFormat& format, NoticeChannel& channel)
-    : m_format(format), m_channel(channel) {}
+WaveInDevice::WaveInDevice(const WaveFormat& format, NoticeTarget target)
+    : m_format(format), m_channel(target) {}
 
 WaveInDevice::~WaveInDevice() {
     {

@@ -7,14 +7,14 @@
 #include <memory>
 #include <mutex>
 
-#include "device/sound/notice_channel.h"
+#include "device/sound/notice_target.h"
 #include "device/sound/sound_backend.h"
 
 namespace device {
 
 class WaveInDevice : public InputSink {
   public:
-    WaveInDevice(const WaveFormat& format, NoticeChannel& channel);
+    WaveInDevice(const WaveFormat& format, NoticeTarget target);
     ~WaveInDevice() override;
 
     bool open(SoundBackend& backend, uint32_t id);
@@ -36,7 +36,7 @@ class WaveInDevice : public InputSink {
     void hand_back_front();
 
     const WaveFormat m_format;
-    NoticeChannel& m_channel;
+    NoticeTarget m_channel;
     uint32_t m_id = 0;
     std::unique_ptr<SoundStream> m_stream;
     std::atomic<uint64_t> m_dropped{0};

@@ -14,7 +14,7 @@ DeviceTable<WaveOutDevice>& outputs() {
 
 }  // namespace
 
-SoundResult wave_out_open(WaveOutId& id, const WaveFormat& format, NoticeChannel& channel) {
+SoundResult wave_out_open(WaveOutId& id, const WaveFormat& format, NoticeTarget target) {
     id = 0;
     if (!format.is_valid()) {
         return SoundResult::BadFormat;
@@ -23,14 +23,14 @@ SoundResult wave_out_open(WaveOutId& id, const WaveFormat& format, NoticeChannel
     if (!backend) {
         return SoundResult::NoDriver;
     }
-    auto output = std::make_shared<WaveOutDevice>(format, channel);
+    auto output = std::make_shared<WaveOutDevice>(format, target);
     const uint32_t new_id = outputs().add(output);
     if (!output->open(*backend, new_id)) {
         outputs().remove(new_id);
         return SoundResult::BadDeviceId;
     }
     id = new_id;
-    channel.post(Notice{NoticeKind::OutputOpen, new_id, nullptr, 0});
+    target.post(Notice{NoticeKind::OutputOpen, new_id, nullptr, 0});
     return SoundResult::Ok;
 }
 

@@ -7,8 +7,8 @@
 
 namespace device {
 
-WaveOutDevice::WaveOutDevice(const WaveFormat& format, NoticeChannel& channel)
-    : m_format(format), m_channel(channel) {}
+WaveOutDevice::WaveOutDevice(const WaveFormat& format, NoticeTarget target)
+    : m_format(format), m_channel(target) {}
 
 WaveOutDevice::~WaveOutDevice() {
     {

@@ -7,14 +7,14 @@
 #include <memory>
 #include <mutex>
 
-#include "device/sound/notice_channel.h"
+#include "device/sound/notice_target.h"
 #include "device/sound/sound_backend.h"
 
 namespace device {
 
 class WaveOutDevice : public OutputFeed {
   public:
-    WaveOutDevice(const WaveFormat& format, NoticeChannel& channel);
+    WaveOutDevice(const WaveFormat& format, NoticeTarget target);
     ~WaveOutDevice() override;
 
     // Opens the backend stream; false when the backend refuses.
@@ -39,7 +39,7 @@ class WaveOutDevice : public OutputFeed {
     void hand_back_front();
 
     const WaveFormat m_format;
-    NoticeChannel& m_channel;
+    NoticeTarget m_channel;
     uint32_t m_id = 0;
     std::unique_ptr<SoundStream> m_stream;
     std::atomic<uint32_t> m_volume{kFullVolume};

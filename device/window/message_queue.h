@@ -23,8 +23,8 @@
 //    next due timer (with the manual clock: an advance). It never polls.
 //  - Loops nest: a modal dialog, a drop-down list or a cancel that waits for one message runs its own
 //    get loop inside a window procedure, and timers and posted messages are served by whichever loop runs.
-// Audio threads never wait on a window queue while holding an audio lock; they use their own queues for
-// device notices only.
+// The player's and recorder's threads take their devices' notices from their own thread queues (see
+// device/sound/notice_target.h), and never wait on a queue while holding an audio lock.
 #include <cstdint>
 
 #include "device/base/window_id.h"

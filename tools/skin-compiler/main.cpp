@@ -1,6 +1,7 @@
 // skin-compiler: builds skin files from skin sources, and prints compiled skins as text.
 //
-//   skin-compiler compile SOURCE OUTPUT [--plain] [--allow-missing-pictures]
+//   skin-compiler compile SOURCE OUTPUT [--plain] [--allow-missing-pictures] [--pictures DIR]...
+//                         [--require LIST]...
 //   skin-compiler dump SKINFILE
 //
 // Warnings and errors go to standard error; the exit code is 0 on success, 1 on errors, 2 on bad usage.
@@ -19,6 +20,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: skin-compiler compile SOURCE OUTPUT [--plain] [--allow-missing-pictures]\n"
+                 "                           [--pictures DIR]... [--require LIST]...\n"
                  "       skin-compiler dump SKINFILE\n";
     return 2;
 }
@@ -39,6 +41,10 @@ int compile(const std::vector<std::string>& args) {
             options.plain = true;
         } else if (args[i] == "--allow-missing-pictures") {
             options.allow_missing_pictures = true;
+        } else if (args[i] == "--pictures" && i + 1 < args.size()) {
+            options.picture_folders.push_back(args[++i]);
+        } else if (args[i] == "--require" && i + 1 < args.size()) {
+            options.require_lists.push_back(args[++i]);
         } else {
             return usage();
         }

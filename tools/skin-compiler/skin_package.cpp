@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "tools/skin-compiler/name_check.h"
 #include "tools/skin-compiler/picture_checks.h"
 #include "tools/skin-compiler/zip_writer.h"
 
@@ -77,7 +78,17 @@ SkinPackage package_skin(const SkinSource& source, const std::string& data_entry
     for (const std::u16string& picture : package.compiled.pictures) {
         const std::string name = utf16_to_utf8(picture);
         bool base_found = false;
-        for (const fs::path& file : picture_files(picture_folder, name, base_found)) {
+        std::vector<fs::path> files;
+        std::vector<std::string> folders{picture_folder};
+        folders.insert(folders.end(), options.picture_folders.begin(), options.picture_folders.end());
+        for (const std::string& folder : folders) {
+            bool found_here = false;
+            for (const fs::path& file : picture_files(folder, name, found_here)) {
+                files.push_back(file);
+            }
+            base_found = base_found || found_here;
+        }
+        for (const fs::path& file : files) {
             if (!packed.insert(file).second) {
                 continue;
             }
@@ -95,7 +106,8 @@ SkinPackage package_skin(const SkinSource& source, const std::string& data_entry
         if (!base_found) {
             const std::string message =
                 source.file + ": " + (options.allow_missing_pictures ? "warning" : "error") + ": picture \"" +
-                name + "\" has no .gif, .bmp, .png or .jpg file in " + picture_folder;
+                name + "\" has no .gif, .bmp, .png or .jpg file in " + picture_folder +
+                (options.picture_folders.empty() ? "" : " or the further picture folders");
             (options.allow_missing_pictures ? diagnostics.warnings : diagnostics.errors).push_back(message);
         }
     }
@@ -113,6 +125,9 @@ SkinPackage build_skin_file(const std::string& source_path, const std::string& d
     }
     const SkinSource source =
         parse_skin_source(std::string(bytes.begin(), bytes.end()), source_path, diagnostics);
+    for (const std::string& list : options.require_lists) {
+        check_required_names(source, list, diagnostics);
+    }
     if (!diagnostics.ok()) {
         return {};
     }

@@ -11,8 +11,10 @@
 namespace skinc {
 
 struct PackageOptions {
-    bool plain = false;                   // write the skin data itself, no archive, no pictures
-    bool allow_missing_pictures = false;  // a picture without a file is a warning, not an error
+    bool plain = false;                        // write the skin data itself, no archive, no pictures
+    bool allow_missing_pictures = false;       // a picture without a file is a warning, not an error
+    std::vector<std::string> picture_folders;  // searched after the source's folder (rendered artwork)
+    std::vector<std::string> require_lists;    // lists of names the skin must hold (name_check.h)
 };
 
 struct LooseFile {
@@ -27,7 +29,8 @@ struct SkinPackage {
 };
 
 // `data_entry` names the skin data inside the archive ("Default.skin"). Pictures are looked up in
-// `picture_folder`: "<name>.gif" or ".bmp" (and their variants "<name>_*") go into the archive,
+// `picture_folder`, then in the option's further folders: "<name>.gif" or ".bmp" (and their variants
+// "<name>_*") go into the archive,
 // ".png" and ".jpg" become loose files.
 SkinPackage package_skin(const SkinSource& source, const std::string& data_entry,
                          const std::string& picture_folder, const PackageOptions& options,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -79,6 +82,19 @@ class Parser {
     }
 
     SkinSource run(const std::string& text) {
+        m_file = m_skin.file;
+        read_lines(text);
+        if (!m_stack.empty()) {
+            report("missing \"end\" for the entry begun on line " + std::to_string(m_stack.back()->line));
+        }
+        if (m_skin.name.empty()) {
+            report("the skin has no \"skin NAME\" line");
+        }
+        return std::move(m_skin);
+    }
+
+  private:
+    void read_lines(const std::string& text) {
         std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
@@ -94,23 +110,46 @@ class Parser {
                 statement(words);
             }
         }
-        if (!m_stack.empty()) {
-            report("missing \"end\" for the entry begun on line " + std::to_string(m_stack.back()->line));
-        }
-        if (m_skin.name.empty()) {
-            report("the skin has no \"skin NAME\" line");
-        }
-        return std::move(m_skin);
     }
 
-  private:
+    // "include FILE": the statements of FILE (relative to the including file) as if they stood here.
+    // Skins of one design share their kinds and styles this way; messages name the included file.
+    void include(const std::vector<std::string>& w) {
+        if (w.size() != 2) {
+            report("\"include FILE\" takes one file name");
+            return;
+        }
+        if (m_include_depth == 8) {
+            report("includes nested deeper than 8 (does a file include itself?)");
+            return;
+        }
+        const std::filesystem::path path = std::filesystem::path(m_file).parent_path() / w[1];
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            report("cannot read the included file \"" + path.string() + "\"");
+            return;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string outer_file = m_file;
+        const int outer_line = m_line;
+        m_file = path.string();
+        m_line = 0;
+        ++m_include_depth;
+        read_lines(text);
+        --m_include_depth;
+        m_file = outer_file;
+        m_line = outer_line;
+    }
+
     void report(const std::string& message) {
-        m_diagnostics.errors.push_back(m_skin.file + ":" + std::to_string(m_line) + ": error: " + message);
+        m_diagnostics.errors.push_back(m_file + ":" + std::to_string(m_line) + ": error: " + message);
     }
 
     void statement(const std::vector<std::string>& w) {
         const std::string& key = w[0];
-        if (key == "skin" || key == "devices") {
+        if (key == "include") {
+            include(w);
+        } else if (key == "skin" || key == "devices") {
             if (w.size() != 2 || !m_stack.empty()) {
                 report("\"" + key + "\" takes one text, outside every entry");
                 return;
@@ -283,6 +322,8 @@ class Parser {
     std::vector<Entry*> m_stack;
     bool m_in_form = false;
     int m_line = 0;
+    std::string m_file;
+    int m_include_depth = 0;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct MemorySoundBackend::Shared {
     std::vector<uint8_t> captured;
     WaveFormat last_output_format;
     int output_opens = 0;
+    std::vector<OutputEvent> timeline;
     bool refuse_open = false;
     int refuse_buffers = 0;
     std::vector<std::weak_ptr<StreamState>> streams;
@@ -112,8 +113,17 @@ class MemoryStream : public SoundStream {
             m_pacer.join();
         }
         std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->feed != nullptr) {
+            note_output(*m_state->shared, MemorySoundBackend::OutputEvent::Closed, m_state->format);
+        }
         m_state->feed = nullptr;
         m_state->sink = nullptr;
+    }
+    static void note_output(MemorySoundBackend::Shared& shared, MemorySoundBackend::OutputEvent::Kind kind,
+                            const WaveFormat& format) {
+        std::lock_guard<std::mutex> record_lock(shared.record_mutex);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.timeline.push_back({kind, Clock::now_ms(), shared.played.size(), format});
     }
     bool accept_buffer(size_t /*bytes*/) override {
         std::lock_guard<std::mutex> lock(m_state->shared->mutex);
@@ -157,6 +167,7 @@ std::unique_ptr<SoundStream> MemorySoundBackend::open_output(const WaveFormat& f
     state->format = format;
     state->start_ms = Clock::now_ms();
     state->shared = m_shared;
+    MemoryStream::note_output(*m_shared, OutputEvent::Opened, format);
     return std::make_unique<MemoryStream>(state);
 }
 
@@ -195,6 +206,11 @@ WaveFormat MemorySoundBackend::last_output_format() const {
 int MemorySoundBackend::output_opens() const {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     return m_shared->output_opens;
+}
+
+std::vector<MemorySoundBackend::OutputEvent> MemorySoundBackend::output_timeline() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->timeline;
 }
 
 void MemorySoundBackend::clear_played() {

@@ -32,6 +32,16 @@ class MemorySoundBackend : public SoundBackend {
     int output_opens() const;
     void clear_played();
 
+    // When each output stream opened and closed, on the device clock, and how much had been played by
+    // then: a test reads gaps and device reopenings between two stretches of sound from it.
+    struct OutputEvent {
+        enum Kind { Opened, Closed } kind = Opened;
+        uint64_t ms = 0;
+        size_t played_bytes = 0;
+        WaveFormat format;
+    };
+    std::vector<OutputEvent> output_timeline() const;
+
     // PCM to capture, appended behind what is still waiting; capture takes it as time passes.
     void supply_capture(const std::vector<uint8_t>& bytes);
     // Everything the input devices took into their buffers, in order.

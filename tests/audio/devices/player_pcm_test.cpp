@@ -64,6 +64,46 @@ TEST_F(PlayerTest, PlaysEverySampleInOrderThroughSixBuffers) {
     EXPECT_EQ(m_backend->played_size(), sound.size() + 1600);
 }
 
+// The provider runs dry while the device still plays, and has more a moment later (the next item of a
+// play list): the sound follows on the same device, without a gap, and the player is idle only once
+// everything has been played.
+TEST_F(PlayerTest, MoreSoundWhileDrainingFollowsOnTheOpenDevice) {
+    const std::vector<uint8_t> first = pattern(16000);  // 1 s of 8 kHz 16-bit mono
+    const std::vector<uint8_t> second = pattern(6400, 7);
+    m_source.add(first, 1, 16, 8000);
+    EXPECT_TRUE(m_player->is_idle());
+    m_player->play();
+    play_for(300);
+    EXPECT_FALSE(m_player->is_idle());
+    m_source.add(second, 1, 16, 8000);
+    play_for(2000);
+    std::vector<uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(m_backend->played(), both);
+    EXPECT_EQ(m_backend->output_opens(), 1);
+    const auto timeline = m_backend->output_timeline();
+    ASSERT_EQ(timeline.size(), 2u);
+    EXPECT_EQ(timeline[1].kind, device::MemorySoundBackend::OutputEvent::Closed);
+    EXPECT_EQ(timeline[1].played_bytes, both.size());
+    EXPECT_TRUE(m_player->is_idle());
+}
+
+// A stop while the provider has run dry is final: what is queued plays out (a draining device is not
+// reset), but sound that comes afterwards waits for the next play.
+TEST_F(PlayerTest, AfterAStopNothingMoreIsPulledUntilPlay) {
+    m_source.add(pattern(16000), 1, 16, 8000);
+    m_player->play();
+    play_for(300);
+    m_player->stop();
+    m_source.add(pattern(6400, 7), 1, 16, 8000);
+    play_for(1500);
+    EXPECT_EQ(m_backend->played_size(), 16000u);
+    EXPECT_TRUE(m_player->is_idle());
+    m_player->play();
+    play_for(1000);
+    EXPECT_EQ(m_backend->output_opens(), 2);
+}
+
 TEST_F(PlayerTest, AFormatChangeReopensTheDeviceWithoutLosingAnything) {
     const std::vector<uint8_t> first = pattern(8000);            // 1 s of 8 kHz 8-bit mono
     const std::vector<uint8_t> second = pattern(64000 + 4, 17);  // 1 s of 16 kHz 16-bit stereo

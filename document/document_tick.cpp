@@ -1,0 +1,68 @@
+// The tick: the end of a played item and the position report.
+#include "document/document.h"
+
+// An item has ended once its reader has delivered everything and the chain has answered a pull with
+// nothing (a decoder may still hold frames when its reader is done); a file that plays by itself ends
+// with its reader.
+bool Document::item_has_ended() {
+    if (!m_play_chain) {
+        return true;
+    }
+    if (!m_play_chain->get_reader()->is_finished()) {
+        return false;
+    }
+    return !m_play_chain->has_pcm_output() || m_null_processor.ran_dry();
+}
+
+void Document::on_timer() {
+    if (m_play_requested && item_has_ended()) {
+        const bool stops = (m_route_bookmarks && m_settings.mode > SingleRepeat) ||
+                           m_settings.mode == SingleOnce ||
+                           (m_settings.mode >= PlaylistOnce && m_settings.mode <= PlaylistShuffle &&
+                            !m_play_order.has_next()) ||
+                           m_settings.mode < SingleOnce || m_settings.mode > PlaylistShuffle;
+        // A stop waits until the player has played out what it holds, so the end of the item is heard;
+        // moving on does not wait: the next item follows on the open device. A player that failed holds
+        // what it could not play for good.
+        if (stops && !m_player.is_idle() && m_player.is_ok()) {
+            notify(kPositionChanged);
+            return;
+        }
+        on_item_end();
+        notify(ChangeNotice(false, true, true, false));
+        return;
+    }
+    if (is_playing() || is_recording()) {
+        notify(kPositionChanged);
+    }
+}
+
+void Document::on_item_end() {
+    const bool routed = m_route_bookmarks;
+    m_play_requested = false;
+    if (routed && m_settings.mode > SingleRepeat) {
+        stop(nullptr);
+        return;
+    }
+    switch (m_settings.mode) {
+        case SingleRepeat:
+            play_item(m_play_order.step(0), 0);
+            break;
+        case PlaylistOnce:
+        case PlaylistRepeat:
+        case PlaylistShuffle:
+            if (m_play_order.has_next()) {
+                play_item(m_play_order.step(1), 0);
+            } else {
+                stop(nullptr);
+            }
+            break;
+        default:
+            stop(nullptr);
+            break;
+    }
+}
+
+// Registering the next scheduled recording with the system belongs with the scheduled start, which the
+// recording side brings; until then a schedule is kept in the settings only.
+void Document::reschedule() {}

@@ -1,0 +1,174 @@
+// Routed play chains: only the ranges of the bookmark play list, in its order, and then the end.
+#include "document/chains/router.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/formats/mp3/mp3_header.h"
+#include "document/chains/create_play_chain.h"
+#include "tests/document/document_home.h"
+#include "tests/support/codec_fixtures.h"
+#include "tests/support/mp3_streams.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/wav_files.h"
+
+namespace {
+
+using testing_support::Bytes;
+
+class RouterTest : public ::testing::Test {
+  protected:
+    // A 16-bit PCM WAV; its data bytes.
+    Bytes wav(const std::string& name, int frames, int channels, int rate) {
+        const Bytes data = testing_support::to_bytes(testing_support::test_signal(frames, channels, rate));
+        EXPECT_TRUE(testing_support::python_write_wav(m_home.file(name), channels, 2, rate, data));
+        return data;
+    }
+    static BookmarkList marks(const std::vector<int32_t>& positions, const std::vector<int32_t>& played) {
+        BookmarkList list;
+        for (int32_t p : positions) {
+            list.insert(p, L"m", false);
+        }
+        for (int32_t p : played) {
+            for (int i = 0; i < list.mark_count(); ++i) {
+                if (list.mark(i).position == p) {
+                    list.add_to_play_list(i);
+                }
+            }
+        }
+        return list;
+    }
+    // Everything the chain's PCM provider gives, pulled `frames` sample frames at a time.
+    static Bytes pull_all(audio::PlayChain& chain, int frames, int* pulls = nullptr) {
+        Bytes out;
+        for (int i = 0; i < 100000; ++i) {
+            const audio::PCMData block = chain.get_provider()->get_data(frames);
+            if (block.empty()) {
+                break;
+            }
+            EXPECT_EQ(block.buffer.length() % block.block_align(), 0);
+            out.insert(out.end(), block.buffer.data(), block.buffer.data() + block.buffer.length());
+            if (pulls != nullptr) {
+                ++*pulls;
+            }
+        }
+        return out;
+    }
+
+    testing_support::DocumentHome m_home;
+};
+
+TEST_F(RouterTest, PlaysExactlyTheRangeOfTheListedMarkThenEnds) {
+    const Bytes data = wav("mono.wav", 4000, 1, 8000);  // 8000 bytes
+    const BookmarkList list = marks({0, 1000, 5000}, {1000});
+    auto chain = create_play_chain(m_home.wfile("mono.wav"), &list);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->get_codec_name(), L"PCM");
+    EXPECT_FALSE(chain->get_reader()->is_finished());
+    EXPECT_EQ(chain->get_reader()->get_position(), 1000);
+    EXPECT_EQ(pull_all(*chain, 333), Bytes(data.begin() + 1000, data.begin() + 5000));
+    EXPECT_TRUE(chain->get_reader()->is_finished());
+    EXPECT_EQ(chain->get_reader()->get_position(), 8000);  // left standing at the end
+}
+
+TEST_F(RouterTest, AStereoRangeNeverSplitsASampleFrame) {
+    const Bytes data = wav("stereo.wav", 3000, 2, 8000);  // 12000 bytes, 4 per frame
+    const BookmarkList list = marks({0, 1000, 5002}, {1000});
+    auto chain = create_play_chain(m_home.wfile("stereo.wav"), &list);
+    ASSERT_NE(chain, nullptr);
+    const Bytes played = pull_all(*chain, 777);
+    EXPECT_EQ(played, Bytes(data.begin() + 1000, data.begin() + 5000));
+    EXPECT_TRUE(chain->get_reader()->is_finished());
+}
+
+TEST_F(RouterTest, FollowsThePlayListOrderAndTheLastMarkPlaysToTheEnd) {
+    const Bytes data = wav("order.wav", 4000, 1, 8000);
+    BookmarkList list = marks({0, 1000, 5000}, {});
+    list.add_to_play_list(2);  // the last mark first: to the end of the file
+    list.add_to_play_list(0);
+    auto chain = create_play_chain(m_home.wfile("order.wav"), &list);
+    ASSERT_NE(chain, nullptr);
+    Bytes expected(data.begin() + 5000, data.end());
+    expected.insert(expected.end(), data.begin(), data.begin() + 1000);
+    EXPECT_EQ(pull_all(*chain, 500), expected);
+    // The list the chain was made from may change: the ranges being played do not.
+    list.free_marks();
+    EXPECT_TRUE(chain->get_reader()->is_finished());
+}
+
+TEST_F(RouterTest, AnEmptyPlayListEndsAtOnce) {
+    wav("empty.wav", 1000, 1, 8000);
+    const BookmarkList list = marks({0, 500}, {});
+    auto chain = create_play_chain(m_home.wfile("empty.wav"), &list);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(chain->get_reader()->is_finished());
+    EXPECT_TRUE(chain->get_provider()->get_data(100).empty());
+}
+
+TEST_F(RouterTest, SeekingOutOfTheRangeMovesOnToTheNextEntry) {
+    const Bytes data = wav("seek.wav", 4000, 1, 8000);
+    const BookmarkList list = marks({0, 2000, 4000, 6000}, {0, 4000});
+    auto chain = create_play_chain(m_home.wfile("seek.wav"), &list);
+    ASSERT_NE(chain, nullptr);
+    chain->get_reader()->set_position(3000);  // between the two listed ranges
+    EXPECT_EQ(pull_all(*chain, 400), Bytes(data.begin() + 4000, data.begin() + 6000));
+}
+
+TEST_F(RouterTest, Mp3RangesGiveWholeFrames) {
+    const Bytes mp3 = testing_support::repeat(testing_support::silent_frame_44k(), 20);  // 417 bytes each
+    testing_support::write_file(m_home.file("frames.mp3"), mp3);
+    // A range shorter than one frame, starting inside frame 3, and one over frames 10 to 12.
+    const BookmarkList list =
+        marks({0, 417 * 3 + 10, 417 * 3 + 50, 417 * 10, 417 * 13}, {417 * 3 + 10, 417 * 10});
+    auto chain = create_play_chain(m_home.wfile("frames.mp3"), &list);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->get_codec_name(), L"mp3");
+    const Bytes pcm = pull_all(*chain, 16384);
+    // Each frame decodes to 1152 stereo frames; the short range gives one whole frame, or none when the
+    // next header lies behind it.
+    const size_t frame_bytes = 1152 * 4;
+    EXPECT_EQ(pcm.size() % frame_bytes, 0u);
+    EXPECT_GE(pcm.size(), 3 * frame_bytes);
+    EXPECT_LE(pcm.size(), 4 * frame_bytes);
+    EXPECT_TRUE(chain->get_reader()->is_finished());
+}
+
+TEST_F(RouterTest, FormatsWithoutARoutedReaderGiveNoChain) {
+    const BookmarkList list = marks({0}, {0});
+    testing_support::write_file(m_home.file("not-audio.wma"), Bytes(4000, 0x5A));
+    EXPECT_EQ(create_play_chain(m_home.wfile("not-audio.wma"), &list), nullptr);
+    EXPECT_EQ(create_play_chain(m_home.wfile("missing.wav"), &list), nullptr);
+    EXPECT_EQ(create_play_chain(m_home.wfile("missing.wav"), nullptr), nullptr);
+    if (!testing_support::find_tool("mpcenc").empty()) {
+        testing_support::write_test_wav(m_home.file("tone.wav"), 44100, 2, 44100);
+        ASSERT_TRUE(testing_support::run_mpcenc(m_home.file("tone.wav"), m_home.file("tone.mpc")));
+        EXPECT_EQ(create_play_chain(m_home.wfile("tone.mpc"), &list), nullptr);
+        auto plain = create_play_chain(m_home.wfile("tone.mpc"), nullptr);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->get_codec_name(), L"MPC");
+    }
+}
+
+TEST_F(RouterTest, VorbisRangesCountSampleFrames) {
+    TLX_REQUIRE_TOOL("oggenc");
+    testing_support::write_test_wav(m_home.file("v.wav"), 44100, 2, 44100);
+    ASSERT_TRUE(testing_support::run_oggenc(m_home.file("v.wav"), m_home.file("v.ogg")));
+    const BookmarkList list = marks({0, 10000, 30000}, {10000});
+    auto chain = create_play_chain(m_home.wfile("v.ogg"), &list);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->get_codec_name(), L"Vorbis");
+    const Bytes pcm = pull_all(*chain, 1000);
+    EXPECT_EQ(pcm.size(), 20000u * 4u);
+    // The same frames as a plain decode from the mark on.
+    auto plain = create_play_chain(m_home.wfile("v.ogg"), nullptr);
+    plain->get_reader()->set_position(10000);
+    Bytes reference;
+    while (reference.size() < pcm.size()) {
+        const audio::PCMData block = plain->get_provider()->get_data(1000);
+        ASSERT_FALSE(block.empty());
+        reference.insert(reference.end(), block.buffer.data(), block.buffer.data() + block.buffer.length());
+    }
+    reference.resize(pcm.size());
+    EXPECT_EQ(pcm, reference);
+}
+
+}  // namespace
