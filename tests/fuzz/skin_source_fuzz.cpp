@@ -14,6 +14,11 @@ using fuzz_support::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // "include" reads files named by the text (any file of the machine, a device even): not what a
+    // fuzzer should open. Includes are tested on their own.
+    if (text.find("include") != std::string::npos) {
+        return 0;
+    }
     skinc::Diagnostics diagnostics;
     const skinc::SkinSource source = skinc::parse_skin_source(text, "fuzz.txt", diagnostics);
     if (!diagnostics.ok()) {
