@@ -78,7 +78,7 @@ std::vector<uint8_t> framed(const uint8_t* data, size_t size) {
     }
     const uint8_t* header = kHeaders[data[0] % (sizeof kHeaders / sizeof kHeaders[0])];
     const size_t length = static_cast<size_t>(audio::parse_mp3_header(header)->frame_length);
-    constexpr int kFrames = 16;
+    constexpr int kFrames = 10;  // enough for the bit reservoir to reach back over several frames
     out.resize(kFrames * length, 0);
     // The input after its first byte, over and over (a short input is used again), behind each header.
     const uint8_t* body = data + 1;
