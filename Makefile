@@ -6,7 +6,7 @@ GENERATOR   = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 CTEST_ARGS ?= --output-on-failure --timeout 300 -j$(JOBS)
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test asan tsan fuzz bench clean format
+.PHONY: deps build run test asan tsan fuzz bench clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -19,6 +19,10 @@ endef
 build: deps
 	$(call configure,build,RelWithDebInfo,)
 	cmake --build build -j$(JOBS)
+
+# Installs and builds; starts the program once there is one.
+run: build
+	@echo "The program itself is not there yet: the build holds its layers, tools and tests (see README.md)."
 
 test: build
 	ctest --test-dir build $(CTEST_ARGS)

@@ -1,12 +1,14 @@
 // The cost of the playback DSP stages in multiples of real time, for 44.1 kHz 16-bit stereo pulled
 // in 200 ms blocks as the player does: each stage alone, then the chain the document builds (three
 // equalizer bands, fast play, stretch, level filter) for some speed settings. Goal: the chain with
-// three bands, the level filter and speed 1.5 with pitch lock runs at 300x or more on one core.
+// three bands, the level filter and speed 1.5 with pitch lock runs at 900x or more on one core.
+// Run pinned on a Release build: taskset -c 2 bench_dsp_stages [chain [runs]]
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -95,10 +97,12 @@ void band_setup(audio::EqualizerPCM& band, double hz, double db, double octaves)
     band.set_bandwidth(octaves);
 }
 
-// The best of a few runs, since other work on the machine only ever slows a run down.
+// The best of several runs in this process, since other work on the machine only ever slows a run down.
+int g_runs = 7;
+
 void report(const char* name, const std::function<double()>& measure) {
     double times = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < g_runs; ++i) {
         times = std::max(times, measure());
     }
     std::printf("%-58s %8.0fx real time\n", name, times);
@@ -185,8 +189,11 @@ void chain(const char* name, double speed, bool pitch_lock) {
 
 }  // namespace
 
-// With the argument "chain" only the goal's chain runs (for profiling).
+// With the argument "chain" only the goal's chain runs (for profiling); a second argument sets the runs.
 int main(int argc, char** argv) {
+    if (argc > 2) {
+        g_runs = std::max(1, std::atoi(argv[2]));
+    }
     std::printf("44.1 kHz 16-bit stereo, %d s of sound pulled in %d-frame blocks\n", kSeconds, kPlayerFrames);
     if (argc > 1 && std::string(argv[1]) == "chain") {
         chain("chain: 3 bands, level filter, speed 1.5 with pitch lock", 1.5, true);
@@ -196,6 +203,6 @@ int main(int argc, char** argv) {
     chain("chain: 3 bands, level filter, speed 1.5 with pitch lock", 1.5, true);
     chain("chain: 3 bands, level filter, speed 1.5 without pitch lock", 1.5, false);
     chain("chain: 3 bands, level filter, speed 0.5 with pitch lock", 0.5, true);
-    std::printf("goal: the first chain at 300x or more\n");
+    std::printf("goal: the first chain at 900x or more (best of %d runs each)\n", g_runs);
     return 0;
 }

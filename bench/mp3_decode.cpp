@@ -1,7 +1,9 @@
 // MP3 decoding through the play chain (reader, libmad decoder stage) in multiples of real time, beside
-// libmpg123 decoding the same file in the same run. Run on a Release build:
-//   bench_mp3_decode [seconds of audio, default 60] [kbit/s, default 128]
-// The stream is made by our own encoder from a two-tone stereo signal at 44100 Hz.
+// libmad alone (frames decoded and synthesised from memory, no sample conversion) and libmpg123 decoding
+// the same file. Each is the best of several runs in this process. Run pinned on a Release build:
+//   taskset -c 2 bench_mp3_decode [seconds of audio, default 60] [kbit/s, default 128] [runs, default 7]
+// The stream is made by our own encoder from a two-tone stereo signal at 44100 Hz. Goal: the play chain
+// within 5 % of libmad alone.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <mad.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "audio/chains/play_chains.h"
 #include "audio/codecs/mp3/encoder_mp3.h"
@@ -72,6 +78,34 @@ long long decode_chain(const std::string& path) {
     }
 }
 
+// libmad by itself over the stream in memory: the decoding the play chain cannot avoid.
+long long decode_mad_alone(const std::vector<uint8_t>& stream) {
+    std::vector<uint8_t> padded = stream;
+    padded.resize(stream.size() + MAD_BUFFER_GUARD, 0);
+    mad_stream madstream;
+    mad_frame frame;
+    mad_synth synth;
+    mad_stream_init(&madstream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&madstream, padded.data(), padded.size());
+    long long frames = 0;
+    for (;;) {
+        if (mad_frame_decode(&frame, &madstream) == -1) {
+            if (MAD_RECOVERABLE(madstream.error)) {
+                continue;
+            }
+            break;
+        }
+        mad_synth_frame(&synth, &frame);
+        frames += synth.pcm.length;
+    }
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&madstream);
+    return frames;
+}
+
 long long decode_mpg123(const std::string& path) {
 #if TLX_HAVE_MPG123
     mpg123_init();
@@ -109,6 +143,7 @@ long long decode_mpg123(const std::string& path) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const int kbps = argc > 2 ? std::atoi(argv[2]) : 128;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     const std::vector<uint8_t> stream = make_stream(seconds, kbps);
     const std::string path = "/tmp/tlx-bench-mp3-decode-" + std::to_string(getpid()) + ".mp3";
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -120,22 +155,30 @@ int main(int argc, char** argv) {
     std::fclose(out);
     std::printf("stream: %d s stereo %d Hz at %d kbit/s, %zu bytes\n", seconds, kRate, kbps, stream.size());
 
-    auto start = std::chrono::steady_clock::now();
-    const long long ours = decode_chain(path);
-    const double ours_time = seconds_since(start);
-    const double ours_speed = ours / double(kRate) / ours_time;
-    std::printf("play chain (libmad): %lld frames in %.3f s = %.1f x real time\n", ours, ours_time,
-                ours_speed);
-
-    start = std::chrono::steady_clock::now();
-    const long long reference = decode_mpg123(path);
-    const double reference_time = seconds_since(start);
+    // Best of `runs`: other work on the machine only ever slows a run down.
+    const auto best_speed = [runs](const std::function<long long()>& decode, long long* frames) {
+        double best = 0;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            *frames = decode();
+            const double speed = *frames / double(kRate) / seconds_since(start);
+            best = std::max(best, speed);
+        }
+        return best;
+    };
+    long long ours = 0;
+    long long alone = 0;
+    long long reference = 0;
+    const double ours_speed = best_speed([&] { return decode_chain(path); }, &ours);
+    const double mad_speed = best_speed([&] { return decode_mad_alone(stream); }, &alone);
+    const double reference_speed = best_speed([&] { return decode_mpg123(path); }, &reference);
+    std::printf("play chain (libmad): %lld frames, %.1f x real time (best of %d)\n", ours, ours_speed, runs);
+    std::printf("libmad alone:        %lld frames, %.1f x real time\n", alone, mad_speed);
+    std::printf("ratio (play chain / libmad alone): %.3f\n", ours_speed / mad_speed);
     if (reference < 0) {
         std::printf("libmpg123: not part of this build\n");
     } else {
-        const double reference_speed = reference / double(kRate) / reference_time;
-        std::printf("libmpg123:           %lld frames in %.3f s = %.1f x real time\n", reference,
-                    reference_time, reference_speed);
+        std::printf("libmpg123:           %lld frames, %.1f x real time\n", reference, reference_speed);
         std::printf("ratio (play chain / libmpg123): %.2f\n", ours_speed / reference_speed);
     }
     std::remove(path.c_str());

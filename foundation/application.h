@@ -3,18 +3,22 @@
 // It owns the active-object scheduler, fixes the window class name "SkinnerClass_" + name that every
 // form window registers and that marks a running instance, and keeps the program to one instance per
 // user: a second start hands its command line to the running one (WM_COPYDATA, dwData 0, the text as
-// UTF-16 without a terminating zero) and ends.
+// UTF-16 without a terminating zero) and ends. While it stands, the device layer's diagnostics go to the
+// program's log (DeviceLogRoute).
 //
 // The instance that wins the named mutex serves its window class to other processes (remote_windows.h)
 // once check_single_instance has found no other. A hand-over that gets no answer within the time-out
 // counts as found (the second start must not open a second window) and is reported by
-// `handover_timed_out`, so the program can end with a failure code instead of hanging.
+// `handover_timed_out`, so the program can end with a failure code instead of hanging. When the usual
+// runtime folder of locks and sockets had to be given up for another (device/ipc/runtime_folder.h), the
+// check says so in the log.
 // UI thread only.
 #include <memory>
 #include <string>
 
 #include "device/ipc/named_mutex.h"
 #include "foundation/com_scope.h"
+#include "foundation/device_log_route.h"
 
 class CActiveScheduler;
 
@@ -44,6 +48,8 @@ class Application {
     static void set_handover_timeout_ms(unsigned ms);
 
   private:
+    // First in, last out: the device layer's lines reach the log for the whole run.
+    DeviceLogRoute m_log_route;
     std::unique_ptr<liba::ComScope> m_com;
     InstanceHandle m_instance = nullptr;
     device::NamedMutex m_mutex;

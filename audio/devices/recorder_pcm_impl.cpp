@@ -1,10 +1,9 @@
 #include "audio/devices/recorder_pcm_impl.h"
 
-#include <cstdio>
-
 #include "audio/devices/recorder_pcm.h"
 #include "device/sound/wave_in.h"
 #include "foundation/lock.h"
+#include "foundation/log.h"
 
 namespace audio {
 
@@ -52,7 +51,7 @@ void RecorderPCMImpl::queue_buffer(device::WaveHeader& header) {
     device::wave_in_prepare_header(m_device, header);
     if (device::wave_in_add_buffer(m_device, header) != device::SoundResult::Ok) {
         m_refused = true;
-        std::fprintf(stderr, "RecorderPCM: the input device refused a buffer\n");
+        os::log() << L"RecorderPCM: the input device refused a buffer\n";
     }
 }
 

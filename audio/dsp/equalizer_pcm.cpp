@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace audio {
 
 namespace {
@@ -124,7 +128,20 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
             out[i] = (static_cast<int32_t>(in[i]) - 128) * (1 << 20);
         }
     } else {
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        // Little-endian 16-bit samples, sign-extended (unpacked into the high halves, shifted down) and
+        // scaled by 2^12: shifting down by 4 instead of 16 does both.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_srai_epi32(_mm_unpacklo_epi16(zero, v), 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
+                             _mm_srai_epi32(_mm_unpackhi_epi16(zero, v), 4));
+        }
+#endif
+        for (; i < count; ++i) {
             const auto s = static_cast<int16_t>(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
             out[i] = static_cast<int32_t>(s) * (1 << 12);
         }
@@ -133,14 +150,26 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
 
 namespace {
 
+// Out of line, so that the compiler keeps the rare case a branch instead of selects on the recursion.
+[[gnu::noinline, gnu::cold]] int32_t saturate(int64_t wide) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 // One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
+// The history is held at 64 bits (its values are 32-bit ones), which spares a widening per product.
 struct Section {
-    int32_t x1, x2, y1, y2;
+    int64_t x1, x2, y1, y2;
     int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
         // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
-        const int64_t sum = c.b0 * x + c.a1 * (static_cast<int64_t>(x1) - y1) + c.b2 * x2 - c.a2 * y2;
-        const int32_t y = static_cast<int32_t>(std::clamp<int64_t>(
-            sum >> 28, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        const int64_t sum = c.b0 * x + c.a1 * (x1 - y1) + c.b2 * x2 - c.a2 * y2;
+        // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
+        // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
+        const int64_t wide = sum >> 28;
+        int32_t y = static_cast<int32_t>(wide);
+        if (__builtin_expect(wide != y, 0)) {
+            y = saturate(wide);
+        }
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -162,19 +191,37 @@ void EqualizerPCM::filter(int first_frame, int frames) {
         sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
     }
     int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    // The limiter's extremes of the new frames come along with the filtering.
+    int32_t high[2] = {0, 0};
+    int32_t low[2] = {0, 0};
     if (channels == 2) {
         for (int i = 0; i < frames; ++i, s += 2) {
-            s[0] = sections[0].step(c, s[0]);
-            s[1] = sections[1].step(c, s[1]);
+            const int32_t left = sections[0].step(c, s[0]);
+            const int32_t right = sections[1].step(c, s[1]);
+            s[0] = left;
+            s[1] = right;
+            high[0] = std::max(high[0], left);
+            low[0] = std::min(low[0], left);
+            high[1] = std::max(high[1], right);
+            low[1] = std::min(low[1], right);
         }
     } else {
         for (int i = 0; i < frames; ++i) {
-            s[i] = sections[0].step(c, s[i]);
+            const int32_t y = sections[0].step(c, s[i]);
+            s[i] = y;
+            high[0] = std::max(high[0], y);
+            low[0] = std::min(low[0], y);
         }
+    }
+    m_known_from = first_frame;
+    for (int ch = 0; ch < 2; ++ch) {
+        m_known_high[ch] = high[ch];
+        m_known_low[ch] = low[ch];
     }
     for (int ch = 0; ch < channels; ++ch) {
         const Section& k = sections[ch];
-        m_history[ch] = History{k.y1, k.y2, k.x1, k.x2};
+        m_history[ch] = History{static_cast<int32_t>(k.y1), static_cast<int32_t>(k.y2),
+                                static_cast<int32_t>(k.x1), static_cast<int32_t>(k.x2)};
     }
 }
 
@@ -198,8 +245,15 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     }
     // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
     // last (possibly unfinished) one starts matters.
+    // The filter pass knows the extremes from m_known_from to the end; only older frames are scanned.
     int32_t highest = 0, lowest = 0;
-    for (int i = pos; i < end; ++i) {
+    int scan_end = end;
+    if (!flush && m_known_from >= 0 && pos <= m_known_from && m_known_from < end) {
+        highest = m_known_high[channel];
+        lowest = m_known_low[channel];
+        scan_end = m_known_from;
+    }
+    for (int i = pos; i < scan_end; ++i) {
         const int32_t x = s[static_cast<size_t>(i) * channels];
         highest = std::max(highest, x);
         lowest = std::min(lowest, x);
@@ -245,7 +299,17 @@ PCMData EqualizerPCM::narrow(int frames, int bits) const {
     uint8_t* out = bytes.writable_data();
     const int32_t* s = m_work.data();
     if (wide) {
-        for (int i = 0; i < count; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        // A saturating pack of the shifted samples is the clamp to 16 bits; x86 stores little-endian.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i low = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), 12);
+            const __m128i high =
+                _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4)), 12);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packs_epi32(low, high));
+        }
+#endif
+        for (; i < count; ++i) {
             const auto v = static_cast<uint16_t>(std::clamp(s[i] >> 12, -32768, 32767));
             out[2 * i] = static_cast<uint8_t>(v & 0xFF);
             out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
@@ -340,6 +404,7 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     for (int ch = 0; ch < block.channels; ++ch) {
         limit(ch, look_ahead + n, false);
     }
+    m_known_from = -1;  // the limiter may have scaled those frames
     m_work_bits = block.bits_per_sample;
     PCMData out = narrow(n, block.bits_per_sample);
     drop_front(n);

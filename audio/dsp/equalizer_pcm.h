@@ -85,7 +85,12 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
     int m_work_bits = 0;     // bits of the stream that filled the work buffer, for the flushed tail
     bool m_holding = false;  // the delayed frames hold sound of the current stream
     int m_scan[2] = {0, 0};  // per channel: frame where the next half-wave starts
-    PCMData m_tail;          // flushed frames not yet pulled
+    // Extremes per channel of the frames the filter has just produced, from m_known_from (-1: none)
+    // to the end of the work buffer.
+    int m_known_from = -1;
+    int32_t m_known_high[2] = {0, 0};
+    int32_t m_known_low[2] = {0, 0};
+    PCMData m_tail;  // flushed frames not yet pulled
 };
 
 }  // namespace audio

@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/dsp/clip_repair.h"
+#include "audio/dsp/sample_search.h"
 
 namespace audio {
 
@@ -87,31 +92,58 @@ struct LevelFilter::Work {
     // Distance from frame o to the nearest frame in [low, frames) louder than v; the window when none
     // lies closer.
     int nearest_louder(int channel, int o, int v, int low) {
+        const int* s = channel_data(channel);
         int k = window;
-        for (int l = o - 1, stop = std::max(low, o - window + 1); l >= stop;) {
-            if (l % kBlock == kBlock - 1 && l - (kBlock - 1) >= stop &&
-                loudest[static_cast<size_t>(l / kBlock)] <= v) {
-                l -= kBlock;
-                continue;
-            }
-            if (std::abs(at(channel, l)) > v) {
-                k = o - l;
-                break;
-            }
-            --l;
+        const int back_stop = std::max(low, o - window + 1);
+        const int before = last_louder_in(s, back_stop, o - 1, v);
+        if (before >= back_stop) {
+            k = o - before;
         }
-        for (int l = o + 1, stop = std::min(frames - 1, o + k - 1); l <= stop;) {
-            if (l % kBlock == 0 && l + kBlock - 1 <= stop && loudest[static_cast<size_t>(l / kBlock)] <= v) {
-                l += kBlock;
-                continue;
-            }
-            if (std::abs(at(channel, l)) > v) {
-                k = l - o;
-                break;
-            }
-            ++l;
+        const int ahead_stop = std::min(frames - 1, o + k - 1);
+        const int after = first_louder_in(s, o + 1, ahead_stop, v);
+        if (after <= ahead_stop) {
+            k = after - o;
         }
         return k;
+    }
+
+    // The last frame in [from, to] louder than v, or from - 1: whole blocks the summary shows quiet are
+    // skipped, the rest searched four samples at a time.
+    int last_louder_in(const int* s, int from, int to, int v) const {
+        for (int l = to; l >= from;) {
+            const int block = l / kBlock;
+            const int start = block * kBlock;
+            if (start >= from && l == start + kBlock - 1 && loudest[static_cast<size_t>(block)] <= v) {
+                l = start - 1;
+                continue;
+            }
+            const int low = std::max(start, from);
+            const int found = last_louder(s, low, l, v);
+            if (found >= low) {
+                return found;
+            }
+            l = low - 1;
+        }
+        return from - 1;
+    }
+
+    // The first frame in [from, to] louder than v, or to + 1.
+    int first_louder_in(const int* s, int from, int to, int v) const {
+        for (int l = from; l <= to;) {
+            const int block = l / kBlock;
+            const int end = block * kBlock + kBlock - 1;
+            if (l == block * kBlock && end <= to && loudest[static_cast<size_t>(block)] <= v) {
+                l = end + 1;
+                continue;
+            }
+            const int high = std::min(end, to);
+            const int found = first_louder(s, l, high, v);
+            if (found <= high) {
+                return found;
+            }
+            l = high + 1;
+        }
+        return to + 1;
     }
 
     // The frame after the half-wave that starts at j (the first whose sample changes sign against,
@@ -140,21 +172,10 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
     int j = st.scan;
     int h = j;  // start of the stretch whose gain is not fixed yet
     while (j < w.limit) {
-        // The half-wave's end and its loudest frame before the limit, in one pass.
-        int o = j;
-        int loudest = std::abs(w.at(channel, j));
-        int m = j + 1;
-        for (int previous = w.at(channel, j); m < w.frames; ++m) {
-            const int x = w.at(channel, m);
-            if (crossing(previous, x)) {
-                break;
-            }
-            previous = x;
-            if (m < w.limit && std::abs(x) > loudest) {
-                loudest = std::abs(x);
-                o = m;
-            }
-        }
+        // The half-wave's end, then its loudest frame before the limit (the first of equals).
+        const HalfWave wave = scan_half_wave(w.channel_data(channel), j, w.frames, w.limit);
+        int m = wave.end;
+        const int o = wave.loudest_at;
         if (m == w.frames && !w.flush) {
             break;
         }
@@ -304,7 +325,20 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     int* left = samples.data();
     int* right = samples.data() + frames;  // used only for stereo
     if (wide) {
-        for (int i = 0; i < frames; ++i) {
+        int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+        if (channels == 2) {
+            // Four little-endian stereo frames: each 32-bit lane holds right << 16 | left.
+            for (; i + 4 <= frames; i += 4) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i),
+                                 _mm_srai_epi32(_mm_slli_epi32(v, 16), 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(right + i), _mm_srai_epi32(v, 16));
+            }
+        }
+#endif
+        for (; i < frames; ++i) {
             const uint8_t* f = in + static_cast<size_t>(i) * channels * 2;
             left[i] = static_cast<int16_t>(static_cast<uint16_t>(f[0] | (f[1] << 8)));
             if (channels == 2) {
@@ -325,6 +359,34 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
         const int bytes = wide ? 2 : 1;
         SharedBuffer buffer(n * channels * bytes);
         uint8_t* out = buffer.writable_data();
+#if defined(__x86_64__) && defined(__SSE2__)
+        if (wide && channels == 2) {
+            // Saturating packs are the clamps; interleaving the packed halves gives the frames.
+            const int* l = samples.data() + from;
+            const int* r = samples.data() + static_cast<size_t>(frames) + from;
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const auto load = [](const int* p) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                };
+                const __m128i lp = _mm_packs_epi32(load(l + i), load(l + i + 4));
+                const __m128i rp = _mm_packs_epi32(load(r + i), load(r + i + 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * 4),
+                                 _mm_unpacklo_epi16(lp, rp));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * 4 + 16),
+                                 _mm_unpackhi_epi16(lp, rp));
+            }
+            for (; i < n; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const auto u = static_cast<uint16_t>(std::clamp(c == 0 ? l[i] : r[i], -32768, 32767));
+                    const size_t at = (static_cast<size_t>(i) * 2 + c) * 2;
+                    out[at] = static_cast<uint8_t>(u & 0xFF);
+                    out[at + 1] = static_cast<uint8_t>(u >> 8);
+                }
+            }
+            return PCMData(buffer, channels, data.bits_per_sample, data.sample_rate);
+        }
+#endif
         for (int c = 0; c < channels; ++c) {
             const int* s = samples.data() + static_cast<size_t>(c) * frames + from;
             if (wide) {

@@ -100,7 +100,10 @@ void mp3enc_init_bitstream(Mp3EncoderState* s) {
     s->filler_toggle = 0;
 }
 
-void mp3enc_put_bits(Mp3EncoderState* s, uint32_t value, int count) {
+namespace {
+
+// Bit by bit through the bytes, splicing a waiting header in where a new byte starts at its time.
+void put_bits_slowly(Mp3EncoderState* s, uint32_t value, int count) {
     while (count > 0) {
         if (s->bit_index == 0) {
             s->bit_index = 8;
@@ -127,6 +130,35 @@ void mp3enc_put_bits(Mp3EncoderState* s, uint32_t value, int count) {
         s->total_bits += k;
         count -= k;
     }
+}
+
+}  // namespace
+
+// Where no header can fall inside the write (no waiting header's time lies within the next `count` bits)
+// and eight bytes of room remain, the bits go into the current byte and the ones after it with one 64-bit
+// store; the bytes past the new end are zeroed, as a new byte is before its first bit.
+void mp3enc_put_bits(Mp3EncoderState* s, uint32_t value, int count) {
+    if (count <= 0) {
+        return;
+    }
+    const int start = (s->bit_index == 0) ? s->byte_index + 1 : s->byte_index;
+    const bool header_waits = s->ring_read != s->ring_write;
+    const int64_t until_header =
+        header_waits ? int64_t{s->ring[s->ring_read].write_time} - s->total_bits : int64_t{-1};
+    if ((until_header >= 0 && until_header < count) || start + 8 > kMp3BitBufferBytes || count > 32) {
+        put_bits_slowly(s, value, count);
+        return;
+    }
+    const int used = (s->bit_index == 0) ? 0 : 8 - s->bit_index;
+    const uint64_t bits = uint64_t{value} & ((uint64_t{1} << count) - 1);
+    uint64_t word = (used == 0) ? 0 : uint64_t{s->bits[start]} << 56;
+    word |= bits << (64 - used - count);
+    word = __builtin_bswap64(word);
+    std::memcpy(s->bits + start, &word, sizeof(word));
+    const int filled = used + count;
+    s->byte_index = start + (filled - 1) / 8;
+    s->bit_index = (8 - filled % 8) % 8;
+    s->total_bits += count;
 }
 
 void mp3enc_write_filler(Mp3EncoderState* s, int n) {

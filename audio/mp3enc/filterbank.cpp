@@ -157,14 +157,8 @@ void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]
     // X[i] = samples[newest - i]; Y[k] = sum over j of D[k + 64 j] X[k + 64 j]. Row m of the reversed
     // window meets samples[newest - 63 - 64 j + m], so reversed[m] collects Y[63 - m].
     const int16_t* newest = samples + position + 225;
-    int32_t reversed[64] = {};
-    for (int j = 0; j < 8; ++j) {
-        const int16_t* x = newest - 63 - 64 * j;
-        const int16_t* row = d[j];
-        for (int m = 0; m < 64; ++m) {
-            reversed[m] += static_cast<int32_t>(row[m]) * x[m];
-        }
-    }
+    int32_t reversed[64];
+    mp3enc_window_kernel(newest - 63, d, reversed);
     // Window sums stay below 2^29.5 (see the window table), so pair sums and differences fit 32 bits.
     const int32_t* y = reversed;  // y(k) = reversed[63 - k]
     auto at = [y](int k) { return y[63 - k]; };
@@ -189,6 +183,81 @@ void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]
         const int64_t so = parts[3][i];
         out[i] = mp3fixed::round_shift(ce + co + sign * (se + so), kMatrixShift);
         out[31 - i] = mp3fixed::round_shift(ce - co + sign * (se - so), kMatrixShift);
+    }
+}
+
+// 512 products of 16-bit window values and samples summed in 32 bits (exact: see the window table); the
+// plain form is the reference, the AVX2 form gives the same bits.
+void mp3enc_window_kernel_plain(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]) {
+    for (int m = 0; m < 64; ++m) {
+        reversed[m] = 0;
+    }
+    for (int j = 0; j < 8; ++j) {
+        const int16_t* x = oldest - 64 * j;
+        const int16_t* row = window[j];
+        for (int m = 0; m < 64; ++m) {
+            reversed[m] += static_cast<int32_t>(row[m]) * x[m];
+        }
+    }
+}
+
+#if TLX_MP3ENC_AVX2
+// Two tap groups at a time: interleaving the window values and samples of groups 2p and 2p + 1 lets one
+// multiply-add of 16-bit pairs form w[2p][m] x[m] + w[2p+1][m] x'[m] for 16 values of m. Each pair sum
+// stays below 2^30 and integer sums do not depend on their order, so the bits are the plain form's. The
+// interleave works within 128-bit halves: the low results hold m = 0-3 and 8-11 of a block, the high ones
+// 4-7 and 12-15, put back in order at the end.
+__attribute__((target("avx2"))) void mp3enc_window_kernel_avx2(const int16_t* oldest,
+                                                               const int16_t window[8][64],
+                                                               int32_t reversed[64]) {
+    __m256i low[4];
+    __m256i high[4];
+    for (int q = 0; q < 4; ++q) {
+        low[q] = high[q] = _mm256_setzero_si256();
+    }
+    for (int p = 0; p < 4; ++p) {
+        const int16_t* xa = oldest - 128 * p;
+        const int16_t* xb = xa - 64;
+        const int16_t* wa = window[2 * p];
+        const int16_t* wb = window[2 * p + 1];
+        for (int q = 0; q < 4; ++q) {
+            const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xa + 16 * q));
+            const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xb + 16 * q));
+            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wa + 16 * q));
+            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wb + 16 * q));
+            low[q] = _mm256_add_epi32(
+                low[q], _mm256_madd_epi16(_mm256_unpacklo_epi16(w0, w1), _mm256_unpacklo_epi16(x0, x1)));
+            high[q] = _mm256_add_epi32(
+                high[q], _mm256_madd_epi16(_mm256_unpackhi_epi16(w0, w1), _mm256_unpackhi_epi16(x0, x1)));
+        }
+    }
+    for (int q = 0; q < 4; ++q) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(reversed + 16 * q),
+                            _mm256_permute2x128_si256(low[q], high[q], 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(reversed + 16 * q + 8),
+                            _mm256_permute2x128_si256(low[q], high[q], 0x31));
+    }
+}
+#endif
+
+bool mp3enc_window_kernel_fast(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]) {
+#if TLX_MP3ENC_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        mp3enc_window_kernel_avx2(oldest, window, reversed);
+        return true;
+    }
+#else
+    (void)oldest;
+    (void)window;
+    (void)reversed;
+#endif
+    return false;
+}
+
+void mp3enc_window_kernel(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]) {
+    if (!mp3enc_window_kernel_fast(oldest, window, reversed)) {
+        mp3enc_window_kernel_plain(oldest, window, reversed);
     }
 }
 

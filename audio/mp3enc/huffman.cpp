@@ -19,9 +19,16 @@ constexpr int kSubdivision[23][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0,
 
 // Code lengths with one sign bit for every non-zero value folded in, so counting a pair is one load.
 // Position 14 holds table 16 with one linbit for each value of 15, to weigh it against tables 13 and 15.
+// For one pass over a region, the lengths of every candidate table of a group side by side in 16-bit
+// fields (a region of 288 pairs sums to at most 288 x 21 bits, so no field runs into the next): groups
+// 2-3, 5-6, 7-9, 10-12 and 13-15 (13, 14, 15), and for the escape tables the two code books (16 and 24)
+// with the number of escaped values in the third field.
+constexpr int kGroupFirsts[5] = {2, 5, 7, 10, 13};
 struct CountingTables {
     uint8_t pair[32][256] = {};
     uint8_t quad[2][16] = {};
+    uint64_t group[5][256] = {};
+    uint64_t escape[256] = {};
 };
 
 const CountingTables& counting() {
@@ -43,6 +50,22 @@ const CountingTables& counting() {
                     }
                     t.pair[index][x * table.size + y] = static_cast<uint8_t>(length);
                 }
+            }
+        }
+        for (int g = 0; g < 5; ++g) {
+            const int first = kGroupFirsts[g];
+            const int members = (first == 2 || first == 5) ? 2 : 3;
+            for (int at = 0; at < 256; ++at) {
+                for (int m = 0; m < members; ++m) {
+                    t.group[g][at] |= uint64_t{t.pair[first + m][at]} << (16 * m);
+                }
+            }
+        }
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 16; ++y) {
+                const int at = x * 16 + y;
+                t.escape[at] = uint64_t{t.pair[16][at]} | (uint64_t{t.pair[24][at]} << 16) |
+                               (uint64_t((x == 15) + (y == 15)) << 32);
             }
         }
         for (int q = 0; q < 2; ++q) {
@@ -73,25 +96,25 @@ int count_small(int index, const int32_t* begin, const int32_t* end) {
     return bits;
 }
 
-// Bits of a region with an escape table of the given linbits.
-int count_escape(int index, const int32_t* begin, const int32_t* end) {
-    const uint8_t* lengths = counting().pair[index];
-    const int linbits = kMp3HuffmanTables[index].linbits;
-    int bits = 0;
+// The three 16-bit fields of a group's or the escape tables' sums over a region, in one pass.
+uint64_t count_group(const uint64_t* lengths, int size, const int32_t* begin, const int32_t* end) {
+    uint64_t sums = 0;
     for (const int32_t* q = begin; q < end; q += 2) {
-        int x = q[0];
-        int y = q[1];
-        if (x > 14) {
-            x = 15;
-            bits += linbits;
-        }
-        if (y > 14) {
-            y = 15;
-            bits += linbits;
-        }
-        bits += lengths[x * 16 + y];
+        sums += lengths[q[0] * size + q[1]];
     }
-    return bits;
+    return sums;
+}
+
+uint64_t count_escapes(const uint64_t* lengths, const int32_t* begin, const int32_t* end) {
+    uint64_t sums = 0;
+    for (const int32_t* q = begin; q < end; q += 2) {
+        sums += lengths[std::min(q[0], 15) * 16 + std::min(q[1], 15)];
+    }
+    return sums;
+}
+
+int field(uint64_t sums, int index) {
+    return static_cast<int>((sums >> (16 * index)) & 0xFFFF);
 }
 
 int choose_escape(int largest, const int32_t* begin, const int32_t* end, int* bits) {
@@ -110,8 +133,11 @@ int choose_escape(int largest, const int32_t* begin, const int32_t* end, int* bi
             break;
         }
     }
-    const int bits_first = count_escape(first, begin, end);
-    const int bits_second = count_escape(second, begin, end);
+    // Tables 16 to 23 share one code book and 24 to 31 the other; they differ in linbits per escape.
+    const uint64_t sums = count_escapes(counting().escape, begin, end);
+    const int escapes = static_cast<int>(sums >> 32);
+    const int bits_first = field(sums, 0) + escapes * kMp3HuffmanTables[first].linbits;
+    const int bits_second = field(sums, 1) + escapes * kMp3HuffmanTables[second].linbits;
     if (bits_second < bits_first) {
         *bits += bits_second;
         return second;
@@ -142,9 +168,11 @@ int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits) {
         return 1;
     }
     if (largest <= 3) {
-        const int first = (largest == 2) ? 2 : 5;
-        const int a = count_small(first, begin, end);
-        const int b = count_small(first + 1, begin, end);
+        const int group = (largest == 2) ? 0 : 1;
+        const int first = kGroupFirsts[group];
+        const uint64_t sums = count_group(counting().group[group], table_size(first), begin, end);
+        const int a = field(sums, 0);
+        const int b = field(sums, 1);
         if (b < a) {
             *bits += b;
             return first + 1;
@@ -152,10 +180,12 @@ int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits) {
         *bits += a;
         return first;
     }
-    const int first = (largest <= 5) ? 7 : (largest <= 7) ? 10 : 13;
-    const int a = count_small(first, begin, end);
-    const int b = count_small(first + 1, begin, end);
-    const int c = count_small(first + 2, begin, end);
+    const int group = (largest <= 5) ? 2 : (largest <= 7) ? 3 : 4;
+    const int first = kGroupFirsts[group];
+    const uint64_t sums = count_group(counting().group[group], table_size(first), begin, end);
+    const int a = field(sums, 0);
+    const int b = field(sums, 1);
+    const int c = field(sums, 2);
     if (c < a && c < b) {
         *bits += c;
         return first + 2;
@@ -205,8 +235,12 @@ int mp3enc_region_end(const Mp3EncoderState* s, const Mp3CodingRecord* r, int re
 }
 
 int mp3enc_count_region_bits(const Mp3EncoderState* s, const int32_t* q, Mp3CodingRecord* r) {
+    return mp3enc_count_region_bits_below(s, q, r, kMp3GranuleLines);
+}
+
+int mp3enc_count_region_bits_below(const Mp3EncoderState* s, const int32_t* q, Mp3CodingRecord* r, int end) {
     const CountingTables& tables = counting();
-    int i = kMp3GranuleLines;
+    int i = end;
     while (i > 1 && q[i - 1] == 0 && q[i - 2] == 0) {
         i -= 2;
     }
@@ -249,7 +283,40 @@ int mp3enc_count_region_bits(const Mp3EncoderState* s, const int32_t* q, Mp3Codi
     return bits;
 }
 
+namespace {
+
+// Gathers code words into 32-bit writes: far fewer calls of the bit writer, the same bits in order.
+class WordGatherer {
+  public:
+    explicit WordGatherer(Mp3EncoderState* state) : m_state(state) {}
+    ~WordGatherer() {
+        if (m_count > 0) {
+            mp3enc_put_bits(m_state, static_cast<uint32_t>(m_bits & ((uint64_t{1} << m_count) - 1)), m_count);
+        }
+    }
+    WordGatherer(const WordGatherer&) = delete;
+    WordGatherer& operator=(const WordGatherer&) = delete;
+
+    // Up to 32 bits; fewer than 32 wait at any time, so the shift keeps every waiting bit.
+    void put(uint64_t bits, int count) {
+        m_bits = (m_bits << count) | bits;
+        m_count += count;
+        if (m_count >= 32) {
+            m_count -= 32;
+            mp3enc_put_bits(m_state, static_cast<uint32_t>(m_bits >> m_count), 32);
+        }
+    }
+
+  private:
+    Mp3EncoderState* m_state;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+};
+
+}  // namespace
+
 void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
+    WordGatherer out(s);
     const int64_t* lines = r->lines;
     const int32_t* q = r->quantised;
     int start = 0;
@@ -263,6 +330,20 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
         const int book = (index >= 24) ? kEscapeBookB : (index >= 16) ? kEscapeBookA : index;
         const Mp3HuffmanTable& table = kMp3HuffmanTables[book];
         const int linbits = kMp3HuffmanTables[index].linbits;
+        if (index < 16) {
+            // At most 19 bits of code and two sign bits; the signs go in without a branch.
+            for (int i = start; i < end; i += 2) {
+                const int at = q[i] * table.size + q[i + 1];
+                const uint64_t x_sign = q[i] != 0 ? 1 : 0;
+                const uint64_t y_sign = q[i + 1] != 0 ? 1 : 0;
+                uint64_t bits = table.codes[at];
+                bits = (bits << x_sign) | (x_sign & (static_cast<uint64_t>(lines[i]) >> 63));
+                bits = (bits << y_sign) | (y_sign & (static_cast<uint64_t>(lines[i + 1]) >> 63));
+                out.put(bits, table.lengths[at] + static_cast<int>(x_sign + y_sign));
+            }
+            start = end;
+            continue;
+        }
         for (int i = start; i < end; i += 2) {
             int x = q[i];
             int y = q[i + 1];
@@ -300,24 +381,23 @@ void mp3enc_write_huffman(Mp3EncoderState* s, const Mp3CodingRecord* r) {
             }
             // At most 19 + 2 x (13 + 1) = 47 bits: two writes of up to 31.
             if (count > 31) {
-                mp3enc_put_bits(s, static_cast<uint32_t>(bits >> 31), count - 31);
+                out.put(bits >> 31, count - 31);
                 count = 31;
             }
-            mp3enc_put_bits(s, static_cast<uint32_t>(bits & ((uint64_t{1} << count) - 1)), count);
+            out.put(bits & ((uint64_t{1} << count) - 1), count);
         }
         start = end;
     }
     const Mp3QuadTable& quad = kMp3QuadTables[r->count1table_select];
     for (int i = r->big_values; i < r->count1; i += 4) {
         const int p = 8 * q[i] + 4 * q[i + 1] + 2 * q[i + 2] + q[i + 3];
-        uint32_t code = quad.codes[p];
+        uint64_t code = quad.codes[p];
         int length = quad.lengths[p];
         for (int k = 0; k < 4; ++k) {
-            if (q[i + k] != 0) {
-                code = (code << 1) | (lines[i + k] < 0 ? 1 : 0);
-                ++length;
-            }
+            const uint64_t signed_value = q[i + k] != 0 ? 1 : 0;
+            code = (code << signed_value) | (signed_value & (static_cast<uint64_t>(lines[i + k]) >> 63));
+            length += static_cast<int>(signed_value);
         }
-        mp3enc_put_bits(s, code, length);
+        out.put(code, length);
     }
 }

@@ -95,7 +95,8 @@ struct Mp3EncoderState {
     int phases = 0;                            // P
     float* coefficients = nullptr;             // (2P + 1) x (L + 1)
     int16_t* history[2] = {nullptr, nullptr};  // L + 1 each
-    float input_time[2] = {0, 0};
+    float input_time[2] = {0, 0};              // up-sampling
+    double down_time[2] = {0, 0};              // down-sampling
 
     int side_info_length = 21;  // bytes, header included
     Mp3HeaderEntry ring[kMp3RingSize];
@@ -115,7 +116,8 @@ struct Mp3EncoderState {
     // Quantiser: step multipliers (positive) and divisors (negative) by global gain, and powered lines.
     int64_t steps[330] = {};
     uint64_t powered[kMp3GranuleLines] = {};
-    uint64_t powered_largest = 0;  // of the granule and channel being coded
+    uint64_t powered_largest = 0;        // of the granule and channel being coded
+    int powered_end = kMp3GranuleLines;  // even; the powered lines from here on are 0
 };
 
 // Frame driver and front end (encoder.cpp).
@@ -128,6 +130,11 @@ void mp3enc_fill_buffer(Mp3EncoderConfig* config, int16_t* const dest[2], const 
 int mp3enc_resample(Mp3EncoderConfig* config, int16_t* out, int wanted, const int16_t* in, int count,
                     int channel, int* used);
 float mp3enc_blackman(float x, float fcn, int length);
+// One output sample of a down-sampling filter: the taps' products summed in eight lanes. The dispatcher
+// takes the AVX2 form where the processor has it; both forms give the same bits.
+float mp3enc_resample_dot(const int16_t* x, const float* row, int taps);
+float mp3enc_resample_dot_plain(const int16_t* x, const float* row, int taps);
+bool mp3enc_resample_dot_fast(const int16_t* x, const float* row, int taps, float* value);
 int mp3enc_gcd(int a, int b);
 void mp3enc_free_resampler(Mp3EncoderState* state);
 
@@ -135,6 +142,11 @@ void mp3enc_free_resampler(Mp3EncoderState* state);
 void mp3enc_transform(Mp3EncoderState* state, const int16_t* channel0, const int16_t* channel1,
                       bool prime_only);
 void mp3enc_window_subband(const int16_t* samples, int position, int64_t out[32]);
+// The window's products: reversed[m] = sum over j of window[j][m] x oldest[m - 64 j]; same dispatch and
+// guarantee as the kernels below.
+void mp3enc_window_kernel(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
+void mp3enc_window_kernel_plain(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
+bool mp3enc_window_kernel_fast(const int16_t* oldest, const int16_t window[8][64], int32_t reversed[64]);
 // The analysis matrixing on folded window sums (32 columns) into four partial sums of 16 rows; the
 // dispatcher picks the AVX2 form where the processor has it. Every form gives the same bits.
 void mp3enc_matrix_kernel(const int32_t columns[32], const int64_t matrix[32][16], int64_t parts[4][16]);
@@ -151,7 +163,14 @@ bool mp3enc_mdct_kernel_fast(const int32_t folded[18], const int64_t matrix[18][
 // Quantiser and rate control (quantizer.cpp, reservoir.cpp).
 uint64_t mp3enc_pow34(uint64_t magnitude);
 void mp3enc_make_steps(Mp3EncoderState* state);
-void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step);
+// Quantises the first `count` powered lines at a step (a multiplier when positive, else a divisor). The
+// dispatcher takes the AVX2 form where the processor has it; every form gives the bits of the reference,
+// the form with the zero test on every line.
+void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+void mp3enc_quantize_reference(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+void mp3enc_quantize_plain(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
+// The AVX2 form, or false when this build, processor or step has none.
+bool mp3enc_quantize_fast(const uint64_t* powered, int32_t* quantised, int count, int64_t step);
 int mp3enc_count_bits(Mp3EncoderState* state, int32_t* quantised, const uint64_t* powered,
                       Mp3CodingRecord* record);
 void mp3enc_iteration_loop(Mp3EncoderConfig* config, const double ms_ratio[2]);
@@ -165,6 +184,9 @@ void mp3enc_reservoir_end(Mp3EncoderState* state, int mean_bits);
 void mp3enc_make_region_table(Mp3EncoderState* state);
 int mp3enc_choose_table(const int32_t* begin, const int32_t* end, int* bits);
 int mp3enc_count_region_bits(const Mp3EncoderState* state, const int32_t* quantised, Mp3CodingRecord* record);
+// The same when the values from `end` (even) on are known to be 0.
+int mp3enc_count_region_bits_below(const Mp3EncoderState* state, const int32_t* quantised,
+                                   Mp3CodingRecord* record, int end);
 int mp3enc_region_end(const Mp3EncoderState* state, const Mp3CodingRecord* record, int region);
 void mp3enc_write_huffman(Mp3EncoderState* state, const Mp3CodingRecord* record);
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "audio/mp3enc/fixed_point.h"
 #include "audio/mp3enc/mp3enc_state.h"
 #include "audio/mp3enc/power_table.h"
@@ -78,13 +82,21 @@ void code_channel(Mp3EncoderState* s, Mp3CodingRecord* r, int ch, int target) {
     const Mp3PowerTable& table = mp3_power_table();
     uint64_t sum = 0;
     uint64_t largest = 0;
-    for (int i = 0; i < kMp3GranuleLines; ++i) {
+    int end = 0;
+    // Lines of the subbands from the cut-off on are 0 (the filterbank leaves them so).
+    const int top = std::min(kMp3GranuleLines, 18 * s->cutoff_subband);
+    for (int i = top; i < kMp3GranuleLines; ++i) {
+        s->powered[i] = 0;
+    }
+    for (int i = 0; i < top; ++i) {
         const uint64_t magnitude = static_cast<uint64_t>(std::llabs(r->lines[i]));
         sum |= magnitude;
         s->powered[i] = mp3_power(table, magnitude);
         largest = std::max(largest, s->powered[i]);
+        end = (magnitude != 0) ? i + 1 : end;
     }
     s->powered_largest = largest;
+    s->powered_end = (end + 1) & ~1;  // whole pairs: the Huffman regions count in pairs
     if (sum == 0) {
         return;  // silence: every value 0, gain 210, no bits
     }
@@ -149,11 +161,11 @@ void mp3enc_make_steps(Mp3EncoderState* s) {
     }
 }
 
-void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step) {
+void mp3enc_quantize_reference(const uint64_t* powered, int32_t* quantised, int count, int64_t step) {
     if (step > 0) {
         const uint64_t zero_below = static_cast<uint64_t>(int64_t{41841255288039} / step);
         const auto s = static_cast<uint64_t>(step);
-        for (int i = 0; i < kMp3GranuleLines; ++i) {
+        for (int i = 0; i < count; ++i) {
             const uint64_t x = powered[i];
             quantised[i] = (x < zero_below) ? 0 : static_cast<int32_t>((((x * s) >> 32) + 6642) >> 14);
         }
@@ -161,19 +173,94 @@ void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int64_t step) 
     }
     const auto divisor = static_cast<uint64_t>(-step);
     const uint64_t zero_below = 155871 * divisor;
-    for (int i = 0; i < kMp3GranuleLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         const uint64_t x = powered[i];
         quantised[i] = (x < zero_below) ? 0 : static_cast<int32_t>((((x / divisor) >> 4) + 6642) >> 14);
+    }
+}
+
+// Without the zero test: every value below the threshold gives 0 through the formula itself (the
+// thresholds lie a little below the points where the rounded result reaches 1), so the loop has no
+// data-dependent branch. The divisor steps divide by a reciprocal: floor(x / d) >> 4 is floor(x / 16d),
+// which the high half of x times floor((2^64 - 1) / 16d) gives exactly or one short, and one compare mends.
+void mp3enc_quantize_plain(const uint64_t* powered, int32_t* quantised, int count, int64_t step) {
+    if (step > 0) {
+        const auto s = static_cast<uint64_t>(step);
+        for (int i = 0; i < count; ++i) {
+            quantised[i] = static_cast<int32_t>((((powered[i] * s) >> 32) + 6642) >> 14);
+        }
+        return;
+    }
+    const uint64_t divisor = 16 * static_cast<uint64_t>(-step);
+    const uint64_t reciprocal = ~uint64_t{0} / divisor;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t x = powered[i];
+        uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * reciprocal) >> 64);
+        q += (x - q * divisor >= divisor) ? 1 : 0;
+        quantised[i] = static_cast<int32_t>((q + 6642) >> 14);
+    }
+}
+
+#if defined(__x86_64__)
+// Multiplier steps four lines at a time. The low 64 bits of x times s, shifted down by 32, are the low 32
+// bits of hi32(xl sl) + xh sl + xl sh (x = xh 2^32 + xl, s likewise): three 32 x 32 bit products.
+__attribute__((target("avx2"))) void quantize_multiplier_avx2(const uint64_t* powered, int32_t* quantised,
+                                                              int count, uint64_t s) {
+    const __m256i s_low = _mm256_set1_epi64x(static_cast<int64_t>(s & 0xFFFFFFFF));
+    const __m256i s_high = _mm256_set1_epi64x(static_cast<int64_t>(s >> 32));
+    const __m256i low_mask = _mm256_set1_epi64x(0xFFFFFFFF);
+    const __m256i offset = _mm256_set1_epi64x(6642);
+    const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(powered + i));
+        const __m256i low_low = _mm256_srli_epi64(_mm256_mul_epu32(x, s_low), 32);
+        const __m256i high_low = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), s_low);
+        const __m256i low_high = _mm256_mul_epu32(x, s_high);
+        const __m256i middle =
+            _mm256_and_si256(_mm256_add_epi64(_mm256_add_epi64(low_low, high_low), low_high), low_mask);
+        const __m256i q = _mm256_srli_epi64(_mm256_add_epi64(middle, offset), 14);
+        const __m256i packed = _mm256_permutevar8x32_epi32(q, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(quantised + i), _mm256_castsi256_si128(packed));
+    }
+    for (; i < count; ++i) {
+        quantised[i] = static_cast<int32_t>((((powered[i] * s) >> 32) + 6642) >> 14);
+    }
+}
+#endif
+
+bool mp3enc_quantize_fast(const uint64_t* powered, int32_t* quantised, int count, int64_t step) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && step > 0) {
+        quantize_multiplier_avx2(powered, quantised, count, static_cast<uint64_t>(step));
+        return true;
+    }
+#else
+    (void)powered;
+    (void)quantised;
+    (void)count;
+    (void)step;
+#endif
+    return false;
+}
+
+void mp3enc_quantize(const uint64_t* powered, int32_t* quantised, int count, int64_t step) {
+    if (!mp3enc_quantize_fast(powered, quantised, count, step)) {
+        mp3enc_quantize_plain(powered, quantised, count, step);
     }
 }
 
 int mp3enc_count_bits(Mp3EncoderState* s, int32_t* quantised, const uint64_t* powered, Mp3CodingRecord* r) {
     const int64_t step = s->steps[r->global_gain];
     const uint64_t limit = quantiser_limit(step);
-    // The largest powered value of the granule decides whether every line fits at this gain.
+    // The largest powered value of the granule decides whether every line fits at this gain; lines from
+    // the end of the granule's powered lines on are 0 and stay 0 in `quantised`.
     uint64_t largest = 0;
+    int end = kMp3GranuleLines;
     if (powered == s->powered) {
         largest = s->powered_largest;
+        end = s->powered_end;
     } else {
         for (int i = 0; i < kMp3GranuleLines; ++i) {
             largest = std::max(largest, powered[i]);
@@ -182,8 +269,8 @@ int mp3enc_count_bits(Mp3EncoderState* s, int32_t* quantised, const uint64_t* po
     if (largest > limit) {
         return kNoFit;
     }
-    mp3enc_quantize(powered, quantised, step);
-    return mp3enc_count_region_bits(s, quantised, r);
+    mp3enc_quantize(powered, quantised, end, step);
+    return mp3enc_count_region_bits_below(s, quantised, r, end);
 }
 
 void mp3enc_reset_record(Mp3CodingRecord* r) {

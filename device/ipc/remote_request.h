@@ -1,7 +1,8 @@
 #pragma once
 // Private to remote_windows.cpp: the request a sender hands over on the socket, and how the serving side
-// reads and checks it. Apart so that the reading can be tried on any bytes (tests/fuzz).
+// takes it in as it arrives. Apart so that the reading can be tried on any bytes (tests/fuzz).
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,25 +21,28 @@ struct Request {
     uint32_t reserved = 0;
 };
 
-// Time-outs between processes are real time even under a test's manual clock: they guard against a
-// peer that hangs.
-using Deadline = std::chrono::steady_clock::time_point;
-Deadline deadline_after(uint32_t ms);
-
-// Waits at most until the deadline for the whole buffer; false on time-out or end.
-bool read_fully(int fd, void* buffer, size_t size, Deadline deadline);
-bool write_fully(int fd, const void* buffer, size_t size);
-
 // Whether a message may be carried: WM_COPYDATA and the application's own from WM_USER up.
 bool carries(uint32_t message);
 
-enum class Received {
-    Taken,    // a whole request of a carried message, its payload within the cap
-    Refused,  // a peer of another user, a broken header, a message not carried or a payload too big
-    Cut,      // the peer went or hung before its whole payload came
+// Time-outs between processes are real time even under a test's manual clock: they guard against a
+// peer that hangs.
+using Deadline = std::chrono::steady_clock::time_point;
+
+// One connected sender, whose request arrives in pieces as it sends them.
+struct Peer {
+    int fd = -1;
+    Deadline deadline;
+    Request request;
+    size_t header_bytes = 0;
+    std::string payload;
+    size_t payload_bytes = 0;
 };
 
-// Reads one request from a connected peer: the header, checked, then its payload.
-Received receive_request(int fd, Deadline deadline, Request& request, std::string& payload);
+enum class Progress { Waiting, Complete, Invalid, Gone };
+
+// Takes what the peer has sent so far, without waiting for more: Complete once the header (checked:
+// magic, a carried message, a payload within the cap) and the whole payload are in, Invalid for a
+// header that fails the check, Gone when the peer ended or failed before.
+Progress read_available(Peer& peer);
 
 }  // namespace device::remote_detail

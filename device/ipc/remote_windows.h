@@ -10,8 +10,14 @@
 // loop it runs. Carried messages: WM_COPYDATA (its bytes, which stay valid during the call) and the
 // application's own messages from WM_USER up with plain number parameters.
 //
+// The serving thread waits on all connected peers at once, and each has 5 s of its own to hand over its
+// request, so a peer that sends half a request holds up no other. A request whose sender has already
+// hung up (it gave up waiting and reported the hand-over as failed) is dropped, not acted on late. When
+// an accept fails (no descriptors left, say), the thread waits a while and accepts again.
+//
 // The sender looks at the windows of its own process first, then at the socket. It never waits longer
-// than its time-out: a served process that does not answer does not hang the sender.
+// than its time-out, connecting and sending included: a served process that does not answer, or does
+// not even accept, does not hang the sender.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "device/system/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "device/base/text_encoding.h"
 #include "device/system/system_error.h"
+#include "device/system/unfinished_saves.h"
 
 namespace device {
 namespace {
@@ -28,15 +30,63 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string folder_of(const std::string& file) {
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+}
+
 // The rename itself reaches the disk only once the folder is synced.
 void sync_folder(const std::string& file) {
-    const auto slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The mode of the new file: the one given, else the old file's, else the usual 0666 less the umask.
+mode_t mode_for(const std::string& target, int wanted) {
+    if (wanted >= 0) {
+        return static_cast<mode_t>(wanted);
+    }
+    struct stat old_facts {};
+    if (::stat(target.c_str(), &old_facts) == 0) {
+        return old_facts.st_mode & 07777;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool replace(const std::string& target, std::string_view bytes, int wanted_mode) {
+    remove_unfinished_saves(folder_of(target));
+    std::string temp = unfinished_save_template(target);
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return fail_with_errno();
+    }
+    // Held until the file is renamed or removed: a later save's clean-up leaves a live writer's file be.
+    ::flock(fd, LOCK_EX);
+    ::fchmod(fd, mode_for(target, wanted_mode));
+    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int saved_errno = errno;
+    if (!written || g_stop_before_rename) {
+        ::unlink(temp.c_str());
+        ::close(fd);
+        set_last_error(written ? error_code::gen_failure : error_from_errno(saved_errno));
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int rename_errno = errno;
+        ::unlink(temp.c_str());
+        ::close(fd);
+        set_last_error(error_from_errno(rename_errno));
+        return false;
+    }
+    ::close(fd);
+    sync_folder(target);
+    set_last_error(0);
+    return true;
 }
 
 }  // namespace
@@ -46,41 +96,11 @@ void set_replace_stops_before_rename(bool stop) {
 }
 
 bool replace_file_atomically(const std::wstring& path, std::string_view bytes) {
-    const std::string target = encode_file_name(path);
-    std::string temp = target;
-    const auto slash = temp.rfind('/');
-    temp.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-    temp += ".saving-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return fail_with_errno();
-    }
-    // Keep the permissions an existing file had; a new file gets the usual 0666 less the umask.
-    struct stat old_facts {};
-    if (::stat(target.c_str(), &old_facts) == 0) {
-        ::fchmod(fd, old_facts.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int saved_errno = errno;
-    ::close(fd);
-    if (!written || g_stop_before_rename) {
-        ::unlink(temp.c_str());
-        set_last_error(written ? error_code::gen_failure : error_from_errno(saved_errno));
-        return false;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int rename_errno = errno;
-        ::unlink(temp.c_str());
-        set_last_error(error_from_errno(rename_errno));
-        return false;
-    }
-    sync_folder(target);
-    set_last_error(0);
-    return true;
+    return replace(encode_file_name(path), bytes, -1);
+}
+
+bool replace_private_file_atomically(const std::string& path, std::string_view bytes) {
+    return replace(path, bytes, 0600);
 }
 
 }  // namespace device

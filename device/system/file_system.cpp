@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "device/base/text_encoding.h"
 #include "device/base/wide_char.h"
@@ -121,6 +123,25 @@ bool wildcard_from(std::wstring_view p, std::wstring_view n) {
 }
 
 }  // namespace
+
+bool is_executable_file(const std::wstring& path) {
+    const auto facts = entry_facts(path);
+    return facts && (facts->attributes & file_attribute::directory) == 0 &&
+           ::access(encode_file_name(path).c_str(), X_OK) == 0;
+}
+
+std::optional<std::wstring> existing_absolute_path(const std::wstring& path) {
+    std::error_code error;
+    const std::filesystem::path relative(encode_file_name(path));
+    if (!std::filesystem::exists(relative, error)) {
+        return std::nullopt;
+    }
+    const auto absolute = std::filesystem::absolute(relative, error).lexically_normal();
+    if (error) {
+        return std::nullopt;
+    }
+    return decode_file_name(absolute.string());
+}
 
 std::optional<EntryFacts> entry_facts(const std::wstring& path) {
     const std::string bytes = to_bytes(path);

@@ -43,6 +43,13 @@ struct EntryFacts {
 // special files.
 std::optional<EntryFacts> entry_facts(const std::wstring& path);
 
+// A regular file (or a link to one) that this user may run.
+bool is_executable_file(const std::wstring& path);
+
+// A path that names something, made absolute against the working folder and normalised ("a/./b/.."
+// becomes "/cwd/a"); nothing when there is nothing there.
+std::optional<std::wstring> existing_absolute_path(const std::wstring& path);
+
 struct FolderEntry {
     std::wstring name;
     EntryFacts facts;

@@ -1,5 +1,6 @@
 #include "device/system/registry_file_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -23,6 +24,33 @@ std::wstring_view trim(std::wstring_view text) {
     return text;
 }
 
+// A code unit that UTF-8 cannot carry: the halves of UTF-16 pairs, among them the U+DC80..U+DCFF that
+// keep the undecodable bytes of a file name. Written raw they would make the line invalid UTF-8.
+bool is_surrogate(wchar_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+int hex_digit(wchar_t c) {
+    const wchar_t l = lower_char(c);
+    return (l >= L'0' && l <= L'9') ? l - L'0' : (l >= L'a' && l <= L'f') ? l - L'a' + 10 : -1;
+}
+
+// The four hex digits of a "\uXXXX" escape at text[i], or -1.
+int escaped_unit_at(std::wstring_view text, std::size_t i) {
+    if (i + 4 > text.size()) {
+        return -1;
+    }
+    int unit = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const int d = hex_digit(text[k]);
+        if (d < 0) {
+            return -1;
+        }
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
 // Reads a quoted text at text[i] == '"'; i ends after the closing quote. False when it never closes.
 bool read_quoted(std::wstring_view text, std::size_t& i, std::wstring& out) {
     out.clear();
@@ -34,7 +62,12 @@ bool read_quoted(std::wstring_view text, std::size_t& i, std::wstring& out) {
         }
         if (c == L'\\' && i + 1 < text.size()) {
             const wchar_t e = text[++i];
-            out += e == L'n' ? L'\n' : (e == L'r' ? L'\r' : e);
+            if (const int unit = e == L'u' ? escaped_unit_at(text, i + 1) : -1; unit >= 0) {
+                out += static_cast<wchar_t>(unit);
+                i += 4;
+            } else {
+                out += e == L'n' ? L'\n' : (e == L'r' ? L'\r' : e);
+            }
         } else {
             out += c;
         }
@@ -42,27 +75,46 @@ bool read_quoted(std::wstring_view text, std::size_t& i, std::wstring& out) {
     return false;
 }
 
-void write_quoted(std::wstring& out, std::wstring_view text) {
-    out += L'"';
-    for (wchar_t c : text) {
-        switch (c) {
-            case L'\\':
-                out += L"\\\\";
-                break;
-            case L'"':
-                out += L"\\\"";
-                break;
-            case L'\n':
-                out += L"\\n";
-                break;
-            case L'\r':
-                out += L"\\r";
-                break;
-            default:
-                out += c;
+// Appends text as UTF-8; a store is mostly ASCII, which goes over byte by byte.
+void append_utf8(std::string& out, std::wstring_view text) {
+    std::size_t plain = 0;
+    while (plain < text.size() && static_cast<char32_t>(text[plain]) < 0x80) {
+        ++plain;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + plain);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(plain),
+                   out.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    if (plain < text.size()) {
+        out += encode_ansi(text.substr(plain));
+    }
+}
+
+void write_quoted(std::string& out, std::wstring_view text) {
+    out += '"';
+    std::size_t run = 0;  // start of the characters that need no escape
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const wchar_t c = i < text.size() ? text[i] : L'\0';
+        const bool escaped = c == L'\\' || c == L'"' || c == L'\n' || c == L'\r' || is_surrogate(c);
+        if (!escaped && i < text.size()) {
+            continue;
+        }
+        append_utf8(out, text.substr(run, i - run));
+        run = i + 1;
+        if (i == text.size()) {
+            break;
+        }
+        if (is_surrogate(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += '\\';
+            out += c == L'\n' ? 'n' : c == L'\r' ? 'r' : static_cast<char>(c);
         }
     }
-    out += L'"';
+    out += '"';
 }
 
 bool parse_value(std::wstring_view data, RegistryValue& value) {
@@ -84,8 +136,7 @@ bool parse_value(std::wstring_view data, RegistryValue& value) {
         }
         uint32_t number = 0;
         for (wchar_t c : digits) {
-            const wchar_t l = lower_char(c);
-            const int d = (l >= L'0' && l <= L'9') ? l - L'0' : (l >= L'a' && l <= L'f') ? l - L'a' + 10 : -1;
+            const int d = hex_digit(c);
             if (d < 0) {
                 return false;
             }
@@ -132,6 +183,27 @@ std::wstring key_path(RegistryRoot root, std::wstring_view sub_key) {
     return path;
 }
 
+bool is_storable_sub_key(std::wstring_view sub_key) {
+    std::size_t start = 0;
+    while (start <= sub_key.size()) {
+        std::size_t end = sub_key.find(L'\\', start);
+        if (end == std::wstring_view::npos) {
+            end = sub_key.size();
+        }
+        const std::wstring_view part = sub_key.substr(start, end - start);
+        if (!part.empty() && (is_space_char(part.front()) || is_space_char(part.back()))) {
+            return false;
+        }
+        for (wchar_t c : part) {
+            if (c == L'\n' || c == L'\r' || is_surrogate(c) || static_cast<char32_t>(c) > 0x10FFFF) {
+                return false;
+            }
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 Key& ensure_key(KeyMap& keys, const std::wstring& path) {
     for (std::size_t slash = path.find(L'\\'); slash != std::wstring::npos;
          slash = path.find(L'\\', slash + 1)) {
@@ -150,15 +222,17 @@ Key& ensure_key(KeyMap& keys, const std::wstring& path) {
 
 KeyMap parse_store(std::string_view utf8) {
     KeyMap keys;
-    const std::wstring text = decode_ansi(utf8);
     Key* current = nullptr;
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) {
-            end = text.size();
+    while (start < utf8.size()) {
+        std::size_t end = utf8.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            end = utf8.size();
         }
-        const std::wstring_view line = trim(std::wstring_view(text).substr(start, end - start));
+        // Each line on its own: a line someone saved in another code page is read as Windows-1252
+        // without turning the UTF-8 of every other line into mojibake.
+        const std::wstring text = decode_ansi(utf8.substr(start, end - start));
+        const std::wstring_view line = trim(text);
         start = end + 1;
         if (line.empty() || line.front() == L';') {
             continue;
@@ -207,30 +281,32 @@ KeyMap parse_store(std::string_view utf8) {
 }
 
 std::string format_store(const KeyMap& keys) {
-    std::wstring out;
+    std::string out(kHeader);
+    out += '\n';
+    out.reserve(keys.size() * 80);
     for (const auto& [lowered, key] : keys) {
-        out += L"\n[";
-        out += key.path;
-        out += L"]\n";
+        out += "\n[";
+        append_utf8(out, key.path);
+        out += "]\n";
         for (const auto& [lowered_name, entry] : key.values) {
             const auto& [name, value] = entry;
             if (name.empty()) {
-                out += L'@';
+                out += '@';
             } else {
                 write_quoted(out, name);
             }
-            out += L'=';
+            out += '=';
             if (value.type == RegistryType::Dword) {
-                wchar_t digits[16];
-                std::swprintf(digits, 16, L"dword:%08x", static_cast<unsigned>(value.number));
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(value.number));
                 out += digits;
             } else {
                 write_quoted(out, value.text);
             }
-            out += L'\n';
+            out += '\n';
         }
     }
-    return std::string(kHeader) + "\n" + encode_ansi(out);
+    return out;
 }
 
 }  // namespace device::registry_detail

@@ -21,6 +21,11 @@ using KeyMap = std::map<std::wstring, Key>;
 const wchar_t* root_name(RegistryRoot root);
 // The canonical path of a root and a sub-key: empty parts dropped, separators single.
 std::wstring key_path(RegistryRoot root, std::wstring_view sub_key);
+// False when a key name of the sub-key path could not be written to the file and read back as it is:
+// a line break (it would end the key's line, and what follows could name a key under another root), a
+// lone UTF-16 half or a value beyond Unicode (no UTF-8 for them), or white space at either end of a
+// name (the reader trims it).
+bool is_storable_sub_key(std::wstring_view sub_key);
 // Adds the key and every parent that is missing.
 Key& ensure_key(KeyMap& keys, const std::wstring& path);
 

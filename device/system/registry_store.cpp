@@ -10,8 +10,10 @@
 #include <mutex>
 
 #include "device/base/wide_char.h"
+#include "device/system/atomic_file.h"
 #include "device/system/registry_file_format.h"
 #include "device/system/special_folders.h"
+#include "device/system/system_error.h"
 
 namespace device {
 namespace {
@@ -74,44 +76,29 @@ bool make_folders_for(const std::string& file) {
     return true;
 }
 
-bool write_atomically(const std::string& path, const std::string& bytes) {
-    if (!make_folders_for(path)) {
-        return false;
-    }
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = done == bytes.size() && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Holds the store's lock file exclusively for one change; other processes wait.
+// Holds the store's lock file exclusively for one change; other processes wait. The lock file also
+// counts the changes written under it, so a writer knows without reading the store whether anyone
+// else saved since its own last look: the file's stamp alone can miss a save that lands in the same
+// clock tick with the same size and a recycled inode number.
 class ChangeLock {
   public:
     explicit ChangeLock(const std::string& store) {
-        if (store.empty() || !make_folders_for(store)) {
+        if (!make_folders_for(store)) {
+            m_error = errno;
             return;
         }
         m_fd = ::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        if (m_fd < 0) {
+            m_error = errno;  // a lock file of another user (left by a run as root), say
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_error = errno;
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
         }
     }
     ~ChangeLock() {
@@ -122,8 +109,21 @@ class ChangeLock {
     ChangeLock(const ChangeLock&) = delete;
     ChangeLock& operator=(const ChangeLock&) = delete;
 
+    bool held() const { return m_fd >= 0; }
+    int error() const { return m_error; }
+
+    // The number of changes saved so far (0 for a new lock file).
+    uint64_t saved_changes() const {
+        uint64_t count = 0;
+        return ::pread(m_fd, &count, sizeof count, 0) == static_cast<ssize_t>(sizeof count) ? count : 0;
+    }
+    void count_saved_change(uint64_t count) const {
+        [[maybe_unused]] const ssize_t written = ::pwrite(m_fd, &count, sizeof count, 0);
+    }
+
   private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 class Store {
@@ -137,32 +137,47 @@ class Store {
     template <typename Read>
     auto with_current(Read read) {
         std::lock_guard lock(m_mutex);
-        refresh(false);
+        refresh(std::nullopt);
         return read(static_cast<const KeyMap&>(m_keys));
     }
 
-    // Runs `change` on freshly read keys under the change lock and saves them when it answers true.
-    // False when the change was wanted but could not be saved.
+    // Runs `change` on the current keys under the change lock and saves them when it answers true.
+    // False, with the thread's last error set, when the change was wanted but could not be saved, and
+    // when the lock could not be had: a change without it could undo another process's change.
     template <typename Change>
     bool change(Change change) {
         std::lock_guard lock(m_mutex);
-        ChangeLock file_lock(current_path());
-        if (!refresh(true)) {
+        const std::string path = current_path();
+        if (path.empty()) {
+            refresh(std::nullopt);
+            change(m_keys);  // memory-only store
+            return true;
+        }
+        ChangeLock file_lock(path);
+        if (!file_lock.held()) {
+            set_last_error(error_from_errno(file_lock.error()));
+            return false;
+        }
+        const uint64_t saved_changes = file_lock.saved_changes();
+        if (!refresh(saved_changes)) {
             return false;  // never write back keys we could not read afresh
         }
         if (!change(m_keys)) {
             return true;
         }
-        if (m_path.empty()) {
-            return true;  // memory-only store
-        }
-        if (!write_atomically(m_path, registry_detail::format_store(m_keys))) {
-            m_stamp = {};  // read the disk again next time: our change is not there
-            m_loaded = false;
+        if (!replace_private_file_atomically(m_path, registry_detail::format_store(m_keys))) {
+            forget();  // read the disk again next time: our change is not there
             return false;
         }
         m_stamp = stamp_of(m_path);
+        m_saved_changes = saved_changes + 1;
+        file_lock.count_saved_change(*m_saved_changes);
         return true;
+    }
+
+    uint64_t loads() {
+        std::lock_guard lock(m_mutex);
+        return m_loads;
     }
 
     static std::string current_path() {
@@ -175,42 +190,65 @@ class Store {
     }
 
   private:
-    // False when the file exists but could not be read (what we had is kept).
-    bool refresh(bool always) {
+    // Reads the file again when its stamp changed, and under the change lock also when the count of
+    // saved changes is not the one we last saw. False (with the last error set) when the file exists
+    // but could not be read; what we had is kept then.
+    bool refresh(std::optional<uint64_t> saved_changes) {
         const std::string path = current_path();
         if (path != m_path) {
             m_path = path;
-            m_keys.clear();
-            m_loaded = false;
+            forget();
         }
         if (m_path.empty()) {
             m_loaded = true;
             return true;
         }
         const FileStamp stamp = stamp_of(m_path);
-        if (!always && m_loaded && stamp == m_stamp) {
+        if (m_loaded && stamp == m_stamp && (!saved_changes || saved_changes == m_saved_changes)) {
             return true;
         }
         std::string bytes;
         if (!read_whole(m_path, bytes)) {
+            set_last_error(error_from_errno(errno));
             return false;
         }
         m_keys = registry_detail::parse_store(bytes);
+        ++m_loads;
         m_stamp = stamp;
         m_loaded = true;
+        // Read without the lock we cannot tell which change this is; the next change reads again.
+        m_saved_changes = saved_changes;
         return true;
+    }
+
+    void forget() {
+        m_keys.clear();
+        m_stamp = {};
+        m_loaded = false;
+        m_saved_changes.reset();
     }
 
     std::mutex m_mutex;
     std::string m_path;
     FileStamp m_stamp;
     bool m_loaded = false;
+    std::optional<uint64_t> m_saved_changes;  // as counted by the lock file when we last read or wrote
+    uint64_t m_loads = 0;
     KeyMap m_keys;
 };
 
 const Key* find_key(const KeyMap& keys, const std::wstring& path) {
     const auto it = keys.find(lower_text(path));
     return it == keys.end() ? nullptr : &it->second;
+}
+
+// The key's path, or nothing (with the last error set) for a sub-key the file could not hold as named.
+std::optional<std::wstring> path_of(RegistryRoot root, std::wstring_view sub_key) {
+    if (!registry_detail::is_storable_sub_key(sub_key)) {
+        set_last_error(error_code::invalid_parameter);
+        return std::nullopt;
+    }
+    return registry_detail::key_path(root, sub_key);
 }
 
 bool is_root_path(const std::wstring& path) {
@@ -220,7 +258,11 @@ bool is_root_path(const std::wstring& path) {
 }  // namespace
 
 bool registry_open_key(RegistryRoot root, std::wstring_view sub_key, bool create) {
-    const std::wstring path = registry_detail::key_path(root, sub_key);
+    const auto checked = path_of(root, sub_key);
+    if (!checked) {
+        return false;
+    }
+    const std::wstring& path = *checked;
     if (is_root_path(path)) {
         return true;  // the roots always exist
     }
@@ -240,7 +282,11 @@ bool registry_open_key(RegistryRoot root, std::wstring_view sub_key, bool create
 
 std::optional<RegistryValue> registry_get_value(RegistryRoot root, std::wstring_view sub_key,
                                                 std::wstring_view name) {
-    const std::wstring path = registry_detail::key_path(root, sub_key);
+    const auto checked = path_of(root, sub_key);
+    if (!checked) {
+        return std::nullopt;
+    }
+    const std::wstring& path = *checked;
     return Store::instance().with_current([&](const KeyMap& keys) -> std::optional<RegistryValue> {
         const Key* key = find_key(keys, path);
         if (!key) {
@@ -256,7 +302,11 @@ std::optional<RegistryValue> registry_get_value(RegistryRoot root, std::wstring_
 
 bool registry_set_value(RegistryRoot root, std::wstring_view sub_key, std::wstring_view name,
                         const RegistryValue& value) {
-    const std::wstring path = registry_detail::key_path(root, sub_key);
+    const auto checked = path_of(root, sub_key);
+    if (!checked) {
+        return false;
+    }
+    const std::wstring& path = *checked;
     return Store::instance().change([&](KeyMap& keys) {
         Key& key = registry_detail::ensure_key(keys, path);
         auto& entry = key.values[lower_text(name)];
@@ -269,7 +319,11 @@ bool registry_set_value(RegistryRoot root, std::wstring_view sub_key, std::wstri
 }
 
 std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, std::wstring_view sub_key) {
-    const std::wstring path = registry_detail::key_path(root, sub_key);
+    const auto checked = path_of(root, sub_key);
+    if (!checked) {
+        return std::nullopt;
+    }
+    const std::wstring& path = *checked;
     return Store::instance().with_current(
         [&](const KeyMap& keys) -> std::optional<std::vector<std::wstring>> {
             const std::wstring lowered = lower_text(path);
@@ -291,6 +345,10 @@ std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, st
 
 std::string registry_store_path() {
     return Store::current_path();
+}
+
+uint64_t registry_store_loads() {
+    return Store::instance().loads();
 }
 
 }  // namespace device

@@ -11,18 +11,25 @@
 //     "Skin"="%app_path%/skins/Default/Default.skin"
 //     @="the key's default value"
 //
-// Strings escape "\" and the quote with a backslash, and line ends as \n and \r. Lines starting with
-// ";" are comments; lines that cannot be read are skipped (and dropped at the next write).
+// Strings escape "\" and the quote with a backslash, line ends as \n and \r, and the UTF-16 halves that
+// UTF-8 cannot hold (among them the U+DC80..U+DCFF that keep the undecodable bytes of a file name) as
+// \uXXXX, so the file stays valid UTF-8 and every text reads back exactly. Each line is decoded on its
+// own: UTF-8 when it is valid, else Windows-1252 (a line saved by hand in another code page spoils no
+// other). Lines starting with ";" are comments; lines that cannot be read are skipped (and dropped at
+// the next write).
 //
 // Key and value names compare without regard to case and keep the case they were created with. All
 // four roots live in the one store and may all be written. Sub-keys list in name order, without regard
-// to case.
+// to case. Key names with line breaks, lone UTF-16 halves or white space at either end cannot be
+// written into a key line and read back, so every call refuses them (last error: invalid parameter).
 //
-// Every read first looks whether the file changed on the disk (its inode, size or time) and reads it
+// Every read first looks whether the file changed on the disk (its inode, size or times) and reads it
 // again when it did, so a value edited by hand while the program runs counts at the next read: the
 // "Log" switch works so. Every change takes an exclusive lock (flock on "<file>.lock"), reads the file
-// afresh, applies the change, writes a temporary file, syncs it and renames it over the store, so a
-// crash never leaves half a store and two processes never lose each other's changes. Safe from any
+// again when it changed (the lock file also counts the saved changes, so no other writer's save goes
+// unseen), applies the change and saves the whole store atomically (atomic_file.h), so a crash never
+// leaves half a store and two processes never lose each other's changes. A change that cannot take the
+// lock (a lock file of another user, say) fails. Failures set the thread's last error. Safe from any
 // thread. The store never logs (the log itself reads it).
 #include <cstdint>
 #include <optional>
@@ -48,12 +55,13 @@ struct RegistryValue {
 };
 
 // Sub-key paths separate their keys with "\"; empty parts are ignored, so "" names the root itself.
-// True when the key exists afterwards (created, with its parents, when `create` is set).
+// True when the key exists afterwards (created, with its parents, when `create` is set); false for a
+// sub-key that cannot be stored as named (see above).
 bool registry_open_key(RegistryRoot root, std::wstring_view sub_key, bool create);
 // The value, or nothing when the key or the value is missing. Never creates anything.
 std::optional<RegistryValue> registry_get_value(RegistryRoot root, std::wstring_view sub_key,
                                                 std::wstring_view name);
-// Creates the key when needed. False when the store file cannot be written.
+// Creates the key when needed. False when the store file cannot be written or locked.
 bool registry_set_value(RegistryRoot root, std::wstring_view sub_key, std::wstring_view name,
                         const RegistryValue& value);
 // Names of the direct sub-keys, or nothing when the key is missing.
@@ -62,5 +70,9 @@ std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, st
 // The store file in use (empty when neither the variable nor a config folder is known: the store then
 // lives in memory only).
 std::string registry_store_path();
+
+// How many times this process has read and parsed the store file: tests look at it to see that a
+// change reads the file only when someone else changed it.
+uint64_t registry_store_loads();
 
 }  // namespace device

@@ -91,6 +91,16 @@ struct WindowRecord {
     std::shared_ptr<WindowSurface> surface;  // top-level windows only, made on first use
 };
 
+// The pen as the window system sees it: whether it touches the screen, and its last press, for
+// double-click detection. (Which window holds it is `WindowManager::m_capture`.)
+struct PenRecord {
+    bool down = false;
+    WindowId last_down_window;
+    Point last_down_point;
+    uint64_t last_down_ms = 0;
+    bool last_down_was_double = false;
+};
+
 // A message filter of get and peek.
 struct Filter {
     WindowId window;
@@ -158,12 +168,7 @@ class WindowManager {
     Size m_screen{480, 640};
     std::function<void(const Rect&)> m_damage_listener;
 
-    // Double-click detection of the pen.
-    WindowId m_last_down_window;
-    Point m_last_down_point;
-    uint64_t m_last_down_ms = 0;
-    bool m_last_down_was_double = false;
-    bool m_pen_down = false;
+    PenRecord m_pen;
     std::set<uint32_t> m_keys_held;  // keys the backend reports down, for the repeat bit
 
     // Hardware buttons (hot_keys.cpp): taken ones by virtual key, and those the shell holds.

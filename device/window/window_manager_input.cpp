@@ -34,9 +34,9 @@ void deliver_pen(PenAction action, Point screen_point) {
     auto& wm = WindowManager::the();
     std::lock_guard<std::mutex> guard(wm.m_mutex);
     if (action == PenAction::Down) {
-        wm.m_pen_down = true;
+        wm.m_pen.down = true;
     } else if (action == PenAction::Up) {
-        wm.m_pen_down = false;
+        wm.m_pen.down = false;
     }
     const WindowId target = wm.m_capture ? wm.m_capture : detail::hit_test(wm, screen_point);
     WindowRecord* w = wm.find(target);
@@ -50,20 +50,20 @@ void deliver_pen(PenAction action, Point screen_point) {
     m.lparam = point_to_lparam(client);
     m.point = screen_point;
     m.time = Clock::tick_count();
-    m.wparam = wm.m_pen_down ? MK_LBUTTON : 0;
+    m.wparam = wm.m_pen.down ? MK_LBUTTON : 0;
     switch (action) {
         case PenAction::Down: {
             const uint64_t now = Clock::now_ms();
             const bool is_double =
-                (w->class_style & CS_DBLCLKS) != 0 && !wm.m_last_down_was_double &&
-                wm.m_last_down_window == target && now - wm.m_last_down_ms <= kDoubleClickMs &&
-                std::abs(screen_point.x - wm.m_last_down_point.x) <= kDoubleClickDistance &&
-                std::abs(screen_point.y - wm.m_last_down_point.y) <= kDoubleClickDistance;
+                (w->class_style & CS_DBLCLKS) != 0 && !wm.m_pen.last_down_was_double &&
+                wm.m_pen.last_down_window == target && now - wm.m_pen.last_down_ms <= kDoubleClickMs &&
+                std::abs(screen_point.x - wm.m_pen.last_down_point.x) <= kDoubleClickDistance &&
+                std::abs(screen_point.y - wm.m_pen.last_down_point.y) <= kDoubleClickDistance;
             m.message = is_double ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-            wm.m_last_down_window = target;
-            wm.m_last_down_point = screen_point;
-            wm.m_last_down_ms = now;
-            wm.m_last_down_was_double = is_double;
+            wm.m_pen.last_down_window = target;
+            wm.m_pen.last_down_point = screen_point;
+            wm.m_pen.last_down_ms = now;
+            wm.m_pen.last_down_was_double = is_double;
             break;
         }
         case PenAction::Move:

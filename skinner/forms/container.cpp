@@ -47,8 +47,10 @@ void layout_axis(Anchor anchor, int o, int n, int p, int s, int d, int& coordina
 
 }  // namespace
 
-void set_auto_control_factory(AutoControlFactory factory) {
+AutoControlFactory set_auto_control_factory(AutoControlFactory factory) {
+    const AutoControlFactory previous = g_factory;
     g_factory = factory;
+    return previous;
 }
 
 std::unique_ptr<Control> create_auto_control(const std::wstring& kind_name, Container* container,
@@ -143,8 +145,8 @@ void Container::on_dropdown_closed(Control* s) {
 
 void Container::register_control(Control* control) {
     if (!control->get_id().empty() && find_control(control->get_id()) != nullptr) {
-        skin_fatal(L"control with id {" + control->get_id() + L"} already exists in container",
-                   "Container::register_control");
+        report_fatal(L"Container::register_control",
+                     L"control with id {" + control->get_id() + L"} already exists in container");
         return;
     }
     auto at = std::upper_bound(m_children.begin(), m_children.end(), control->get_z_order(),
@@ -159,7 +161,7 @@ void Container::unregister_control(Control* control) {
     }
     if (m_capture == control) {
         m_capture = nullptr;
-        std::fill(std::begin(m_button_down), std::end(m_button_down), false);
+        m_held.clear();
     }
     if (m_hover == control) {
         m_hover = nullptr;
@@ -236,10 +238,10 @@ void Container::set_enabled(bool enabled) {
         m_hover = nullptr;
         if (m_capture != nullptr) {
             Control* capture = m_capture;
-            capture->on_left_up(m_pointer, false);
-            capture->on_middle_up(m_pointer, false);
-            capture->on_right_up(m_pointer, false);
-            std::fill(std::begin(m_button_down), std::end(m_button_down), false);
+            for (PenButton b : kPenButtons) {
+                send_pen_up(*capture, b, m_pointer, false);
+            }
+            m_held.clear();
             m_capture = nullptr;
         }
     }
@@ -284,7 +286,7 @@ void Container::on_mouse_move(Point p) {
     }
 }
 
-void Container::button_down(int button, Point p, bool flag) {
+void Container::on_button_down(PenButton button, Point p, bool flag) {
     m_pointer = p;
     if (m_capture == nullptr) {
         Control* under = topmost_at(p);
@@ -300,61 +302,41 @@ void Container::button_down(int button, Point p, bool flag) {
     }
     if (m_capture != nullptr) {
         Control* capture = m_capture;
-        m_button_down[button] = true;
-        switch (button) {
-            case 0:
-                capture->on_left_down(p, flag);
-                break;
-            case 1:
-                capture->on_middle_down(p, flag);
-                break;
-            default:
-                capture->on_right_down(p, flag);
-                break;
-        }
+        m_held.press(button, flag);
+        send_pen_down(*capture, button, p, flag);
     }
 }
 
-void Container::button_up(int button, Point p, bool flag) {
+void Container::on_button_up(PenButton button, Point p, bool flag) {
     m_pointer = p;
     if (m_capture == nullptr) {
         return;
     }
     Control* capture = m_capture;
-    m_button_down[button] = false;
-    switch (button) {
-        case 0:
-            capture->on_left_up(p, flag);
-            break;
-        case 1:
-            capture->on_middle_up(p, flag);
-            break;
-        default:
-            capture->on_right_up(p, flag);
-            break;
-    }
-    if (!m_button_down[0] && !m_button_down[1] && !m_button_down[2] && m_capture == capture) {
+    m_held.release(button);
+    send_pen_up(*capture, button, p, flag);
+    if (!m_held.any() && m_capture == capture) {
         m_capture = nullptr;
     }
 }
 
 void Container::on_left_down(Point p, bool flag) {
-    button_down(0, p, flag);
+    on_button_down(PenButton::Left, p, flag);
 }
 void Container::on_middle_down(Point p, bool flag) {
-    button_down(1, p, flag);
+    on_button_down(PenButton::Middle, p, flag);
 }
 void Container::on_right_down(Point p, bool flag) {
-    button_down(2, p, flag);
+    on_button_down(PenButton::Right, p, flag);
 }
 void Container::on_left_up(Point p, bool flag) {
-    button_up(0, p, flag);
+    on_button_up(PenButton::Left, p, flag);
 }
 void Container::on_middle_up(Point p, bool flag) {
-    button_up(1, p, flag);
+    on_button_up(PenButton::Middle, p, flag);
 }
 void Container::on_right_up(Point p, bool flag) {
-    button_up(2, p, flag);
+    on_button_up(PenButton::Right, p, flag);
 }
 
 void Container::on_mouse_wheel(Point p, int delta) {

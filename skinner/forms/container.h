@@ -12,6 +12,7 @@
 #include "skinner/draw/point.h"
 #include "skinner/forms/key.h"
 #include "skinner/forms/listener.h"
+#include "skinner/forms/pen_buttons.h"
 
 namespace skinner {
 
@@ -73,6 +74,10 @@ class Container : public Listener {
 
     void paint(Canvas& canvas, Point clip_origin, Point clip_size);
     void on_mouse_move(Point p);
+    // The pen route: a press goes to the capture control, or takes the topmost enabled child under it
+    // as the capture control; the capture ends when its last held button is released.
+    void on_button_down(PenButton button, Point p, bool flag);
+    void on_button_up(PenButton button, Point p, bool flag);
     void on_left_down(Point p, bool flag);
     void on_middle_down(Point p, bool flag);
     void on_right_down(Point p, bool flag);
@@ -111,8 +116,6 @@ class Container : public Listener {
 
   private:
     Control* topmost_at(Point p) const;
-    void button_down(int button, Point p, bool flag);
-    void button_up(int button, Point p, bool flag);
     void resort();
 
     Point m_size;
@@ -133,14 +136,15 @@ class Container : public Listener {
     bool m_active = false;
     Control* m_hover = nullptr;
     Control* m_capture = nullptr;
-    bool m_button_down[3] = {false, false, false};
+    HeldButtons m_held;  // buttons held on the capture control
 };
 
 // Creates the control a template entry names ("Auto.Button", "Auto.Frame", "Auto.Picture",
-// "Auto.Panel"); none for a kind this build does not know yet. Installed by the controls library.
+// "Auto.Panel"); none for a kind this build does not know yet. Installed by the controls library
+// (skinner/controls/auto_controls.h); answers the factory installed before.
 using AutoControlFactory = std::unique_ptr<Control> (*)(const std::wstring& kind_name, Container* container,
                                                         const std::wstring& id, int kind);
-void set_auto_control_factory(AutoControlFactory factory);
+AutoControlFactory set_auto_control_factory(AutoControlFactory factory);
 std::unique_ptr<Control> create_auto_control(const std::wstring& kind_name, Container* container,
                                              const std::wstring& id, int kind);
 

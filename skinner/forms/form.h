@@ -20,7 +20,7 @@
 
 namespace skinner {
 
-class ControlButtonBase;
+class PressableButton;
 class ControlMenuMain;
 class FormImpl;
 
@@ -83,8 +83,8 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     MenuItemList& get_menu_item_list() { return m_menu_items; }
     const Picture& get_background() const { return m_background; }
     const Font& get_default_font() const { return m_default_font; }
-    void set_default_button(ControlButtonBase* button) { m_default_button = button; }
-    void set_cancel_button(ControlButtonBase* button) { m_cancel_button = button; }
+    void set_default_button(PressableButton* button) { m_default_button = button; }
+    void set_cancel_button(PressableButton* button) { m_cancel_button = button; }
     int get_start_position_x() const { return m_start_position_x; }
     int get_start_position_y() const { return m_start_position_y; }
     device::WindowId get_window() const;
@@ -100,8 +100,8 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
 
     Font m_default_font;
     MenuItemList m_menu_items;
-    ControlButtonBase* m_default_button = nullptr;
-    ControlButtonBase* m_cancel_button = nullptr;
+    PressableButton* m_default_button = nullptr;
+    PressableButton* m_cancel_button = nullptr;
     bool m_modal = false;
     Form* m_parent = nullptr;
     ControlMenuMain* m_menu_main = nullptr;
@@ -113,9 +113,9 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
 
 // Presses and releases of the default and cancel buttons (Enter and Escape), answered by the button
 // controls: set_pressed(true) on the key's press, set_pressed(false) on its release, which clicks.
-class ControlButtonBase {
+class PressableButton {
   public:
-    virtual ~ControlButtonBase() = default;
+    virtual ~PressableButton() = default;
     virtual void set_pressed(bool pressed) = 0;
 };
 

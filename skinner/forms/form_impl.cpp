@@ -59,7 +59,7 @@ FormImpl::FormImpl(Form* parent, bool popup, bool visible) : m_popup(popup) {
     const WindowId window = create_window(params);
     if (!window) {
         // A form without a window would hand a null window to every later call.
-        skin_fatal(L"the window of a form could not be created", "FormImpl::FormImpl");
+        report_fatal(L"FormImpl::FormImpl", L"the window of a form could not be created");
         return;
     }
     update_window(window);
@@ -171,13 +171,12 @@ void FormImpl::paint() {
     end_paint(window, info);
 }
 
-void FormImpl::button_down(int button, Point p, bool double_click) {
-    if (!m_button_down[0] && !m_button_down[1] && !m_button_down[2] && !m_popup) {
+void FormImpl::button_down(PenButton button, Point p, bool double_click) {
+    if (!m_held.any() && !m_popup) {
         set_capture(get_window());
     }
     m_last_up = {-1, -1};
-    m_button_down[button] = true;
-    m_double_click[button] = double_click;
+    m_held.press(button, double_click);
     if (m_popup) {
         const device::Point screen = client_to_screen(get_window(), {p.x, p.y});
         if (!get_window_rect(get_window()).contains(screen)) {
@@ -185,59 +184,28 @@ void FormImpl::button_down(int button, Point p, bool double_click) {
             return;
         }
     }
-    switch (button) {
-        case 0:
-            m_form->on_left_down(p, double_click);
-            break;
-        case 1:
-            m_form->on_middle_down(p, double_click);
-            break;
-        default:
-            m_form->on_right_down(p, double_click);
-            break;
-    }
+    m_form->on_button_down(button, p, double_click);
 }
 
-void FormImpl::button_up(int button, Point p) {
+void FormImpl::button_up(PenButton button, Point p) {
     if (!m_popup) {
         m_last_up = p;
-        const bool others = m_button_down[(button + 1) % 3] || m_button_down[(button + 2) % 3];
-        if (!others && get_capture() == get_window()) {
+        // Released while this button still counts as held: the capture change that follows delivers
+        // its up (at the point just stored), so the form sees one up either way.
+        if (!m_held.any_other_than(button) && get_capture() == get_window()) {
             release_capture();
         }
     }
-    if (m_button_down[button]) {
-        m_button_down[button] = false;
-        switch (button) {
-            case 0:
-                m_form->on_left_up(p, m_double_click[0]);
-                break;
-            case 1:
-                m_form->on_middle_up(p, m_double_click[1]);
-                break;
-            default:
-                m_form->on_right_up(p, m_double_click[2]);
-                break;
-        }
+    if (m_held.release(button)) {
+        m_form->on_button_up(button, p, m_held.flag(button));
     }
 }
 
 void FormImpl::on_capture_changed(LParam lparam) {
     skin_log(L"WM_CAPTURECHANGED\n");
-    for (int b = 0; b < 3; ++b) {
-        if (m_button_down[b]) {
-            m_button_down[b] = false;
-            switch (b) {
-                case 0:
-                    m_form->on_left_up(m_last_up, m_double_click[0]);
-                    break;
-                case 1:
-                    m_form->on_middle_up(m_last_up, m_double_click[1]);
-                    break;
-                default:
-                    m_form->on_right_up(m_last_up, m_double_click[2]);
-                    break;
-            }
+    for (PenButton b : kPenButtons) {
+        if (m_held.release(b)) {
+            m_form->on_button_up(b, m_last_up, m_held.flag(b));
         }
     }
     if (m_popup && window_from_param(lparam) != get_window()) {
@@ -361,15 +329,15 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
                 form->on_right_down(p, false);
                 form->on_right_up(p, false);
             } else {
-                button_down(0, p, false);
+                button_down(PenButton::Left, p, false);
             }
             break;
         }
         case WM_LBUTTONUP:
-            button_up(0, point_of(lparam));
+            button_up(PenButton::Left, point_of(lparam));
             break;
         case WM_LBUTTONDBLCLK:
-            button_down(0, point_of(lparam), true);
+            button_down(PenButton::Left, point_of(lparam), true);
             break;
         case WM_CAPTURECHANGED:
             on_capture_changed(lparam);

@@ -8,6 +8,7 @@
 #include "device/gdi/gdi_ids.h"
 #include "skinner/draw/point.h"
 #include "skinner/forms/control_subclass.h"
+#include "skinner/forms/pen_buttons.h"
 
 namespace skinner {
 
@@ -50,14 +51,13 @@ class FormImpl : public ControlSubclass {
   private:
     void init();
     void paint();
-    void button_down(int button, Point p, bool double_click);
-    void button_up(int button, Point p);
+    void button_down(PenButton button, Point p, bool double_click);
+    void button_up(PenButton button, Point p);
     void on_close();
     void on_capture_changed(device::LParam lparam);
 
     std::unique_ptr<MenuManagerImpl> m_menu_manager;
-    bool m_button_down[3] = {false, false, false};
-    bool m_double_click[3] = {false, false, false};
+    HeldButtons m_held;  // buttons pressed on this window and not yet released to the form
     Point m_last_up{-1, -1};
     bool m_flicker = false;
     bool m_popup = false;

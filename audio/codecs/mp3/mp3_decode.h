@@ -26,8 +26,13 @@ enum MP3DecodeStatus : int {
 int mp3_decode(MP3DecodeState* state, const uint8_t* coded, int coded_bytes, uint8_t* output, int capacity,
                int bits, bool half_rate, int* written = nullptr);
 
-// Turns fixed-point samples (28 fraction bits) of one channel into integer samples of `bits`, carrying
-// each sample's rounding remainder (and what clipping cut) into the next; writes every `stride` bytes.
+// Turns fixed-point samples (28 fraction bits) of one channel into integer samples of `bits`, clipping to
+// the output range and carrying each sample's rounding remainder (never what clipping cut) into the next;
+// writes every `stride` bytes. The plain form, one sample at a time.
 void mp3_convert_samples(const int32_t* samples, int count, int bits, uint8_t* output, int stride);
+
+// The same for a whole decoded frame: the sample width is decided once and both channels (`right` null for
+// one) go out interleaved in one pass. Gives the bytes of mp3_convert_samples run on each channel.
+void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output);
 
 }  // namespace audio

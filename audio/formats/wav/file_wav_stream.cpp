@@ -24,7 +24,7 @@ uint32_t FileWAVStream::size() {
 }
 
 bool FileWAVStream::remove_file() {
-    return FileInfo(m_path).remove();
+    return !m_path.empty() && FileInfo(m_path).remove();
 }
 
 WAVStreamOpener file_stream_opener() {

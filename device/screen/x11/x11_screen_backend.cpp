@@ -7,14 +7,17 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "device/base/diagnostics.h"
+#include "device/base/text_encoding.h"
+#include "device/screen/raw_input.h"
+#include "device/screen/x11/x11_clipboard.h"
 #include "device/screen/x11/x11_keys.h"
-#include "device/shell/shell.h"
-#include "device/window/input.h"
-#include "device/window/message_queue.h"
-#include "device/window/window.h"
 
 namespace device {
 
@@ -29,12 +32,14 @@ struct X11ScreenBackend::Connection {
     char* pixels = nullptr;  // owned when not shared memory
     Atom delete_window = 0;
     Atom stop = 0;
+    XIM input_method = nullptr;  // on `events`; none: keys are looked up without one
+    XIC input_context = nullptr;
 };
 
 namespace {
 
 void log_x11(const char* what) {
-    std::fprintf(stderr, "x11: %s\n", what);
+    diagnostic(std::string("x11: ") + what);
 }
 
 // Errors of the MIT-SHM attach (a server on another machine) must not end the process.
@@ -44,16 +49,106 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-uint32_t character_of(XKeyEvent& event, KeySym& keysym) {
+// The characters a key press typed. Through the input method (UTF-8 whatever the locale), which also
+// gives what a compose sequence or an input method finished; without one, the Latin-1 text of
+// XLookupString or the character of a Unicode keysym. Releases type nothing.
+std::u32string characters_of(XKeyEvent& event, XIC input_context) {
+    KeySym keysym = 0;
+    if (input_context != nullptr && event.type == KeyPress) {
+        std::string text(32, '\0');
+        Status status = 0;
+        int n = Xutf8LookupString(input_context, &event, text.data(), static_cast<int>(text.size()), &keysym,
+                                  &status);
+        if (status == XBufferOverflow) {
+            text.resize(static_cast<size_t>(n));
+            n = Xutf8LookupString(input_context, &event, text.data(), n, &keysym, &status);
+        }
+        if (status != XLookupChars && status != XLookupBoth) {
+            return {};
+        }
+        text.resize(static_cast<size_t>(std::max(n, 0)));
+        std::u32string out;
+        for (wchar_t c : decode_ansi(text)) {
+            out += static_cast<char32_t>(c);
+        }
+        return out;
+    }
     char text[8] = {};
     const int n = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    if (event.type != KeyPress) {
+        return {};
+    }
     if (n == 1) {
-        return static_cast<unsigned char>(text[0]);
+        return std::u32string(1, static_cast<unsigned char>(text[0]));
     }
     if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-        return static_cast<uint32_t>(keysym & 0x00FFFFFFUL);  // a Unicode keysym
+        return std::u32string(1, static_cast<char32_t>(keysym & 0x00FFFFFFUL));  // a Unicode keysym
     }
-    return 0;
+    return {};
+}
+
+// The input method of the user's locale (the locale is taken for the opening only: the rest of the
+// program never follows it), else Xlib's own for the C locale.
+XIM open_input_method(Display* display) {
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    XIM im = nullptr;
+    if (std::setlocale(LC_CTYPE, "") != nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    if (im == nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return im;
+}
+
+// Buttons 1 and 3 are the pen (3: a tap-and-hold at once); 4 and 5 turn the wheel. Others are not ours.
+std::optional<PenButton> pen_button_of(unsigned button) {
+    if (button == Button1) {
+        return PenButton::Primary;
+    }
+    if (button == Button3) {
+        return PenButton::Secondary;
+    }
+    return std::nullopt;
+}
+
+// What an X event means to the device, if anything.
+std::optional<RawInput> translate(XEvent& event, Atom delete_window, XIC input_context) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: {
+            const Point point{event.xbutton.x, event.xbutton.y};
+            if (event.type == ButtonPress &&
+                (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
+                return RawWheel{point, event.xbutton.button == Button4 ? 1 : -1};
+            }
+            const std::optional<PenButton> button = pen_button_of(event.xbutton.button);
+            if (!button) {
+                return std::nullopt;
+            }
+            return RawPen{event.type == ButtonPress ? PenAction::Down : PenAction::Up, point, *button};
+        }
+        case MotionNotify:
+            return RawPen{PenAction::Move, {event.xmotion.x, event.xmotion.y}, PenButton::Primary};
+        case KeyPress:
+        case KeyRelease: {
+            const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
+            if (event.type == KeyRelease) {
+                return RawKey{KeyAction::Up, vk, {}};
+            }
+            return RawKey{KeyAction::Down, vk, characters_of(event.xkey, input_context)};
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
+                return RawCloseRequest{};
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -101,6 +196,14 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     m_x->stop = XInternAtom(ev, "TLX_STOP_INPUT", False);
     XSetWMProtocols(ev, m_window, &m_x->delete_window, 1);
     m_x->events_gc = XCreateGC(ev, m_window, 0, nullptr);
+    m_x->input_method = open_input_method(ev);
+    if (m_x->input_method != nullptr) {
+        m_x->input_context = XCreateIC(m_x->input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                       XNClientWindow, m_window, XNFocusWindow, m_window, nullptr);
+        if (m_x->input_context != nullptr) {
+            XSetICFocus(m_x->input_context);
+        }
+    }
     XSync(ev, False);
 
     Display* pr = m_x->present;
@@ -153,10 +256,18 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     XMapWindow(ev, m_window);
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
+    m_clipboard = X11Clipboard::open(display_name);
+    if (m_clipboard) {
+        set_desktop_clipboard(m_clipboard.get());
+    }
     return true;
 }
 
 X11ScreenBackend::~X11ScreenBackend() {
+    if (m_clipboard) {
+        set_desktop_clipboard(nullptr);
+        m_clipboard.reset();
+    }
     if (m_input.joinable()) {
         // Wake the input thread through the other connection.
         XEvent stop{};
@@ -184,6 +295,12 @@ X11ScreenBackend::~X11ScreenBackend() {
     std::free(m_x->pixels);
     if (m_x->present_gc != nullptr) {
         XFreeGC(m_x->present, m_x->present_gc);
+    }
+    if (m_x->input_context != nullptr) {
+        XDestroyIC(m_x->input_context);
+    }
+    if (m_x->input_method != nullptr) {
+        XCloseIM(m_x->input_method);
     }
     if (m_x->events != nullptr && m_window != 0) {
         XFreeGC(m_x->events, m_x->events_gc);
@@ -233,6 +350,9 @@ void X11ScreenBackend::run_input() {
     for (;;) {
         XEvent event;
         XNextEvent(ev, &event);
+        if (XFilterEvent(&event, None)) {
+            continue;  // taken by the input method (part of a composition)
+        }
         switch (event.type) {
             case Expose: {
                 std::lock_guard lock(m_pixels_mutex);
@@ -242,55 +362,17 @@ void X11ScreenBackend::run_input() {
                 XFlush(ev);
                 break;
             }
-            case ButtonPress:
-                if (event.xbutton.button == Button3) {
-                    // The right button: a tap-and-hold without the wait.
-                    mark_instant_gesture({event.xbutton.x, event.xbutton.y});
-                }
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Down, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case ButtonRelease:
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Up, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case MotionNotify:
-                deliver_pen(PenAction::Move, {event.xmotion.x, event.xmotion.y});
-                break;
-            case KeyPress:
-            case KeyRelease: {
-                KeySym keysym = 0;
-                const uint32_t character = character_of(event.xkey, keysym);
-                const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
-                if (vk == 0 && character == 0) {
-                    break;
-                }
-                if (event.type == KeyRelease) {
-                    if (vk != 0) {
-                        deliver_key(KeyAction::Up, vk, 0);
-                    }
-                } else if (vk != 0) {
-                    deliver_key(KeyAction::Down, vk, character);
-                } else {
-                    deliver_character(character);
-                }
-                break;
-            }
             case ClientMessage:
                 if (static_cast<Atom>(event.xclient.message_type) == m_x->stop) {
                     return;
                 }
-                if (static_cast<Atom>(event.xclient.data.l[0]) == m_x->delete_window) {
-                    // The close box: the active form decides (can_close).
-                    const WindowId active = get_foreground_window();
-                    if (active) {
-                        post_message(active, WM_CLOSE, 0, 0);
-                    }
-                }
-                break;
+                [[fallthrough]];
             default:
+                // Everything else is the person's input: the rules above the seam decide what it does.
+                if (const std::optional<RawInput> input =
+                        translate(event, m_x->delete_window, m_x->input_context)) {
+                    deliver_raw_input(*input);
+                }
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "audio/mp3enc/mp3enc.h"
 #include "audio/mp3enc/mp3enc_state.h"
@@ -100,6 +101,25 @@ TEST(Mp3Filterbank, VectorKernelsMatchThePlainOnesBitForBit) {
         mp3enc_mdct_kernel_plain(columns, mdct, plain_lines);
         ASSERT_TRUE(mp3enc_mdct_kernel_fast(columns, mdct, fast_lines));
         ASSERT_EQ(std::memcmp(plain_lines, fast_lines, sizeof(plain_lines)), 0) << trial;
+        // The window: values below 2^12 (the real ones stay below 2^14 with smaller sums) and samples
+        // over the whole 16-bit range.
+        int16_t window[8][64];
+        for (auto& row : window) {
+            for (auto& v : row) {
+                v = static_cast<int16_t>(static_cast<int>(random() % 8191) - 4095);
+            }
+        }
+        std::vector<int16_t> samples(512 + 64);
+        for (auto& v : samples) {
+            v = static_cast<int16_t>(trial % 3 == 0 ? ((random() & 1) ? 32767 : -32768)
+                                                    : static_cast<int>(random() % 65536) - 32768);
+        }
+        int32_t plain_sums[64];
+        int32_t fast_sums[64];
+        const int16_t* oldest = samples.data() + 7 * 64;
+        mp3enc_window_kernel_plain(oldest, window, plain_sums);
+        ASSERT_TRUE(mp3enc_window_kernel_fast(oldest, window, fast_sums));
+        ASSERT_EQ(std::memcmp(plain_sums, fast_sums, sizeof(plain_sums)), 0) << trial;
     }
 }
 

@@ -67,7 +67,7 @@ TEST(Mp3Quantizer, RoundsWithTheFixedOffset) {
         for (auto& x : powered) {
             x = random() % (uint64_t{1} << (gain < 150 ? 28 : 34));
         }
-        mp3enc_quantize(powered.data(), q.data(), step);
+        mp3enc_quantize(powered.data(), q.data(), kMp3GranuleLines, step);
         for (int i = 0; i < kMp3GranuleLines; ++i) {
             // q = |xr|^(3/4) x 2^(-3/16 (gain - 210)) + 0.4054, xr^(3/4) being powered / 2^32.
             const long double exact = static_cast<long double>(powered[i]) / std::pow(2.0L, 32) *
@@ -80,9 +80,54 @@ TEST(Mp3Quantizer, RoundsWithTheFixedOffset) {
     powered.assign(kMp3GranuleLines, 0);
     powered[0] = uint64_t{155871} * 16384 - 1;
     powered[1] = uint64_t{155872} * 16384;  // the first value that rounds up to 1
-    mp3enc_quantize(powered.data(), q.data(), s->steps[210]);
+    mp3enc_quantize(powered.data(), q.data(), kMp3GranuleLines, s->steps[210]);
     EXPECT_EQ(q[0], 0);
     EXPECT_EQ(q[1], 1);
+    delete s;
+}
+
+TEST(Mp3Quantizer, EveryFormGivesTheBitsOfTheReference) {
+    // The branch-free plain form and the AVX2 form against the form with the zero test, at every gain,
+    // for powered values of the real range, around the zero thresholds and of the whole 64-bit range.
+    Mp3EncoderState* s = new Mp3EncoderState{};
+    mp3enc_make_steps(s);
+    std::mt19937_64 random(7);
+    std::vector<uint64_t> powered(kMp3GranuleLines);
+    for (int gain = 0; gain < 330; ++gain) {
+        const int64_t step = s->steps[gain];
+        const uint64_t threshold = step > 0 ? static_cast<uint64_t>(int64_t{41841255288039} / step)
+                                            : 155871 * static_cast<uint64_t>(-step);
+        for (size_t i = 0; i < powered.size(); ++i) {
+            switch (i % 4) {
+                case 0:
+                    powered[i] = random() % (uint64_t{1} << 36);
+                    break;
+                case 1:
+                    powered[i] = threshold + random() % 64 - 32;
+                    break;
+                case 2:
+                    powered[i] =
+                        step > 0 ? random() % (uint64_t{8206} << 46) / static_cast<uint64_t>(step) : random();
+                    break;
+                default:
+                    powered[i] = (i % 8 == 3) ? 0 : ~uint64_t{0} - random() % 3;
+            }
+        }
+        for (int count : {kMp3GranuleLines, 574, 3}) {
+            std::vector<int32_t> reference(kMp3GranuleLines, -1);
+            mp3enc_quantize_reference(powered.data(), reference.data(), count, step);
+            std::vector<int32_t> plain(kMp3GranuleLines, -1);
+            mp3enc_quantize_plain(powered.data(), plain.data(), count, step);
+            ASSERT_EQ(plain, reference) << gain << " " << count;
+            std::vector<int32_t> fast(kMp3GranuleLines, -1);
+            if (mp3enc_quantize_fast(powered.data(), fast.data(), count, step)) {
+                ASSERT_EQ(fast, reference) << gain << " " << count;
+            }
+            std::vector<int32_t> dispatched(kMp3GranuleLines, -1);
+            mp3enc_quantize(powered.data(), dispatched.data(), count, step);
+            ASSERT_EQ(dispatched, reference) << gain << " " << count;
+        }
+    }
     delete s;
 }
 

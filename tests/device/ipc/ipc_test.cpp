@@ -1,14 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 #include "device/ipc/named_mutex.h"
 #include "device/ipc/remote_windows.h"
@@ -17,7 +23,9 @@
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
+#include "tests/support/other_user.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -25,6 +33,43 @@ extern char** environ;
 namespace {
 
 using testing_support::TempDir;
+
+void pump_messages() {
+    device::Message message;
+    while (device::peek_message(message, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
+        device::dispatch_message(message);
+    }
+}
+
+// Starts this test program again as a second process that sends to the class (see RemoteSender
+// below), and pumps this thread's messages until it ends, so its sends are answered here. A forked
+// child would not do: it would find its copy of this process's windows and send to those. A sender
+// still running after `limit` is killed: -2.
+int run_sender_process(const std::string& role, const std::string& class_name,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    setenv("TLX_IPC_ROLE", role.c_str(), 1);
+    setenv("TLX_IPC_CLASS", class_name.c_str(), 1);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const char* args[] = {self.c_str(), "--gtest_also_run_disabled_tests",
+                          "--gtest_filter=RemoteSender.DISABLED_Send", nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char**>(args), environ);
+    unsetenv("TLX_IPC_ROLE");
+    if (spawned != 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        pump_messages();
+        usleep(2000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class Ipc : public ::testing::Test {
   protected:
@@ -52,6 +97,55 @@ TEST_F(Ipc, RuntimeFolderIsPrivate) {
     struct stat facts {};
     ASSERT_EQ(stat(folder.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0777, 0700u);
+}
+
+// Without XDG_RUNTIME_DIR the folder is "tamberlivoxen-<uid>" in the temporary folder, where anyone may
+// make it first. Such a folder (another user's, or a link) is refused, and a private folder in the
+// user's cache takes its place, so the single-instance check stays on; the refusal is told for the log.
+TEST_F(Ipc, AForeignFolderInTheTemporaryFolderGivesWayToAPrivateOne) {
+    namespace fs = std::filesystem;
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_RUNTIME_DIR");
+    env.unset("XDG_RUNTIME_DIR");
+    const fs::path tmp = m_dir.path() / "tmp";
+    const fs::path cache = m_dir.path() / "home" / ".cache";
+    fs::create_directories(tmp);
+    fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    env.set("TMPDIR", tmp.string());
+    env.set("XDG_CACHE_HOME", cache.string());
+    const fs::path usual = tmp / ("tamberlivoxen-" + std::to_string(getuid()));
+    EXPECT_EQ(device::find_runtime_folder().path, usual.string());
+    EXPECT_EQ(device::find_runtime_folder().problem, "");
+    fs::remove(usual);
+
+    std::vector<std::string> squatters = {"link"};
+    if (testing_support::why_no_other_user().empty()) {
+        squatters.push_back("other user");
+    } else {
+        std::cout << "[ SKIPPED  ] the other user's folder: " << testing_support::why_no_other_user() << "\n";
+    }
+    for (const std::string& squatter : squatters) {
+        if (squatter == "link") {
+            fs::create_directories(m_dir.path() / "elsewhere");
+            fs::create_directory_symlink(m_dir.path() / "elsewhere", usual);
+        } else {
+            ASSERT_EQ(testing_support::run_as_other_user({"mkdir", "-m", "0777", usual.string()}).exit_code,
+                      0);
+        }
+        const device::RuntimeFolder folder = device::find_runtime_folder();
+        EXPECT_EQ(folder.path, (cache / "tamberlivoxen-runtime").string()) << squatter;
+        EXPECT_NE(folder.problem.find(usual.string()), std::string::npos) << folder.problem;
+        EXPECT_NE(folder.problem.find(folder.path), std::string::npos) << folder.problem;
+        struct stat facts {};
+        ASSERT_EQ(stat(folder.path.c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 0777, 0700u);
+        EXPECT_EQ(facts.st_uid, getuid());
+        device::NamedMutex mutex;  // the single-instance check works in it
+        EXPECT_TRUE(mutex.open("Lock_C")) << squatter;
+        EXPECT_TRUE(mutex.try_lock()) << squatter;
+        fs::remove(usual);
+    }
 }
 
 TEST_F(Ipc, NamedMutexExcludesOtherProcessesAndDiesWithItsHolder) {
@@ -108,6 +202,7 @@ class RemoteWindows : public Ipc {
                  if (m == device::WM_COPYDATA) {
                      const auto* copy = reinterpret_cast<const device::CopyData*>(lp);
                      m_received.assign(static_cast<const char*>(copy->bytes), copy->size);
+                     m_all_received.push_back(m_received);
                      m_data = copy->data;
                      return device::LResult(7);
                  }
@@ -128,36 +223,54 @@ class RemoteWindows : public Ipc {
         Ipc::TearDown();
     }
 
-    // Starts this test program again as a second process that sends to the class (see RemoteSender
-    // below), and pumps this thread's messages until it ends, so its sends are answered here. A forked
-    // child would not do: it would find its copy of this process's windows and send to those.
-    int run_sender(const std::string& role) {
-        setenv("TLX_IPC_ROLE", role.c_str(), 1);
-        setenv("TLX_IPC_CLASS", m_class.c_str(), 1);
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        const char* args[] = {self.c_str(), "--gtest_also_run_disabled_tests",
-                              "--gtest_filter=RemoteSender.DISABLED_Send", nullptr};
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char**>(args), environ);
-        unsetenv("TLX_IPC_ROLE");
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            device::Message message;
-            while (device::peek_message(message, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
-                device::dispatch_message(message);
+    int run_sender(const std::string& role) { return run_sender_process(role, m_class); }
+
+    // Pumps this thread's messages, so the serving thread's sends to the window are answered, until
+    // `done` says so or the limit passes; false on the limit.
+    template <typename Done>
+    static bool pump_until(Done done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
             }
+            pump_messages();
             usleep(2000);
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+
+    // A request as a sender puts it on the wire (see the raw role below).
+    static std::string copy_data_request(const std::string& payload) {
+        const uint32_t header[10] = {
+            0x434C5854u, device::WM_COPYDATA, 0, 0, 0, 0, 0, 0, static_cast<uint32_t>(payload.size()), 0};
+        return std::string(reinterpret_cast<const char*>(header), sizeof header) + payload;
+    }
+
+    // A connection of this process to the class's socket, speaking the wire format by hand.
+    int connect_raw() const {
+        const std::string path = device::runtime_folder() + "/" + m_class + ".sock";
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ADD_FAILURE() << "cannot connect to " << path;
+            return -1;
+        }
+        return fd;
+    }
+
+    static bool readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
     }
 
     static inline int s_count = 0;
     std::string m_class;
     device::WindowId m_window;
     std::string m_received;
+    std::vector<std::string> m_all_received;
     uintptr_t m_data = 99;
 };
 
@@ -194,6 +307,108 @@ TEST_F(RemoteWindows, AStoppedClassIsNotFound) {
     EXPECT_TRUE(m_received.empty());
 }
 
+// A peer that sends half a request and then nothing holds up no other sender: the other's hand-over is
+// answered long before the half one's five seconds run out.
+TEST_F(RemoteWindows, AHalfSentRequestHoldsUpNoOtherSender) {
+    const int half = connect_raw();
+    ASSERT_GE(half, 0);
+    const std::string request = copy_data_request("half");
+    ASSERT_EQ(send(half, request.data(), 8, MSG_NOSIGNAL), 8);
+    EXPECT_EQ(run_sender("quick"), 0);  // answered within 2 s
+    EXPECT_EQ(m_all_received, std::vector<std::string>{"quick"});
+    close(half);
+}
+
+// A sender that gave up waiting has reported the hand-over as not done: its request, still queued at
+// the server, is never acted on afterwards.
+TEST_F(RemoteWindows, ARequestWhoseSenderGaveUpIsNotActedOn) {
+    const int waiting = connect_raw();
+    const int gave_up = connect_raw();
+    ASSERT_GE(waiting, 0);
+    ASSERT_GE(gave_up, 0);
+    for (const auto& [fd, text] : {std::pair{waiting, "waits"}, std::pair{gave_up, "gave up"}}) {
+        const std::string request = copy_data_request(text);
+        ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
+    }
+    close(gave_up);
+    ASSERT_TRUE(pump_until([&] { return readable(waiting); }, std::chrono::seconds(10)));
+    uint32_t reply[4] = {};
+    EXPECT_EQ(recv(waiting, reply, sizeof reply, MSG_WAITALL), static_cast<ssize_t>(sizeof reply));
+    EXPECT_EQ(reply[0], 1u);  // answered
+    close(waiting);
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(m_all_received, std::vector<std::string>{"waits"});
+}
+
+// Out of descriptors, the server cannot accept for a while; it tries again later instead of giving up,
+// and the peer that waited in the queue meanwhile is answered.
+TEST_F(RemoteWindows, TheServerOutlivesRunningOutOfDescriptors) {
+    const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(peer, 0);
+    int highest = peer;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    rlimit low = old_limit;
+    low.rlim_cur = static_cast<rlim_t>(highest + 16);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = dup(peer)) >= 0;) {
+        filler.push_back(fd);
+    }
+    const std::string path = device::runtime_folder() + "/" + m_class + ".sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const bool connected = connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    usleep(500000);  // the server's accept fails meanwhile: no descriptor left for it
+    for (const int fd : filler) {
+        close(fd);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    ASSERT_TRUE(connected);
+
+    const std::string request = copy_data_request("queued");
+    ASSERT_EQ(send(peer, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    EXPECT_TRUE(pump_until([&] { return readable(peer); }, std::chrono::seconds(10)));
+    uint32_t reply[4] = {};
+    EXPECT_EQ(recv(peer, reply, sizeof reply, MSG_WAITALL), static_cast<ssize_t>(sizeof reply));
+    EXPECT_EQ(reply[0], 1u);
+    close(peer);
+    EXPECT_EQ(m_all_received, std::vector<std::string>{"queued"});
+    EXPECT_EQ(run_sender("copydata"), 0);
+}
+
+// A served socket whose owner accepts nothing (a first instance that hangs before it serves): once its
+// listen queue is full, a sender still ends at its time-out instead of waiting in connect for good.
+TEST_F(Ipc, ASendToAServerThatAcceptsNothingEndsAtItsTimeOut) {
+    const std::string class_name = "Deaf" + std::to_string(getpid());
+    const std::string path = device::runtime_folder() + "/" + class_name + ".sock";
+    const int deaf = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(deaf, 1), 0);
+    std::vector<int> queued;  // fill the queue
+    for (int i = 0; i < 64; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const bool in_queue = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        queued.push_back(fd);
+        if (!in_queue)
+            break;
+    }
+    EXPECT_EQ(run_sender_process("deaf", class_name, std::chrono::seconds(20)), 0)
+        << "-2: the sender was still waiting after 20 s";
+    for (const int fd : queued) {
+        close(fd);
+    }
+    close(deaf);
+}
+
 // The second process of the tests above: exit code 0 when the send went as its role expects.
 int send_as(const std::string& role, const std::string& cls) {
     using device::RemoteSendStatus;
@@ -204,6 +419,18 @@ int send_as(const std::string& role, const std::string& cls) {
     if (role == "user") {
         const auto r = device::send_message_to_class(cls, device::WM_USER + 1, 4, 2, 5000);
         return r.status == RemoteSendStatus::Answered && r.result == 42 ? 0 : 1;
+    }
+    if (role == "quick") {
+        const auto r = device::send_copy_data_to_class(cls, 0, "quick", 2000);
+        return r.status == RemoteSendStatus::Answered && r.result == 7 ? 0 : 1;
+    }
+    if (role == "deaf") {
+        const auto started = std::chrono::steady_clock::now();
+        const auto r = device::send_copy_data_to_class(cls, 0, "x", 300);
+        return r.status == RemoteSendStatus::TimedOut &&
+                       std::chrono::steady_clock::now() - started < std::chrono::seconds(10)
+                   ? 0
+                   : 1;
     }
     if (role == "stopped") {
         return device::send_copy_data_to_class(cls, 0, "x", 1000).status == RemoteSendStatus::NotFound ? 0

@@ -12,13 +12,22 @@
 #include "document/playlist/playlist_paths.h"
 #include "tests/document/playlist/playlist_files.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The folder named by TLX_PLAYLIST_FIXTURES, else the shared set beside the checkout, else nothing. A
+// variable that names no folder is a mistake of the one who set it: the tests fail and say so.
 fs::path fixture_folder() {
-    if (const char* set = std::getenv("TLX_PLAYLIST_FIXTURES")) {
+    if (const char* set = std::getenv("TLX_PLAYLIST_FIXTURES"); set && *set) {
+        std::error_code error;
+        if (!fs::is_directory(set, error)) {
+            ADD_FAILURE() << "TLX_PLAYLIST_FIXTURES names " << set << ", which is not a folder";
+            return {};
+        }
         return set;
     }
     for (const char* relative : {"/../shared/fixtures/playlists", "/../../shared/fixtures/playlists"}) {
@@ -32,6 +41,9 @@ fs::path fixture_folder() {
 
 #define TLX_REQUIRE_FIXTURES(folder)                                                                     \
     do {                                                                                                 \
+        if (::testing::Test::HasFailure()) {                                                             \
+            return;                                                                                      \
+        }                                                                                                \
         if ((folder).empty()) {                                                                          \
             GTEST_SKIP() << "the shared play-list fixtures are not present (set TLX_PLAYLIST_FIXTURES)"; \
         }                                                                                                \
@@ -156,6 +168,26 @@ TEST(FixturePlaylists, OpeningNeverRewritesAFile) {
         ++count;
     }
     EXPECT_EQ(count, kExpected.size()) << "opening made or left files beside the lists";
+}
+
+// A TLX_PLAYLIST_FIXTURES that names no folder fails the fixture tests with a message that says so
+// (run in a second copy of this program, whose failures are expected).
+TEST(FixturePlaylists, AVariableNamingNoFolderFailsWithAClearMessage) {
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv env;
+    env.set("TLX_PLAYLIST_FIXTURES", dir.file("missing"));
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const auto run = testing_support::run_tool(
+        {self,
+         "--gtest_filter=FixturePlaylists.ReadAsTheRulesSay:FixturePlaylists.TitlesAndParamsOfRealAsxFiles:"
+         "FixturePlaylists.OpeningNeverRewritesAFile"});
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(
+        run.output.find("TLX_PLAYLIST_FIXTURES names " + dir.file("missing") + ", which is not a folder"),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("3 FAILED TESTS"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("exception"), std::string::npos) << run.output;
 }
 
 }  // namespace

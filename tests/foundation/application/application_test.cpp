@@ -22,6 +22,7 @@
 #include "device/window/window.h"
 #include "foundation/registry.h"
 #include "tests/foundation/test_home.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -137,6 +138,35 @@ TEST_F(SingleInstance, AFirstThatNeverAnswersDoesNotHangTheSecond) {
     EXPECT_TRUE(app.check_single_instance(L"/x.wav"));  // no second window, all the same
     EXPECT_TRUE(app.handover_timed_out());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// A runtime folder that another user (or a link) holds is given up for a private one, the check stays on,
+// and the log says so.
+TEST_F(SingleInstance, AForeignRuntimeFolderIsReplacedAndLogged) {
+    testing_support::TestHome home;
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 1));
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_RUNTIME_DIR");
+    env.unset("XDG_RUNTIME_DIR");
+    env.set("TMPDIR", m_dir.path().string());
+    env.set("XDG_CACHE_HOME", (m_dir.path() / "cache").string());
+    const auto usual = m_dir.path() / ("tamberlivoxen-" + std::to_string(getuid()));
+    std::filesystem::create_directory(m_dir.path() / "elsewhere");
+    std::filesystem::create_directory_symlink(m_dir.path() / "elsewhere", usual);
+    {
+        os::Application app(nullptr, m_name);
+        EXPECT_FALSE(app.check_single_instance(L""));
+        EXPECT_TRUE(device::is_serving_window_class(device::encode_ansi(app.window_class_name())));
+        EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "cache" / "tamberlivoxen-runtime" /
+                                            (device::encode_ansi(app.window_class_name()) + ".sock")));
+    }
+    const std::string bytes = testing_support::TestHome::read(home.log_file());
+    ASSERT_GE(bytes.size(), 2u);
+    const std::wstring text = device::decode_utf16le(bytes.substr(2));
+    EXPECT_NE(text.find(L"Application::check_single_instance: the runtime folder " +
+                        device::decode_file_name(usual.string())),
+              std::wstring::npos)
+        << device::encode_ansi(text);
 }
 
 TEST(ApplicationObject, NameLimitAndOneInstancePerProcess) {

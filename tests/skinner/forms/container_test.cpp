@@ -120,6 +120,27 @@ TEST_F(ContainerTest, PenGoesToTheTopmostAndStaysWithTheCaptureUntilReleased) {
     EXPECT_EQ(over.downs, 2);
 }
 
+TEST_F(ContainerTest, CaptureLastsUntilTheLastHeldButtonIsReleased) {
+    Container box(nullptr, &m_properties, L"Lay", 0, &m_owner);
+    Swatch left(&box, L"l", 0, 2), right(&box, L"r", 0, 2);
+    left.set_rect({0, 0}, {50, 50});
+    right.set_rect({60, 0}, {50, 50});
+    box.on_button_down(PenButton::Right, {10, 10}, false);
+    box.on_button_down(PenButton::Left, {70, 10}, false);  // still the first control's
+    EXPECT_EQ(left.right_downs, 1);
+    EXPECT_EQ(left.downs, 1);
+    EXPECT_EQ(right.downs, 0);
+    box.on_button_up(PenButton::Right, {10, 10}, false);
+    EXPECT_EQ(box.get_capture_control(), &left) << "the left button is still held";
+    box.on_button_up(PenButton::Left, {70, 10}, false);
+    EXPECT_EQ(box.get_capture_control(), nullptr);
+    EXPECT_EQ(left.right_ups, 1);
+    EXPECT_EQ(left.taps, 1);
+    // An up without a capture goes nowhere.
+    box.on_button_up(PenButton::Left, {70, 10}, false);
+    EXPECT_EQ(right.taps, 0);
+}
+
 TEST_F(ContainerTest, ADuplicateIdEndsTheProgram) {
     Container box(nullptr, &m_properties, L"Lay", 0, &m_owner);
     Swatch first(&box, L"rat", 0);
@@ -137,6 +158,25 @@ TEST_F(ContainerTest, NotificationsTravelOutwardsToTheOwner) {
     a.on_command(L"Play");
     EXPECT_EQ(m_owner.clicks, std::vector<std::wstring>{L"rat"});
     EXPECT_EQ(m_owner.commands, std::vector<std::wstring>{L"Play"});
+}
+
+// A control covers its position up to, not including, position + size: the first pixel right of it (or
+// below it) is not its own.
+TEST_F(ContainerTest, AControlEndsBeforeItsRightAndBottomEdges) {
+    Container box(nullptr, &m_properties, L"Lay", 0, &m_owner);
+    Swatch control(&box, L"c", 0, 2);
+    control.set_rect({10, 10}, {20, 20});
+    const struct {
+        Point p;
+        bool inside;
+    } cases[] = {
+        {{10, 10}, true},  {{29, 29}, true}, {{30, 10}, false}, {{30, 29}, false},
+        {{10, 30}, false}, {{9, 10}, false}, {{10, 9}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(control.hit_test(c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(box.hit_test(c.p), c.inside) << c.p.x << "," << c.p.y;
+    }
 }
 
 }  // namespace

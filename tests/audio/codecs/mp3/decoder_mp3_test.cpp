@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "audio/codecs/mp3/mp3_decode.h"
 #include "audio/pipeline/connect.h"
+#include "tests/audio/mp3enc/mp3_check.h"
 #include "tests/support/mp3_streams.h"
 
 namespace {
@@ -46,8 +49,10 @@ TEST(MP3SampleConversionTest, FullScaleClipsAndHalfStepsCarryIntoTheNextSample) 
         {{kOne}, 16, {32767}},
         {{-kOne}, 16, {-32768}},
         {{2 * kOne}, 16, {32767}},
-        // What clipping cut off is carried into the next sample too (full scale, plus the step lost).
-        {{2 * kOne, -kOne / 2}, 16, {32767, 16385}},
+        // What clipping cut off is not carried: the sample after a clipped peak keeps its own value.
+        {{2 * kOne, -kOne / 2}, 16, {32767, -16384}},
+        {{-3 * kOne, kOne / 2, kOne / 2}, 16, {-32768, 16384, 16384}},
+        {{2 * kOne, 2 * kOne, kOne - 1}, 8, {255, 255, 255}},
         // Half an output step each: the remainders add up to a step every second sample.
         {{1 << 12, 1 << 12, 1 << 12, 1 << 12}, 16, {0, 1, 0, 1}},
         {{kOne}, 8, {255}},
@@ -62,6 +67,85 @@ TEST(MP3SampleConversionTest, FullScaleClipsAndHalfStepsCarryIntoTheNextSample) 
         SCOPED_TRACE(c.bits);
         EXPECT_EQ(convert(c.in, c.bits), c.out);
     }
+}
+
+TEST(MP3SampleConversionTest, TheFramePassGivesTheBytesOfThePlainPass) {
+    // Both channels in one pass must match the one-channel plain form byte for byte, clipping and
+    // remainders included, at every width and for one channel as well as two.
+    std::vector<int32_t> left(1152);
+    std::vector<int32_t> right(1152);
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (size_t i = 0; i < left.size(); ++i) {
+        // Mostly in range, a tenth well past full scale either way, and the odd extreme value.
+        const int32_t range = (i % 10 == 0) ? 3 * kOne : kOne;
+        left[i] = static_cast<int32_t>(int64_t(next() % (2u * uint32_t(range))) - range);
+        right[i] = static_cast<int32_t>(int64_t(next() % (2u * uint32_t(range))) - range);
+    }
+    left[7] = INT32_MAX;
+    right[9] = INT32_MIN;
+    for (int bits : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        const int bytes = bits / 8;
+        for (int channels : {1, 2}) {
+            const int count = channels == 2 ? 1152 : 1151;
+            std::vector<uint8_t> plain(size_t(count) * channels * bytes);
+            audio::mp3_convert_samples(left.data(), count, bits, plain.data(), bytes * channels);
+            if (channels == 2) {
+                audio::mp3_convert_samples(right.data(), count, bits, plain.data() + bytes, bytes * channels);
+            }
+            std::vector<uint8_t> fused(plain.size());
+            audio::mp3_convert_frame(left.data(), channels == 2 ? right.data() : nullptr, count, bits,
+                                     fused.data());
+            EXPECT_EQ(fused, plain) << channels;
+        }
+    }
+}
+
+TEST(MP3DecodeTest, AFullScaleSquareStaysCloseToAnIndependentDecoder) {
+    // A full-scale square clips in the decoder at every edge's overshoot; the samples after each clip
+    // must keep their own value, as an independent decoder gives them.
+    std::vector<int16_t> square(44100 * 2);
+    for (size_t i = 0; i < square.size(); i += 2) {
+        const int16_t v = ((i / 2) / 50) % 2 ? -32768 : 32767;  // 441 Hz
+        square[i] = v;
+        square[i + 1] = static_cast<int16_t>(-v - 1);
+    }
+    const std::vector<uint8_t> stream = testing_support::encode_mp3(square, 2, 44100, 128);
+    const mp3check::Decoded reference = mp3check::decode_mpg123(stream);
+    if (!reference.available) {
+        GTEST_SKIP() << "libmpg123 is not part of this build";
+    }
+    const mp3check::Walk walk = mp3check::walk_frames(stream);
+    ASSERT_TRUE(walk.complete) << walk.error;
+    std::vector<uint8_t> padded = stream;
+    padded.resize(stream.size() + 8, 0);
+    audio::MP3DecodeState* state = audio::mp3_decode_state_create();
+    ASSERT_NE(state, nullptr);
+    std::vector<int16_t> ours;
+    std::vector<uint8_t> out(1152 * 2 * 2);
+    for (const mp3check::Frame& frame : walk.frames) {
+        int written = 0;
+        const int status = audio::mp3_decode(state, padded.data() + frame.offset,
+                                             static_cast<int>(padded.size() - frame.offset), out.data(),
+                                             static_cast<int>(out.size()), 16, false, &written);
+        ASSERT_EQ(status, audio::kMP3Decoded);
+        const auto* samples = reinterpret_cast<const int16_t*>(out.data());
+        ours.insert(ours.end(), samples, samples + written / 2);
+    }
+    audio::mp3_decode_state_destroy(state);
+    ASSERT_EQ(ours.size(), reference.pcm.size());
+    int clipped = 0;
+    int worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        clipped += (reference.pcm[i] == 32767 || reference.pcm[i] == -32768) ? 1 : 0;
+        worst = std::max(worst, std::abs(int(ours[i]) - int(reference.pcm[i])));
+    }
+    EXPECT_GT(clipped, 1000);  // the signal does clip
+    EXPECT_LE(worst, 4) << clipped;
 }
 
 TEST(MP3DecodeTest, SilentFramesDecodeToWholeFramesOfSilence) {
