@@ -7,9 +7,13 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "device/base/text_encoding.h"
+#include "device/screen/x11/x11_clipboard.h"
 #include "device/screen/x11/x11_keys.h"
 #include "device/shell/shell.h"
 #include "device/window/input.h"
@@ -29,6 +33,8 @@ struct X11ScreenBackend::Connection {
     char* pixels = nullptr;  // owned when not shared memory
     Atom delete_window = 0;
     Atom stop = 0;
+    XIM input_method = nullptr;  // on `events`; none: keys are looked up without one
+    XIC input_context = nullptr;
 };
 
 namespace {
@@ -44,16 +50,59 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-uint32_t character_of(XKeyEvent& event, KeySym& keysym) {
+// The characters a key press typed. Through the input method (UTF-8 whatever the locale), which also
+// gives what a compose sequence or an input method finished; without one, the Latin-1 text of
+// XLookupString or the character of a Unicode keysym. Releases type nothing.
+std::u32string characters_of(XKeyEvent& event, XIC input_context, KeySym& keysym) {
+    keysym = 0;
+    if (input_context != nullptr && event.type == KeyPress) {
+        std::string text(32, '\0');
+        Status status = 0;
+        int n = Xutf8LookupString(input_context, &event, text.data(), static_cast<int>(text.size()), &keysym,
+                                  &status);
+        if (status == XBufferOverflow) {
+            text.resize(static_cast<size_t>(n));
+            n = Xutf8LookupString(input_context, &event, text.data(), n, &keysym, &status);
+        }
+        if (status != XLookupChars && status != XLookupBoth) {
+            return {};
+        }
+        text.resize(static_cast<size_t>(std::max(n, 0)));
+        std::u32string out;
+        for (wchar_t c : decode_ansi(text)) {
+            out += static_cast<char32_t>(c);
+        }
+        return out;
+    }
     char text[8] = {};
     const int n = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    if (event.type != KeyPress) {
+        return {};
+    }
     if (n == 1) {
-        return static_cast<unsigned char>(text[0]);
+        return std::u32string(1, static_cast<unsigned char>(text[0]));
     }
     if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-        return static_cast<uint32_t>(keysym & 0x00FFFFFFUL);  // a Unicode keysym
+        return std::u32string(1, static_cast<char32_t>(keysym & 0x00FFFFFFUL));  // a Unicode keysym
     }
-    return 0;
+    return {};
+}
+
+// The input method of the user's locale (the locale is taken for the opening only: the rest of the
+// program never follows it), else Xlib's own for the C locale.
+XIM open_input_method(Display* display) {
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    XIM im = nullptr;
+    if (std::setlocale(LC_CTYPE, "") != nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    if (im == nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return im;
 }
 
 }  // namespace
@@ -101,6 +150,14 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     m_x->stop = XInternAtom(ev, "TLX_STOP_INPUT", False);
     XSetWMProtocols(ev, m_window, &m_x->delete_window, 1);
     m_x->events_gc = XCreateGC(ev, m_window, 0, nullptr);
+    m_x->input_method = open_input_method(ev);
+    if (m_x->input_method != nullptr) {
+        m_x->input_context = XCreateIC(m_x->input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                       XNClientWindow, m_window, XNFocusWindow, m_window, nullptr);
+        if (m_x->input_context != nullptr) {
+            XSetICFocus(m_x->input_context);
+        }
+    }
     XSync(ev, False);
 
     Display* pr = m_x->present;
@@ -153,10 +210,18 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     XMapWindow(ev, m_window);
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
+    m_clipboard = X11Clipboard::open(display_name);
+    if (m_clipboard) {
+        set_desktop_clipboard(m_clipboard.get());
+    }
     return true;
 }
 
 X11ScreenBackend::~X11ScreenBackend() {
+    if (m_clipboard) {
+        set_desktop_clipboard(nullptr);
+        m_clipboard.reset();
+    }
     if (m_input.joinable()) {
         // Wake the input thread through the other connection.
         XEvent stop{};
@@ -184,6 +249,12 @@ X11ScreenBackend::~X11ScreenBackend() {
     std::free(m_x->pixels);
     if (m_x->present_gc != nullptr) {
         XFreeGC(m_x->present, m_x->present_gc);
+    }
+    if (m_x->input_context != nullptr) {
+        XDestroyIC(m_x->input_context);
+    }
+    if (m_x->input_method != nullptr) {
+        XCloseIM(m_x->input_method);
     }
     if (m_x->events != nullptr && m_window != 0) {
         XFreeGC(m_x->events, m_x->events_gc);
@@ -233,6 +304,9 @@ void X11ScreenBackend::run_input() {
     for (;;) {
         XEvent event;
         XNextEvent(ev, &event);
+        if (XFilterEvent(&event, None)) {
+            continue;  // taken by the input method (part of a composition)
+        }
         switch (event.type) {
             case Expose: {
                 std::lock_guard lock(m_pixels_mutex);
@@ -262,7 +336,8 @@ void X11ScreenBackend::run_input() {
             case KeyPress:
             case KeyRelease: {
                 KeySym keysym = 0;
-                const uint32_t character = character_of(event.xkey, keysym);
+                const std::u32string characters = characters_of(event.xkey, m_x->input_context, keysym);
+                const uint32_t character = characters.empty() ? 0 : characters[0];
                 const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
                 if (vk == 0 && character == 0) {
                     break;
@@ -275,6 +350,9 @@ void X11ScreenBackend::run_input() {
                     deliver_key(KeyAction::Down, vk, character);
                 } else {
                     deliver_character(character);
+                }
+                for (size_t i = 1; i < characters.size(); ++i) {
+                    deliver_character(characters[i]);  // the rest of what an input method finished
                 }
                 break;
             }

@@ -1,8 +1,9 @@
 #pragma once
 // The device screen in one X11 window (Xlib; frames through MIT-SHM when the server offers it, plain
 // XPutImage otherwise). The mouse is the pen (left button; the right one is a tap-and-hold at once), the
-// keyboard gives keys with the characters they type, and the window's close box posts WM_CLOSE to the
-// active form.
+// keyboard gives keys with the characters they type (through the X input method where one is set, so
+// composed and non-Latin characters arrive too), the window's close box posts WM_CLOSE to the active
+// form, and the device clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
 //
 // Two connections: the UI thread presents through one; an input thread owns the other, on which the
 // window was made (so the pen and key events arrive there), and repaints exposed parts from the same
@@ -16,6 +17,8 @@
 #include "device/screen/screen_backend.h"
 
 namespace device {
+
+class X11Clipboard;
 
 class X11ScreenBackend : public ScreenBackend {
   public:
@@ -42,6 +45,7 @@ class X11ScreenBackend : public ScreenBackend {
     bool m_shm = false;
     std::mutex m_pixels_mutex;  // the image's pixels, shared by present and the input thread's repaint
     std::thread m_input;
+    std::unique_ptr<X11Clipboard> m_clipboard;
 };
 
 }  // namespace device
