@@ -1,5 +1,7 @@
 #include "app/main_form/main_form.h"
 
+#include "device/screen/screen.h"
+#include "device/shell/shell.h"
 #include "device/window/window.h"
 #include "foundation/log.h"
 
@@ -15,6 +17,12 @@ std::wstring format_text(Document& document) {
 }
 
 }  // namespace
+
+void show_device_screen() {
+    if (device::Shell* shell = device::Shell::current()) {
+        shell->screen().backend().set_mapped(true);
+    }
+}
 
 MainForm::MainForm(skinner::Properties* properties, const std::wstring& form_name)
     : skinner::Form(nullptr, properties, form_name),
@@ -104,6 +112,7 @@ void MainForm::show_window(bool show) {
         }
     }
     if (show) {
+        show_device_screen();
         device::set_foreground_window(get_window());
     }
     const skinner::Point size = get_size();

@@ -31,6 +31,9 @@
 #include "skinner/menus/control_menu_main.h"
 #include "skinner/menus/menu_main_button.h"
 
+// A program started hidden has its screen off the desktop; showing the main form shows it.
+void show_device_screen();
+
 // The file explorer's place in the main form. The explorer panel takes it over from the stand-in.
 using MainExplorerPanel = ExplorerStandIn;
 
