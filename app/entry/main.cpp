@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "device/window/messages.h"
 #include "device/window/window.h"
 #include "foundation/application.h"
+#include "skinner/forms/message_loop.h"
 
 namespace {
 
@@ -98,8 +100,23 @@ void wait_for_closing_signals() {
     }
 }
 
+// TAMBERLIVOXEN_TIMING set: the time from the process's start to the main form's first paint on the
+// screen goes to standard error (the start-up benchmark reads it).
+const auto g_process_start = std::chrono::steady_clock::now();
+
+void report_first_paint() {
+    skinner::pump_messages();
+    device::refresh_shell();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_process_start).count();
+    std::fprintf(stderr, "tamberlivoxen: first paint after %.1f ms\n", ms);
+}
+
 void on_started(MainForm& form) {
     g_form = &form;
+    if (std::getenv("TAMBERLIVOXEN_TIMING") != nullptr) {
+        report_first_paint();
+    }
     if (std::getenv("TAMBERLIVOXEN_SCREENSHOT") != nullptr) {
         save_screenshot_later(form);
     }
