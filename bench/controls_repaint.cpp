@@ -124,9 +124,10 @@ int main(int argc, char** argv) {
         }
     files[L"button.png"] = device::encode_png(button_picture);
     files[L"digits.png"] = device::encode_png(framed(27, 10, 0x102030, 0x60F080));
-    skinner::set_picture_files_factory(
+    const skinner::ScopedPictureFilesFactory factory(
         [&](const std::wstring&) { return std::make_unique<MemoryFiles>(files); });
-    skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
+    const skinner::ScopedSkinPictureLoader every_picture_loads(
+        [](const skinner::SkinPictureRequest&) { return true; });
 
     skinc::Diagnostics diagnostics;
     const auto compiled =

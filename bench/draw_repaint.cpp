@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     round_picture(icon, icon_mask);
     files[L"Icon.png"] = device::encode_png(icon);
     files[L"Icon_1.png"] = device::encode_png(icon_mask);
-    skinner::set_picture_files_factory(
+    const skinner::ScopedPictureFilesFactory factory(
         [&](const std::wstring&) { return std::make_unique<MemoryFiles>(files); });
 
     skinner::Picture back(L"/bench/skin.skn", L"Back", false);

@@ -66,7 +66,8 @@ void burst(skinner::Properties& p, const char* what, const std::vector<std::wstr
 }  // namespace
 
 int main(int argc, char** argv) {
-    skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
+    const skinner::ScopedSkinPictureLoader every_picture_loads(
+        [](const skinner::SkinPictureRequest&) { return true; });
     std::filesystem::path path;
     std::wstring form = L"Form30";
     std::wstring control = L"ctl20";

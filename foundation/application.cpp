@@ -1,16 +1,13 @@
 #include "foundation/application.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 
 #include "device/base/clock.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/cursor.h"
 #include "device/ipc/remote_windows.h"
 #include "device/ipc/runtime_folder.h"
+#include "device/system/file_system.h"
 #include "foundation/c_active_scheduler.h"
 #include "foundation/fatal.h"
 #include "foundation/log.h"
@@ -121,13 +118,8 @@ std::wstring command_line_from_arguments(int argc, const char* const* argv) {
         line += device::decode_file_name(argv[i]);
     }
     if (argc == 2 && !line.empty() && line[0] != L'/' && line[0] != L'-') {
-        std::error_code error;
-        const std::filesystem::path relative(argv[1]);
-        if (std::filesystem::exists(relative, error)) {
-            const auto absolute = std::filesystem::absolute(relative, error).lexically_normal();
-            if (!error) {
-                line = device::decode_file_name(absolute.string());
-            }
+        if (const auto absolute = device::existing_absolute_path(line)) {
+            line = *absolute;
         }
     }
     return line;

@@ -3,7 +3,8 @@
 // It owns the active-object scheduler, fixes the window class name "SkinnerClass_" + name that every
 // form window registers and that marks a running instance, and keeps the program to one instance per
 // user: a second start hands its command line to the running one (WM_COPYDATA, dwData 0, the text as
-// UTF-16 without a terminating zero) and ends.
+// UTF-16 without a terminating zero) and ends. While it stands, the device layer's diagnostics go to the
+// program's log (DeviceLogRoute).
 //
 // The instance that wins the named mutex serves its window class to other processes (remote_windows.h)
 // once check_single_instance has found no other. A hand-over that gets no answer within the time-out
@@ -17,6 +18,7 @@
 
 #include "device/ipc/named_mutex.h"
 #include "foundation/com_scope.h"
+#include "foundation/device_log_route.h"
 
 class CActiveScheduler;
 
@@ -46,6 +48,8 @@ class Application {
     static void set_handover_timeout_ms(unsigned ms);
 
   private:
+    // First in, last out: the device layer's lines reach the log for the whole run.
+    DeviceLogRoute m_log_route;
     std::unique_ptr<liba::ComScope> m_com;
     InstanceHandle m_instance = nullptr;
     device::NamedMutex m_mutex;

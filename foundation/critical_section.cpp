@@ -1,12 +1,15 @@
 #include "foundation/critical_section.h"
 
-#include <cstdio>
+#include <string>
+
+#include "device/base/diagnostics.h"
 
 namespace liba {
 
 CriticalSection::~CriticalSection() {
     if (is_held_by_current_thread()) {
-        std::fprintf(stderr, "CriticalSection destroyed while held %d time(s) by its thread\n", m_depth);
+        device::diagnostic("CriticalSection destroyed while held " + std::to_string(m_depth) +
+                           " time(s) by its thread");
         while (m_depth > 0) {
             leave();
         }

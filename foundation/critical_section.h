@@ -4,8 +4,8 @@
 //
 // The section knows its owner and depth, so misuse stays defined: a `leave` by a thread that does not
 // hold it is ignored, and destroying a section that the destroying thread still holds releases every
-// level first (with a line on stderr, as it points at a caller's mistake). Destroying one that another
-// thread holds waits until that thread leaves.
+// level first (with a line in the device diagnostics, as it points at a caller's mistake). Destroying one
+// that another thread holds waits until that thread leaves.
 #include <atomic>
 #include <mutex>
 #include <thread>

@@ -31,6 +31,10 @@ File::File(const std::wstring& path, int mode) {
     }
 }
 
+File::File(File&& other) : ResourceReaderWriterBase(other), m_handle(std::move(other.m_handle)) {
+    other.add_error(L"can't open file");
+}
+
 File::~File() = default;
 
 int File::read(void* buffer, int n) {

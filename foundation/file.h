@@ -23,6 +23,9 @@ namespace os {
 class File : private liba::Nocopy, public liba::ResourceReaderWriterBase {
   public:
     File(const std::wstring& path, int mode);
+    // Takes over the other's open file (one open handed on, as the play-chain probe does); the other is
+    // left as a file that failed to open.
+    File(File&& other);
     ~File() override;
 
     int read(void* buffer, int n) override;

@@ -1,7 +1,5 @@
 #include "foundation/shell_execute.h"
 
-#include <unistd.h>
-
 #include "device/base/text_encoding.h"
 #include "device/base/wide_char.h"
 #include "device/system/desktop_opener.h"
@@ -9,16 +7,6 @@
 #include "foundation/log.h"
 #include "foundation/path_macros.h"
 #include "foundation/path_text.h"
-
-namespace {
-
-bool is_executable_file(const std::wstring& path) {
-    const auto facts = device::entry_facts(path);
-    return facts && (facts->attributes & device::file_attribute::directory) == 0 &&
-           ::access(device::encode_file_name(path).c_str(), X_OK) == 0;
-}
-
-}  // namespace
 
 bool execute_file(const std::wstring& file, const std::wstring& parameters) {
     const std::wstring target = expand_path_macros(file);
@@ -33,7 +21,7 @@ bool execute_file(const std::wstring& file, const std::wstring& parameters) {
         args.compare(0, kAttach.size(), kAttach) == 0) {
         return device::mail_with_attachment(expand_path_macros(args.substr(kAttach.size())));
     }
-    if (!args.empty() && is_executable_file(target)) {
+    if (!args.empty() && device::is_executable_file(target)) {
         return device::spawn_program({target, args});
     }
     return device::open_with_desktop(target);

@@ -1,8 +1,7 @@
 #include "foundation/thread.h"
 
 #include <algorithm>
-#include <cstdio>
-
+#include "device/base/diagnostics.h"
 #include "foundation/com_scope.h"
 
 namespace liba {
@@ -16,7 +15,7 @@ Thread::~Thread() {
         m_thread.detach();
         return;
     }
-    std::fprintf(stderr, "liba::Thread destroyed while its body still runs; stopping and joining it\n");
+    device::diagnostic("liba::Thread destroyed while its body still runs; stopping and joining it");
     request_stop();
     resume();
     m_thread.join();

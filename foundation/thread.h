@@ -12,8 +12,9 @@
 //    that arrives before the worker parks is kept as a wake token, so no wake-up is ever lost.
 //  - The owner joins before destroying the object. As a safety net a destructor that finds the body
 //    still running asks it to stop, wakes it and waits for it (never detaches a thread that would run
-//    on a destroyed object); it says so on stderr, as this is the owner's fault. The subclass part is
-//    gone by then, so this only saves bodies that end on the stop flag without touching their members.
+//    on a destroyed object); it says so through the device diagnostics, as this is the owner's fault. The
+//    subclass part is gone by then, so this only saves bodies that end on the stop flag without touching
+//    their members.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

@@ -29,6 +29,16 @@ class PlayChainMP3
     : public PlayChainReaderDecoder<FileReaderMP3, DecoderMP3, MP3Data, &RecordChain::connect_mp3_reader> {
   public:
     explicit PlayChainMP3(const std::wstring& path);
+    // Over a file opened already: the tag is read from it, then the reader takes it.
+    PlayChainMP3(os::File file, const std::wstring& path);
+
+  private:
+    struct TaggedFile {
+        os::File file;
+        std::wstring title;  // of the ID3v1 tag
+    };
+    PlayChainMP3(TaggedFile tagged, const std::wstring& path);
+    static TaggedFile with_tag(os::File file);
 };
 
 // WMA plays by itself in the media player: no PCM comes out, and nothing can be copied from it.
@@ -45,7 +55,9 @@ class PlayChainWMA : public PlayChainReaderOnlyBase<FileReaderWMA> {
 
 // The chain of the first reader, in the order WAV PCM, WAV MS ADPCM, WAV GSM 06.10, Ogg Vorbis, Musepack,
 // MP3, that opens the file; null when none does. WMA is not tried (the document makes a PlayChainWMA
-// when this gives null).
+// when this gives null). The file is opened once: its head is read, the readers that do not recognise
+// it are passed over (FileHead), and the first that may read it takes the open file. Only when that one
+// refuses after all do the later ones open the file again.
 std::unique_ptr<PlayChain> probe_play_chain(const std::wstring& path);
 
 // The record chain for a codec name ("PCM", "mp3", "ADPCM", "GSM"; exactly so), writing to the path new

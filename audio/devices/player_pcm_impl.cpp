@@ -1,12 +1,12 @@
 #include "audio/devices/player_pcm_impl.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "audio/devices/player_pcm.h"
 #include "device/sound/wave_out.h"
 #include "foundation/lock.h"
+#include "foundation/log.h"
 
 namespace audio {
 
@@ -214,7 +214,7 @@ void PlayerPCMImpl::open_device() {
 // A device that cannot play: back to idle without a play request (so nothing spins reopening it),
 // keeping the pending block so that the next `play` goes on where this one stopped.
 void PlayerPCMImpl::fail(const char* why) {
-    std::fprintf(stderr, "PlayerPCM: %s\n", why);
+    os::log() << L"PlayerPCM: " << why << L"\n";
     m_failed = true;
     m_play_request = false;
     m_ran_dry = false;

@@ -2,10 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 
+#include "device/base/diagnostics.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/box_font_face.h"
 #include "device/gdi/freetype_font_face.h"
@@ -106,7 +106,7 @@ std::unique_ptr<FontFace> make_font_face(const FontSpec& spec) {
         if (auto font = FreeTypeFontFace::load(found.path, found.index, spec))
             return font;
     }
-    std::fprintf(stderr, "gdi: no font file for face '%s'\n", encode_ansi(face).c_str());
+    diagnostic(L"gdi: no font file for face '" + std::wstring(face) + L"'");
     return nullptr;
 }
 

@@ -1,9 +1,9 @@
 #include "device/gdi/gdi.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "device/base/diagnostics.h"
 #include "device/gdi/gdi_state.h"
 
 namespace device {
@@ -26,7 +26,7 @@ State& state() {
 }
 
 void log_failure(const char* what) {
-    std::fprintf(stderr, "gdi: %s\n", what);
+    diagnostic(std::string("gdi: ") + what);
 }
 
 std::optional<Target> State::target(DcId id) {

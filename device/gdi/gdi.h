@@ -3,7 +3,8 @@
 // uses. A device context (DC) draws into the bitmap selected into it, through its clip, in its current
 // text colour and font. Fonts and text are in font.h, picture decoding and PNG files in picture_codec.h.
 //
-// Failures answer as the handheld did (false, an empty handle, kInvalidColour) and are logged to stderr.
+// Failures answer as the handheld did (false, an empty handle, kInvalidColour) and are told to the
+// device diagnostics (device/base/diagnostics.h).
 // The calls are safe from any thread (one lock); the program draws from its UI thread only.
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // with its own setjmp, and no C++ object with a destructor lives across one.
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "device/base/diagnostics.h"
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
 
@@ -165,7 +165,7 @@ bool save_png(const PixelBuffer& pixels, const std::string& path) {
     const std::vector<uint8_t> bytes = encode_png(pixels);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (bytes.empty() || !file) {
-        std::fprintf(stderr, "gdi: cannot write PNG %s\n", path.c_str());
+        diagnostic("gdi: cannot write PNG " + path);
         return false;
     }
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

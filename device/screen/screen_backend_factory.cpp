@@ -1,9 +1,9 @@
 #include "device/screen/screen_backend_factory.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "device/base/diagnostics.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/x11/x11_screen_backend.h"
 
@@ -18,11 +18,10 @@ ChosenBackend make_screen_backend(Size size) {
         if (auto x11 = X11ScreenBackend::open(size)) {
             return {std::move(x11), true};
         }
-        std::fprintf(stderr, "screen: the X11 display did not open; the screen stays in memory\n");
+        diagnostic("screen: the X11 display did not open; the screen stays in memory");
     } else if (!name.empty() && name != "memory") {
-        std::fprintf(stderr,
-                     "screen: unknown TAMBERLIVOXEN_DISPLAY_BACKEND \"%s\"; the screen stays in memory\n",
-                     name.c_str());
+        diagnostic("screen: unknown TAMBERLIVOXEN_DISPLAY_BACKEND \"" + name +
+                   "\"; the screen stays in memory");
     }
     return {std::make_unique<MemoryScreenBackend>(size), false};
 }

@@ -101,8 +101,7 @@ Shell::Shell(Screen& screen, bool present_message_boxes) : m_screen(screen) {
     m_host = create_window(host);
     g_host = m_host;
     if (present_message_boxes) {
-        m_presenter = true;
-        set_message_box_presenter([](const std::wstring& text, const std::wstring& caption) {
+        m_presenter.emplace([](const std::wstring& text, const std::wstring& caption) {
             shell_message_box(get_foreground_window(), text, caption);
         });
     }
@@ -113,9 +112,7 @@ Shell::Shell(Screen& screen, bool present_message_boxes) : m_screen(screen) {
 }
 
 Shell::~Shell() {
-    if (m_presenter) {
-        set_message_box_presenter({});
-    }
+    m_presenter.reset();
     destroy_window(m_host);
     g_host = kNoWindow;
     destroy_window(m_title);

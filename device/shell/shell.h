@@ -7,10 +7,12 @@
 //
 // One Shell lives on the UI thread next to the Screen. `refresh` brings the title strip up to date and
 // composes the screen; the program's message loops call it after every message they handle.
+#include <optional>
 #include <string>
 
 #include "device/base/geometry.h"
 #include "device/base/window_id.h"
+#include "device/system/message_box.h"
 
 namespace device {
 
@@ -35,7 +37,7 @@ class Shell {
     Screen& m_screen;
     WindowId m_title;
     WindowId m_host;  // answers message boxes asked for on other threads
-    bool m_presenter = false;
+    std::optional<ScopedMessageBoxPresenter> m_presenter;
 };
 
 // Brings the shell's strips and the screen up to date when a Shell lives; nothing otherwise.

@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "device/base/text_encoding.h"
 #include "device/base/wide_char.h"
 #include "device/system/file_handle.h"
+#include "device/system/replacing_move.h"
 #include "device/system/system_error.h"
 
 namespace device {
@@ -121,6 +124,25 @@ bool wildcard_from(std::wstring_view p, std::wstring_view n) {
 }
 
 }  // namespace
+
+bool is_executable_file(const std::wstring& path) {
+    const auto facts = entry_facts(path);
+    return facts && (facts->attributes & file_attribute::directory) == 0 &&
+           ::access(encode_file_name(path).c_str(), X_OK) == 0;
+}
+
+std::optional<std::wstring> existing_absolute_path(const std::wstring& path) {
+    std::error_code error;
+    const std::filesystem::path relative(encode_file_name(path));
+    if (!std::filesystem::exists(relative, error)) {
+        return std::nullopt;
+    }
+    const auto absolute = std::filesystem::absolute(relative, error).lexically_normal();
+    if (error) {
+        return std::nullopt;
+    }
+    return decode_file_name(absolute.string());
+}
 
 std::optional<EntryFacts> entry_facts(const std::wstring& path) {
     const std::string bytes = to_bytes(path);
@@ -302,6 +324,13 @@ bool move_entry(const std::wstring& from, const std::wstring& to) {
     struct stat st {};
     if (::lstat(from_bytes.c_str(), &st) != 0) {
         return fail(errno, from_bytes);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // A link crosses as the link it is: made anew there, then removed here.
+        if (!copy_link(from, to, false)) {
+            return false;
+        }
+        return ::unlink(from_bytes.c_str()) == 0 ? succeed() : fail(errno, from_bytes);
     }
     if (!S_ISREG(st.st_mode)) {
         set_last_error(error_code::not_same_device);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <utility>
 
 #include "device/base/text_encoding.h"
 
@@ -25,10 +26,14 @@ void write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
-MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter) {
+ScopedMessageBoxPresenter::ScopedMessageBoxPresenter(MessageBoxPresenter presenter) {
     std::lock_guard lock(g_mutex);
-    std::swap(presenter, g_presenter);
-    return presenter;
+    m_previous = std::exchange(g_presenter, std::move(presenter));
+}
+
+ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter() {
+    std::lock_guard lock(g_mutex);
+    g_presenter = std::move(m_previous);
 }
 
 void show_message_box(const std::wstring& text, const std::wstring& caption) {

@@ -15,8 +15,17 @@ namespace device {
 
 using MessageBoxPresenter = std::function<void(const std::wstring& text, const std::wstring& caption)>;
 
-// Returns the presenter that was installed before; pass an empty function to remove it.
-MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter);
+// Puts a presenter in place for as long as it stands; the one before is back when it ends.
+class ScopedMessageBoxPresenter {
+  public:
+    explicit ScopedMessageBoxPresenter(MessageBoxPresenter presenter);
+    ~ScopedMessageBoxPresenter();
+    ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
+    ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
+
+  private:
+    MessageBoxPresenter m_previous;
+};
 void show_message_box(const std::wstring& text, const std::wstring& caption);
 
 // Ends the process at once with `code`: no destructors, no unwinding, no exit handlers, as the

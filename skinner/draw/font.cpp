@@ -6,7 +6,7 @@
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
 #include "foundation/text_parsing.h"
-#include "skinner/draw/drawing_services.h"
+#include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
 namespace {
@@ -40,19 +40,19 @@ FontRep::FontRep(std::wstring_view description, int scale) {
         ++at;
     m_face = std::wstring(description.substr(at, kMaxFaceLength));
 
-    drawing_log(L"Creating font: {" + std::wstring(description) + L"}\n");
-    drawing_log(L"height=" + std::to_wstring(*height) + L" name.scale=" + std::to_wstring(scale) + L"}\n");
+    skin_log(L"Creating font: {" + std::wstring(description) + L"}\n");
+    skin_log(L"height=" + std::to_wstring(*height) + L" name.scale=" + std::to_wstring(scale) + L"}\n");
     const int pixel_height = *height * scale;
     m_logical_height = -(pixel_height * 96) / 72;
     const int dpi = device::get_device_caps(device::screen_dc(), device::DeviceCap::LogPixelsY);
-    drawing_log(L"dpiy=" + std::to_wstring(dpi) + L" log_font.lfHeight=" + std::to_wstring(m_logical_height) +
-                L"}\n");
+    skin_log(L"dpiy=" + std::to_wstring(dpi) + L" log_font.lfHeight=" + std::to_wstring(m_logical_height) +
+             L"}\n");
     m_weight = *bold != 0 ? 700 : 400;
     m_italic = *italic != 0;
     m_underline = *underline != 0;
     m_font = device::create_font({m_logical_height, m_weight, m_italic, m_underline, m_face});
     if (!m_font)
-        drawing_log(L"ERROR: FontRep::FontRep() Failed to create font\n");
+        skin_log(L"ERROR: FontRep::FontRep() Failed to create font\n");
 }
 
 FontRep::~FontRep() {

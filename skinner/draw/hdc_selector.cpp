@@ -1,7 +1,7 @@
 #include "skinner/draw/hdc_selector.h"
 
 #include "device/gdi/gdi.h"
-#include "skinner/draw/drawing_services.h"
+#include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
 

@@ -1,11 +1,10 @@
 #include "skinner/draw/picture_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "device/base/text_encoding.h"
+#include "device/system/file_handle.h"
 #include "foundation/path_macros.h"
 #include "foundation/zip_file.h"
 #include "skinner/draw/picture.h"
@@ -39,12 +38,16 @@ class SkinPictureFiles : public PictureFiles {
     }
 
     std::optional<PictureBytes> read_folder_file(const std::wstring& name) override {
-        std::ifstream in(m_folder / device::encode_file_name(name), std::ios::binary);
-        if (!in)
+        device::FileHandle file;
+        if (!file.open(device::decode_file_name((m_folder / device::encode_file_name(name)).string()),
+                       device::FileOpenMode::Read))
             return std::nullopt;
-        PictureBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
+        const int64_t size = file.size();
+        if (size < 0)
             return PictureBytes{};  // there but not readable in full: it decodes as nothing
+        PictureBytes bytes(static_cast<size_t>(size));
+        if (size > 0 && file.read(bytes.data(), size) != size)
+            return PictureBytes{};
         return bytes;
     }
 
@@ -58,8 +61,11 @@ class SkinPictureFiles : public PictureFiles {
 
 }  // namespace
 
-PictureFilesFactory set_picture_files_factory(PictureFilesFactory f) {
-    return std::exchange(factory(), std::move(f));
+ScopedPictureFilesFactory::ScopedPictureFilesFactory(PictureFilesFactory hook)
+    : m_previous(std::exchange(factory(), std::move(hook))) {}
+
+ScopedPictureFilesFactory::~ScopedPictureFilesFactory() {
+    factory() = std::move(m_previous);
 }
 
 std::unique_ptr<PictureFiles> open_picture_files(const std::wstring& skin_path) {
@@ -74,8 +80,8 @@ std::unique_ptr<PictureFiles> skin_picture_files(const std::wstring& skin_path) 
     return std::make_unique<SkinPictureFiles>(skin_path);
 }
 
-void install_skin_picture_check() {
-    set_skin_picture_loader([](const SkinPictureRequest& request) {
+ScopedSkinPictureLoader install_skin_picture_check() {
+    return ScopedSkinPictureLoader([](const SkinPictureRequest& request) {
         const Picture picture(request.skin_path, request.name, false, request.scale);
         return picture.get_rep() != nullptr && picture.get_rep()->is_loaded();
     });

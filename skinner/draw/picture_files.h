@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "skinner/skin/skin_picture_check.h"
+
 namespace skinner {
 
 using PictureBytes = std::vector<uint8_t>;
@@ -26,15 +28,25 @@ class PictureFiles {
 
 using PictureFilesFactory = std::function<std::unique_ptr<PictureFiles>(const std::wstring& skin_path)>;
 
-// Answers the factory installed before (empty: the folder-only default).
-PictureFilesFactory set_picture_files_factory(PictureFilesFactory factory);
+// Puts a factory in place for as long as it stands (empty: the folder-only default); the one before is
+// back when it ends.
+class ScopedPictureFilesFactory {
+  public:
+    explicit ScopedPictureFilesFactory(PictureFilesFactory hook);
+    ~ScopedPictureFilesFactory();
+    ScopedPictureFilesFactory(const ScopedPictureFilesFactory&) = delete;
+    ScopedPictureFilesFactory& operator=(const ScopedPictureFilesFactory&) = delete;
+
+  private:
+    PictureFilesFactory m_previous;
+};
 std::unique_ptr<PictureFiles> open_picture_files(const std::wstring& skin_path);
 
 // The default: the skin file's stored entries and the files beside it.
 std::unique_ptr<PictureFiles> skin_picture_files(const std::wstring& skin_path);
 
 // Makes skin loading ask this picture layer whether each picture of a skin loads (found and decoded),
-// instead of only whether its file is there.
-void install_skin_picture_check();
+// instead of only whether its file is there, for as long as the answered object stands.
+[[nodiscard]] ScopedSkinPictureLoader install_skin_picture_check();
 
 }  // namespace skinner

@@ -6,8 +6,8 @@
 
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
-#include "skinner/draw/drawing_services.h"
 #include "skinner/draw/picture_files.h"
+#include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
 namespace {
@@ -30,7 +30,7 @@ Step try_decoded(const std::optional<PictureBytes>& bytes, bool error_stops, std
         return Step::Found;
     }
     if (!picture.error.empty())
-        drawing_log(L"picture: " + std::wstring(picture.error.begin(), picture.error.end()) + L"\n");
+        skin_log(L"picture: " + std::wstring(picture.error.begin(), picture.error.end()) + L"\n");
     return error_stops ? Step::Stop : Step::Next;
 }
 
@@ -118,9 +118,9 @@ PictureRep::PictureRep(const PictureKey& key) : m_scale(key.scale) {
         image = enlarged(image, m_width, m_height, key.scale);
         if (mask)
             mask = enlarged(*mask, m_width, m_height, key.scale);
-        drawing_log(L"picture " + key.name + L": " + std::to_wstring(m_width) + L"x" +
-                    std::to_wstring(m_height) + L" image bits " + std::to_wstring(set.image->bits) +
-                    L", mask bits " + std::to_wstring(set.mask ? set.mask->bits : 0) + L"\n");
+        skin_log(L"picture " + key.name + L": " + std::to_wstring(m_width) + L"x" +
+                 std::to_wstring(m_height) + L" image bits " + std::to_wstring(set.image->bits) +
+                 L", mask bits " + std::to_wstring(set.mask ? set.mask->bits : 0) + L"\n");
         if (image.width() == 0 || (mask && mask->width() == 0))
             return;
     }

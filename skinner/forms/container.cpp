@@ -145,8 +145,8 @@ void Container::on_dropdown_closed(Control* s) {
 
 void Container::register_control(Control* control) {
     if (!control->get_id().empty() && find_control(control->get_id()) != nullptr) {
-        skin_fatal(L"control with id {" + control->get_id() + L"} already exists in container",
-                   "Container::register_control");
+        report_fatal(L"Container::register_control",
+                     L"control with id {" + control->get_id() + L"} already exists in container");
         return;
     }
     auto at = std::upper_bound(m_children.begin(), m_children.end(), control->get_z_order(),

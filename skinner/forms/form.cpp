@@ -274,7 +274,7 @@ void Form::close() {
 
 void Form::register_menu_main(ControlMenuMain* menu) {
     if (m_menu_main != nullptr) {
-        skin_fatal(L"Menu main is already exists", "Form::register_menu_main");
+        report_fatal(L"Form::register_menu_main", L"Menu main is already exists");
         return;
     }
     m_menu_main = menu;
@@ -283,7 +283,7 @@ void Form::register_menu_main(ControlMenuMain* menu) {
 
 void Form::unregister_menu_main(ControlMenuMain* menu) {
     if (menu != m_menu_main) {
-        skin_fatal(L"Menus do not match", "Form::unregister_menu_main");
+        report_fatal(L"Form::unregister_menu_main", L"Menus do not match");
         return;
     }
     m_menu_main = nullptr;

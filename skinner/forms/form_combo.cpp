@@ -20,7 +20,7 @@ std::unique_ptr<FormImpl> make_dropdown(Form* parent, Point origin, Point size) 
     params.parent = owner;
     const device::WindowId window = device::create_window(params);
     if (!window) {
-        skin_fatal(L"the window of a drop-down list could not be created", "FormCombo::FormCombo");
+        report_fatal(L"FormCombo::FormCombo", L"the window of a drop-down list could not be created");
     }
     return std::make_unique<FormImpl>(window, true);
 }

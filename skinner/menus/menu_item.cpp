@@ -8,14 +8,14 @@ namespace skinner {
 
 MenuItem& VBCollection::operator[](int position) {
     if (position < 0 || position >= size()) {
-        skin_fatal(L"pos is invalid", "VBCollection::operator[]");
+        report_fatal(L"VBCollection::operator[]", L"pos is invalid");
     }
     return m_items.at(static_cast<size_t>(position));
 }
 
 const MenuItem& VBCollection::operator[](int position) const {
     if (position < 0 || position >= size()) {
-        skin_fatal(L"pos is invalid", "VBCollection::operator[]");
+        report_fatal(L"VBCollection::operator[]", L"pos is invalid");
     }
     return m_items.at(static_cast<size_t>(position));
 }
@@ -26,7 +26,7 @@ MenuItem& VBCollection::operator[](const std::wstring& id) {
             return item;
         }
     }
-    skin_fatal(L"id is not found", "VBCollection::operator[]");
+    report_fatal(L"VBCollection::operator[]", L"id is not found");
     throw std::out_of_range("VBCollection: id is not found");
 }
 

@@ -65,7 +65,7 @@ void MenuManagerImplPocket::build(Form* form) {
     if (m_resource_id == 0) {
         std::vector<int>& ids = pool(m_soft_keys);
         if (ids.empty()) {
-            skin_fatal(L"Add more tolbar ids to the resource file! :)", "ControlMenuMainImpl");
+            report_fatal(L"ControlMenuMainImpl", L"Add more tolbar ids to the resource file! :)");
             return;
         }
         m_resource_id = ids.back();

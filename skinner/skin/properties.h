@@ -2,7 +2,7 @@
 // The skin facade every form and control holds: one loaded skin (PropertiesImpl) and one language.
 // Getters take (form, control, property, default): a non-empty form name reads the control of the
 // chosen form variant, an empty one reads the kind named by `control`. A missing property returns the
-// default; a missing entry or an invalid skin is reported through `skin_fatal` (see PropertiesImpl).
+// default; a missing entry or an invalid skin is reported through `report_fatal` (see PropertiesImpl).
 //
 // Replacing the skin builds and checks the new one first: a skin that fails to load (a missing picture,
 // a damaged file) leaves the old one in place, is logged, and the call returns false, so a bad choice in

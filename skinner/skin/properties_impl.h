@@ -5,7 +5,7 @@
 // It is a translator whose own table stays empty: the facade's language does the translating.
 //
 // The entry lookups report a broken invariant (invalid skin, missing form, control or kind) through
-// `skin_fatal`; a missing property is never an error and the caller's default applies.
+// `report_fatal`; a missing property is never an error and the caller's default applies.
 // UI thread only: even reads update the caches and counters.
 #include <cstdint>
 #include <optional>

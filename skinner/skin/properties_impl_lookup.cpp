@@ -130,22 +130,21 @@ std::optional<std::uint32_t> PropertiesImpl::find_entry_for(const std::wstring& 
                                                             const std::wstring& control) {
     ++m_property_counter;
     if (!m_header) {
-        skin_fatal(L"Skin file {" + m_skin_path + L"} was invalid, but no check_version performed",
-                   "report_no_skin");
+        report_fatal(L"report_no_skin",
+                     L"Skin file {" + m_skin_path + L"} was invalid, but no check_version performed");
         return std::nullopt;
     }
     if (!form.empty()) {
         const auto found = find_control(form, control);
         if (!found) {
-            skin_fatal(
-                L"Skin file {" + m_skin_path + L"} form {" + form + L"} has no control {" + control + L"}",
-                "report_no_control");
+            report_fatal(L"report_no_control", L"Skin file {" + m_skin_path + L"} form {" + form +
+                                                   L"} has no control {" + control + L"}");
         }
         return found;
     }
     const auto found = find_kind(control);
     if (!found && !control.empty()) {
-        skin_fatal(L"Skin file {" + m_skin_path + L"} has no kind {" + control + L"}", "report_no_form");
+        report_fatal(L"report_no_form", L"Skin file {" + m_skin_path + L"} has no kind {" + control + L"}");
     }
     return found;
 }
@@ -153,16 +152,16 @@ std::optional<std::uint32_t> PropertiesImpl::find_entry_for(const std::wstring& 
 std::optional<std::uint32_t> PropertiesImpl::find_form_entry(const std::wstring& form) {
     ++m_property_counter;
     if (!m_header) {
-        skin_fatal(L"Skin file {" + m_skin_path + L"} was invalid, but no check_version performed",
-                   "report_no_skin");
+        report_fatal(L"report_no_skin",
+                     L"Skin file {" + m_skin_path + L"} was invalid, but no check_version performed");
         return std::nullopt;
     }
     const auto found = find_form(form);
     if (!found) {
-        skin_fatal(L"Skin file {" + m_skin_path + L"} has no form {" + form + L"} for workarea_size=" +
-                       std::to_wstring(m_workarea.width) + L" " + std::to_wstring(m_workarea.height) +
-                       L". list of all forms:\n" + m_form_list_text,
-                   "report_no_form");
+        report_fatal(L"report_no_form", L"Skin file {" + m_skin_path + L"} has no form {" + form +
+                                            L"} for workarea_size=" + std::to_wstring(m_workarea.width) +
+                                            L" " + std::to_wstring(m_workarea.height) +
+                                            L". list of all forms:\n" + m_form_list_text);
     }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "device/base/text_encoding.h"
 
@@ -22,10 +23,11 @@ std::string lower(std::string text) {
 
 }  // namespace
 
-SkinPictureLoader set_skin_picture_loader(SkinPictureLoader loader) {
-    SkinPictureLoader old = std::move(installed_loader());
-    installed_loader() = std::move(loader);
-    return old;
+ScopedSkinPictureLoader::ScopedSkinPictureLoader(SkinPictureLoader hook)
+    : m_previous(std::exchange(installed_loader(), std::move(hook))) {}
+
+ScopedSkinPictureLoader::~ScopedSkinPictureLoader() {
+    installed_loader() = std::move(m_previous);
 }
 
 bool load_skin_picture(const SkinPictureRequest& request) {

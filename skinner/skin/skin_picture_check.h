@@ -5,7 +5,8 @@
 // FIXME: the picture layer (decoding, scale variants, masks) is built separately. Until it is merged the
 // default check only asks whether the picture's file is there: "<name>.gif" or "<name>.bmp" in the
 // skin archive, or "<name>" with ".png", ".bmp", ".gif" or ".jpg" in the skin file's folder. The picture
-// layer installs its loader through `set_skin_picture_loader`.
+// layer installs its loader through a `ScopedSkinPictureLoader`, which puts the one before back when
+// it ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,17 @@ struct SkinPictureRequest {
 
 using SkinPictureLoader = std::function<bool(const SkinPictureRequest&)>;
 
-SkinPictureLoader set_skin_picture_loader(SkinPictureLoader loader);
+class ScopedSkinPictureLoader {
+  public:
+    explicit ScopedSkinPictureLoader(SkinPictureLoader hook);
+    ~ScopedSkinPictureLoader();
+    ScopedSkinPictureLoader(const ScopedSkinPictureLoader&) = delete;
+    ScopedSkinPictureLoader& operator=(const ScopedSkinPictureLoader&) = delete;
+
+  private:
+    SkinPictureLoader m_previous;
+};
+
 bool load_skin_picture(const SkinPictureRequest& request);
 
 // The default check described above.

@@ -1,6 +1,6 @@
 #include "skinner/skin/skin_platform.h"
 
-#include <optional>
+#include <utility>
 
 #include "skinner/forms/platform.h"
 
@@ -13,8 +13,11 @@ std::optional<bool> g_forced;
 bool skin_is_smartphone() {
     return g_forced.value_or(is_smartphone());
 }
-void set_skin_smartphone_for_tests(bool smartphone) {
-    g_forced = smartphone;
+ScopedSmartphoneSkin::ScopedSmartphoneSkin(bool smartphone)
+    : m_previous(std::exchange(g_forced, smartphone)) {}
+
+ScopedSmartphoneSkin::~ScopedSmartphoneSkin() {
+    g_forced = m_previous;
 }
 
 }  // namespace skinner

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "device/base/diagnostics.h"
 #include "device/system/message_box.h"
+#include "foundation/device_log_route.h"
 #include "foundation/fatal.h"
 #include "foundation/registry.h"
 #include "tests/foundation/test_home.h"
@@ -122,7 +124,8 @@ TEST_F(Log, FatalLogsShowsTheBoxAndEndsWithANonZeroCode) {
     switch_log(1);
     EXPECT_EXIT(
         {
-            device::set_message_box_presenter([](const std::wstring& text, const std::wstring& caption) {
+            const device::ScopedMessageBoxPresenter presenter([](const std::wstring& text,
+                                                                 const std::wstring& caption) {
                 const std::string line =
                     "presented [" + device::encode_ansi(text) + "] [" + device::encode_ansi(caption) + "]\n";
                 ::write(2, line.data(), line.size());
@@ -132,6 +135,21 @@ TEST_F(Log, FatalLogsShowsTheBoxAndEndsWithANonZeroCode) {
         ::testing::ExitedWithCode(kFatalExitCode),
         "X::y: bad \\{3\\}\npresented \\[bad \\{3\\}\\] \\[X::y\\]");
     EXPECT_EQ(log_bytes(), "\xFF\xFE" + utf16(L"Zirur: bad {3} @ X::y\n"));
+}
+
+// While the route stands the device layer's lines are log lines and none reaches standard error.
+TEST_F(Log, TheRouteSendsDeviceDiagnosticsToTheLog) {
+    switch_log(1);
+    testing::internal::CaptureStderr();
+    {
+        const os::DeviceLogRoute route;
+        device::diagnostic("sound: cannot open ALSA device hw:9");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(log_bytes(), "\xFF\xFE" + utf16(L"sound: cannot open ALSA device hw:9\n"));
+    testing::internal::CaptureStderr();
+    device::diagnostic("after the route");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after the route\n");
 }
 
 }  // namespace

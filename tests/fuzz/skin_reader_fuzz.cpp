@@ -88,13 +88,11 @@ void exercise(skinner::Properties& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool setup = [] {
-        skinner::set_skin_fatal_handler([](const std::wstring&, const std::string&) {});
-        skinner::set_skin_log_sink([](const std::wstring&) {});
-        skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
-        return true;
-    }();
-    (void)setup;
+    // For the whole fuzzing run.
+    static const skinner::ScopedFatalReporter reporter([](std::wstring_view, std::wstring_view) {});
+    static const skinner::ScopedSkinLogSink log_sink([](std::wstring_view) {});
+    static const skinner::ScopedSkinPictureLoader loader(
+        [](const skinner::SkinPictureRequest&) { return true; });
     std::vector<std::uint8_t> skin = mutated(data, size);
 
     // The searches alone, on unchecked data with links taken from the input.

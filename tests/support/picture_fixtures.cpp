@@ -60,13 +60,9 @@ skinner::PictureBytes png_of(const device::PixelBuffer& pixels) {
     return device::encode_png(pixels);
 }
 
-FakeSkinFiles::FakeSkinFiles() {
-    m_previous = skinner::set_picture_files_factory(
-        [this](const std::wstring&) { return std::make_unique<FakeFiles>(*this); });
-}
+FakeSkinFiles::FakeSkinFiles()
+    : m_factory([this](const std::wstring&) { return std::make_unique<FakeFiles>(*this); }) {}
 
-FakeSkinFiles::~FakeSkinFiles() {
-    skinner::set_picture_files_factory(std::move(m_previous));
-}
+FakeSkinFiles::~FakeSkinFiles() = default;
 
 }  // namespace testing_support

@@ -28,7 +28,7 @@ class FakeSkinFiles {
     int reads = 0;
 
   private:
-    skinner::PictureFilesFactory m_previous;
+    skinner::ScopedPictureFilesFactory m_factory;
 };
 
 }  // namespace testing_support

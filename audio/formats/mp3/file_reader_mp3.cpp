@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/lock.h"
 
@@ -35,7 +36,9 @@ int64_t id3v2_size(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-FileReaderMP3::FileReaderMP3(const std::wstring& path) : m_file(path, 0) {
+FileReaderMP3::FileReaderMP3(const std::wstring& path) : FileReaderMP3(os::File(path, 0)) {}
+
+FileReaderMP3::FileReaderMP3(os::File file) : m_file(std::move(file)) {
     liba::Lock lock(m_lock);
     if (m_file.has_error()) {
         return;
@@ -91,6 +94,9 @@ bool FileReaderMP3::recognise() {
             }
         }
         m_format = *first;
+        m_channels = m_format.channels;
+        m_rate = m_format.sample_rate;
+        m_bitrate = m_format.bit_rate * 1000;
         m_bytes_read = start + p;
         m_fill = 0;
         m_read_index = 0;
@@ -172,21 +178,6 @@ bool FileReaderMP3::is_open() {
 bool FileReaderMP3::is_finished() {
     liba::Lock lock(m_lock);
     return !m_open || position_locked() >= m_file_size;
-}
-
-int FileReaderMP3::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_format.channels;
-}
-
-int FileReaderMP3::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_format.sample_rate;
-}
-
-int FileReaderMP3::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return m_format.bit_rate * 1000;
 }
 
 MP3Header FileReaderMP3::get_format() {

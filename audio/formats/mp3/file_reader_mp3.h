@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/file_reader.h"
 #include "audio/formats/mp3/mp3_header.h"
+#include "audio/locked_file_reader.h"
 #include "audio/pipeline/coded_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -26,9 +26,11 @@
 
 namespace audio {
 
-class FileReaderMP3 : public Provider<MP3Data>, public FileReader {
+class FileReaderMP3 : public Provider<MP3Data>, public LockedFileReader {
   public:
     explicit FileReaderMP3(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit FileReaderMP3(os::File file);
     ~FileReaderMP3() override;
 
     // The next frame of the stream's format; the empty record at the end of the file.
@@ -36,10 +38,7 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader {
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override { return 16; }
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
@@ -68,7 +67,6 @@ class FileReaderMP3 : public Provider<MP3Data>, public FileReader {
     MP3Header m_format;
     int64_t m_bytes_read = 0;  // file offset just past the buffered bytes
     bool m_open = false;
-    liba::CriticalSection m_lock;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kBufferBytes);
     int m_fill = 0;        // valid bytes in the buffer
     int m_read_index = 0;  // next byte to examine

@@ -52,6 +52,10 @@ bool has_tag(os::File& file) {
 
 Id3v1Tag::Id3v1Tag(const std::wstring& path) {
     os::File file(path, 0);
+    *this = Id3v1Tag(file);
+}
+
+Id3v1Tag::Id3v1Tag(os::File& file) {
     if (file.has_error() || !has_tag(file)) {
         return;
     }

@@ -9,6 +9,10 @@
 // written in ID3v1.1 form.
 #include <string>
 
+namespace os {
+class File;
+}
+
 namespace audio {
 
 class Id3v1Tag {
@@ -16,6 +20,8 @@ class Id3v1Tag {
     Id3v1Tag() = default;
     // Reads the tag of the file; a file without one (or that does not open) leaves the fields empty.
     explicit Id3v1Tag(const std::wstring& path);
+    // Reads the tag of a file opened already; its position is left undefined.
+    explicit Id3v1Tag(os::File& file);
 
     // Writes the fields as the file's tag; true when the whole tag was written.
     bool write(const std::wstring& path) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "foundation/lock.h"
@@ -37,7 +38,31 @@ mpc_bool_t canseek_callback(mpc_reader*) {
 
 }  // namespace
 
-DecoderMPC::DecoderMPC(const std::wstring& path) : m_file(path, 0) {
+bool DecoderMPC::recognises(const FileHead& head) {
+    const auto stream_at = [&](std::size_t offset) {
+        return offset >= head.bytes.size() ? !head.is_whole()
+                                           : head.has_at(offset, "MP+") || head.has_at(offset, "MPCK");
+    };
+    if (!head.has_at(0, "ID3")) {
+        return stream_at(0);
+    }
+    if (head.bytes.size() < 10) {
+        return !head.is_whole();
+    }
+    std::size_t size = 0;
+    for (std::size_t i = 6; i < 10; ++i) {
+        if (head.bytes[i] & 0x80) {
+            return true;  // not a tag size the head can follow: the decoder decides
+        }
+        size = (size << 7) | head.bytes[i];
+    }
+    // With and without the footer, as tag writers do not all agree on it.
+    return stream_at(10 + size) || stream_at(20 + size);
+}
+
+DecoderMPC::DecoderMPC(const std::wstring& path) : DecoderMPC(os::File(path, 0)) {}
+
+DecoderMPC::DecoderMPC(os::File file) : m_file(std::move(file)) {
     liba::Lock lock(m_lock);
     if (m_file.has_error()) {
         return;
@@ -125,21 +150,6 @@ bool DecoderMPC::is_open() {
 bool DecoderMPC::is_finished() {
     liba::Lock lock(m_lock);
     return m_channels == 0 || m_position >= m_length;
-}
-
-int DecoderMPC::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_channels;
-}
-
-int DecoderMPC::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_rate;
-}
-
-int DecoderMPC::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return m_bitrate;
 }
 
 int DecoderMPC::seconds_to_units(double seconds) {

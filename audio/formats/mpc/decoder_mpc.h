@@ -11,7 +11,8 @@
 // Threads: every operation holds the reader's lock.
 #include <string>
 
-#include "audio/file_reader.h"
+#include "audio/formats/file_head.h"
+#include "audio/locked_file_reader.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -22,19 +23,21 @@ struct mpc_reader_t;
 
 namespace audio {
 
-class DecoderMPC : public Provider<PCMData>, public FileReader {
+class DecoderMPC : public Provider<PCMData>, public LockedFileReader {
   public:
     explicit DecoderMPC(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit DecoderMPC(os::File file);
+    // False when the head shows a file this reader refuses: a Musepack stream starts with "MP+" (SV7) or
+    // "MPCK" (SV8), after an ID3v2 tag when there is one.
+    static bool recognises(const FileHead& head);
     ~DecoderMPC() override;
 
     PCMData get_data(int maximum) override;
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override { return 16; }
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
@@ -52,12 +55,8 @@ class DecoderMPC : public Provider<PCMData>, public FileReader {
     os::File m_file;
     mpc_demux_t* m_demux = nullptr;
     mpc_reader_t* m_reader = nullptr;  // owned; libmpcdec keeps a pointer to it
-    int m_channels = 0;                // 0: not open
-    int m_rate = 0;
-    int m_bitrate = 0;
-    int m_position = 0;  // sample frames decoded
-    int m_length = 0;    // sample frames of the stream
-    liba::CriticalSection m_lock;
+    int m_position = 0;                // sample frames decoded
+    int m_length = 0;                  // sample frames of the stream
     PCMData m_pending;
 };
 

@@ -4,6 +4,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/lock.h"
 
@@ -48,7 +49,9 @@ long tell_callback(void* source) {
 
 }  // namespace
 
-DecoderVorbis::DecoderVorbis(const std::wstring& path) : m_file(path, 0) {
+DecoderVorbis::DecoderVorbis(const std::wstring& path) : DecoderVorbis(os::File(path, 0)) {}
+
+DecoderVorbis::DecoderVorbis(os::File file) : m_file(std::move(file)) {
     liba::Lock lock(m_lock);
     if (m_file.has_error()) {
         return;
@@ -108,21 +111,6 @@ bool DecoderVorbis::is_open() {
 bool DecoderVorbis::is_finished() {
     liba::Lock lock(m_lock);
     return !m_vorbis || get_position() >= get_length();
-}
-
-int DecoderVorbis::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_channels;
-}
-
-int DecoderVorbis::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_rate;
-}
-
-int DecoderVorbis::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return m_bitrate;
 }
 
 int DecoderVorbis::seconds_to_units(double seconds) {

@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/file_reader.h"
+#include "audio/formats/file_head.h"
+#include "audio/locked_file_reader.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -19,20 +20,22 @@
 
 namespace audio {
 
-class DecoderVorbis : public Provider<PCMData>, public FileReader {
+class DecoderVorbis : public Provider<PCMData>, public LockedFileReader {
   public:
     explicit DecoderVorbis(const std::wstring& path);
+    // Over a file opened already, read from its start.
+    explicit DecoderVorbis(os::File file);
+    // False when the head shows a file this reader refuses: vorbisfile looks for the first Ogg page
+    // within 64 KiB of the start.
+    static bool recognises(const FileHead& head) { return head.contains("OggS"); }
     ~DecoderVorbis() override;
 
     PCMData get_data(int maximum) override;
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override { return 16; }
-    int get_sample_rate() override;
-    // Average of all links, bits per second; 0 when not open.
-    int get_bitrate() override;
+    // get_bitrate: the average of all links, bits per second; 0 when not open.
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
@@ -48,10 +51,6 @@ class DecoderVorbis : public Provider<PCMData>, public FileReader {
 
     os::File m_file;
     std::unique_ptr<Vorbisfile> m_vorbis;  // holds the decoder object; null when not Ogg Vorbis
-    int m_channels = 0;
-    int m_rate = 0;
-    int m_bitrate = 0;
-    liba::CriticalSection m_lock;
 };
 
 }  // namespace audio

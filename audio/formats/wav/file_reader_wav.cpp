@@ -47,6 +47,12 @@ GSMData make_record(const WAVInfoGSM&, const SharedBuffer& bytes) {
 
 }  // namespace
 
+void FileReaderWAV::take_stream_format(const WAVInfo& header) {
+    m_channels = header.channels;
+    m_rate = header.sample_rate;
+    m_bitrate = bitrate_of(header);
+}
+
 std::unique_ptr<WAVStream> FileReaderWAV::open_file(const std::wstring& path) {
     return std::make_unique<FileWAVStream>(path, 0);
 }
@@ -57,6 +63,7 @@ FileReaderWAVPCM::FileReaderWAVPCM(const std::wstring& path) : FileReaderWAVPCM(
 
 FileReaderWAVPCM::FileReaderWAVPCM(std::unique_ptr<WAVStream> stream) : FileReaderWAV(std::move(stream)) {
     m_open = m_stream != nullptr && m_header.read(*m_stream);
+    take_stream_format(m_header);
     if (m_open) {
         // Positions are ints: a data chunk beyond 2 GiB plays its first 2 GiB.
         const uint32_t usable = std::min<uint32_t>(m_header.data_size, INT_MAX);
@@ -99,24 +106,9 @@ bool FileReaderWAVPCM::is_finished() {
     return !m_open || m_position >= m_length;
 }
 
-int FileReaderWAVPCM::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_header.channels;
-}
-
 int FileReaderWAVPCM::get_bits_per_sample() {
     liba::Lock lock(m_lock);
     return m_header.bits_per_sample;
-}
-
-int FileReaderWAVPCM::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_header.sample_rate;
-}
-
-int FileReaderWAVPCM::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return bitrate_of(m_header);
 }
 
 int FileReaderWAVPCM::seconds_to_units(double seconds) {
@@ -183,6 +175,7 @@ template <class Header, class Data, int kPiece>
 FileReaderWAVBlocks<Header, Data, kPiece>::FileReaderWAVBlocks(std::unique_ptr<WAVStream> stream)
     : FileReaderWAV(std::move(stream)) {
     m_open = m_stream != nullptr && m_header.read(*m_stream);
+    take_stream_format(m_header);
     if (m_open) {
         m_length = m_header.block_count();
     }
@@ -220,24 +213,6 @@ template <class Header, class Data, int kPiece>
 bool FileReaderWAVBlocks<Header, Data, kPiece>::is_finished() {
     liba::Lock lock(m_lock);
     return !m_open || m_block >= m_length;
-}
-
-template <class Header, class Data, int kPiece>
-int FileReaderWAVBlocks<Header, Data, kPiece>::get_channels() {
-    liba::Lock lock(m_lock);
-    return m_header.channels;
-}
-
-template <class Header, class Data, int kPiece>
-int FileReaderWAVBlocks<Header, Data, kPiece>::get_sample_rate() {
-    liba::Lock lock(m_lock);
-    return m_header.sample_rate;
-}
-
-template <class Header, class Data, int kPiece>
-int FileReaderWAVBlocks<Header, Data, kPiece>::get_bitrate() {
-    liba::Lock lock(m_lock);
-    return bitrate_of(m_header);
 }
 
 template <class Header, class Data, int kPiece>

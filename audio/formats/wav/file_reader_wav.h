@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "audio/file_reader.h"
 #include "audio/formats/wav/wav_info.h"
 #include "audio/formats/wav/wav_stream.h"
+#include "audio/locked_file_reader.h"
 #include "audio/pipeline/coded_data.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
@@ -23,7 +23,7 @@
 
 namespace audio {
 
-class FileReaderWAV : public FileReader {
+class FileReaderWAV : public LockedFileReader {
   public:
     virtual const WAVInfo& get_header() = 0;
 
@@ -31,26 +31,32 @@ class FileReaderWAV : public FileReader {
     explicit FileReaderWAV(std::unique_ptr<WAVStream> stream) : m_stream(std::move(stream)) {}
     // Opens the file read-only.
     static std::unique_ptr<WAVStream> open_file(const std::wstring& path);
+    // Whether a file with this head may be a WAV file of the format tag.
+    static bool head_may_hold(const FileHead& head, uint16_t format_tag) {
+        const int found = wav_format_tag_in(head);
+        return found == kPastTheHead || found == format_tag;
+    }
+
+    // The stream format of the header just read.
+    void take_stream_format(const WAVInfo& header);
 
     std::unique_ptr<WAVStream> m_stream;
     bool m_open = false;
-    liba::CriticalSection m_lock;
 };
 
 class FileReaderWAVPCM : public Provider<PCMData>, public FileReaderWAV {
   public:
     explicit FileReaderWAVPCM(const std::wstring& path);
     explicit FileReaderWAVPCM(std::unique_ptr<WAVStream> stream);
+    // False when the head shows a file this reader refuses (see file_head.h).
+    static bool recognises(const FileHead& head) { return head_may_hold(head, kWAVFormatPCM); }
 
     // At most `maximum` sample frames from the read position; the empty record at the end.
     PCMData get_data(int maximum) override;
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override;
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;
@@ -73,16 +79,15 @@ class FileReaderWAVBlocks : public Provider<Data>, public FileReaderWAV {
   public:
     explicit FileReaderWAVBlocks(const std::wstring& path) : FileReaderWAVBlocks(open_file(path)) {}
     explicit FileReaderWAVBlocks(std::unique_ptr<WAVStream> stream);
+    // False when the head shows a file this reader refuses (see file_head.h).
+    static bool recognises(const FileHead& head) { return head_may_hold(head, Header::kFormatTag); }
 
     // At most `maximum` whole blocks from the read position; the empty record at the end.
     Data get_data(int maximum) override;
 
     bool is_open() override;
     bool is_finished() override;
-    int get_channels() override;
     int get_bits_per_sample() override { return 16; }
-    int get_sample_rate() override;
-    int get_bitrate() override;
     int seconds_to_units(double seconds) override;
     double units_to_seconds(int units) override;
     int get_length() override;

@@ -2,6 +2,7 @@
 // A WAVStream over a file of the disk (os::File), and the opener the WAV writers use by default.
 // Files beyond 4 GiB show as 4 GiB long: a RIFF file cannot address more.
 #include <string>
+#include <utility>
 
 #include "audio/formats/wav/wav_stream.h"
 #include "foundation/file.h"
@@ -12,6 +13,8 @@ class FileWAVStream : public WAVStream {
   public:
     // `mode` as os::File: 0 read, 1 create or truncate, 3 read and write.
     FileWAVStream(const std::wstring& path, int mode) : m_file(path, mode) {}
+    // Over a file opened already (for reading).
+    explicit FileWAVStream(os::File file) : m_file(std::move(file)) {}
 
     bool is_open() const override { return !m_file.has_error(); }
     int read(void* buffer, int n) override { return m_file.read(buffer, n); }

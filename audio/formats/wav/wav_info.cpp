@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/codecs/msadpcm/ms_adpcm.h"
+#include "audio/formats/file_head.h"
 
 namespace audio {
 
@@ -70,6 +71,34 @@ int blocks_to_play(uint32_t data_size, uint32_t block_align, uint32_t samples_pe
 }
 
 }  // namespace
+
+int wav_format_tag_in(const FileHead& head) {
+    const std::vector<uint8_t>& b = head.bytes;
+    if (!head.has_at(0, "RIFF") || !head.has_at(8, "WAVE")) {
+        return head.bytes.size() < 12 && !head.is_whole() ? kPastTheHead : kNotWAV;
+    }
+    uint64_t position = 12;
+    for (;;) {
+        if (position + 8 > static_cast<uint64_t>(head.file_size)) {
+            return kNotWAV;
+        }
+        if (position + 8 > b.size()) {
+            return kPastTheHead;
+        }
+        const uint8_t* chunk = b.data() + position;
+        const uint32_t size = get32(chunk + 4);
+        if (is_id(chunk, "data")) {
+            return kNotWAV;
+        }
+        if (is_id(chunk, "fmt ")) {
+            if (size < kCommonFmtBytes) {
+                return kNotWAV;
+            }
+            return position + 10 <= b.size() ? get16(chunk + 8) : kPastTheHead;
+        }
+        position = position + 8 + size + (size & 1);
+    }
+}
 
 bool WAVInfo::read(WAVStream& s) {
     if (!s.is_open() || !s.seek(0)) {

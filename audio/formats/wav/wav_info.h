@@ -25,6 +25,15 @@ enum WAVFormatTag : uint16_t {
     kWAVFormatGSM = 49,
 };
 
+struct FileHead;
+
+// The format tag of the first "fmt " chunk, found in a file's head by the same walk as `WAVInfo::read`:
+// the tag; kNotWAV when the head proves that no WAV reader opens the file (no RIFF/WAVE header, the data
+// before the format, a format chunk too short); kPastTheHead when the walk leaves the head.
+constexpr int kNotWAV = -1;
+constexpr int kPastTheHead = -2;
+int wav_format_tag_in(const FileHead& head);
+
 class WAVInfo {
   public:
     virtual ~WAVInfo() = default;
@@ -72,6 +81,7 @@ class WAVInfoPCM : public WAVInfo {
 
 class WAVInfoADPCM : public WAVInfo {
   public:
+    static constexpr uint16_t kFormatTag = kWAVFormatADPCM;
     uint16_t samples_per_block = 1;
     std::vector<int16_t> coefficients;  // pairs: coefficient 1, coefficient 2, ...
     uint32_t fact_count = 0;            // coded sample frames as the file says
@@ -90,6 +100,7 @@ class WAVInfoADPCM : public WAVInfo {
 
 class WAVInfoGSM : public WAVInfo {
   public:
+    static constexpr uint16_t kFormatTag = kWAVFormatGSM;
     uint16_t samples_per_block = 1;
     uint32_t fact_count = 0;
 

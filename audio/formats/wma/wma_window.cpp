@@ -1,8 +1,10 @@
 #include "audio/formats/wma/wma_window.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cstdint>
 
+#include "device/base/clock.h"
+#include "device/thread/sleep.h"
 #include "foundation/log.h"
 
 namespace audio {
@@ -69,7 +71,7 @@ bool WMAWindow::play(const std::wstring& path, int timeout_ms) {
     os::log() << L"Begin waiting for player\n";
     // The player loads on its own; the program's messages keep flowing meanwhile. A player that never
     // reports the end of loading must not hang the program: the wait is bounded.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const uint64_t give_up = device::Clock::now_ms() + static_cast<uint64_t>(std::max(timeout_ms, 0));
     for (;;) {
         long load_state = 4;
         bool done = false;
@@ -82,14 +84,14 @@ bool WMAWindow::play(const std::wstring& path, int timeout_ms) {
         if (load_state == static_cast<long>(device::MediaLoadState::Ready) || done) {
             break;
         }
-        if (std::chrono::steady_clock::now() >= give_up) {
+        if (device::Clock::now_ms() >= give_up) {
             os::log() << L"Player did not load in time\n";
             return false;
         }
         if (message_step()) {
             message_step()();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        device::sleep_ms(100);
     }
     os::log() << L"End waiting for player\n";
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/window/input.h"
+#include "device/screen/raw_input.h"
 
 namespace device {
 
@@ -17,14 +17,35 @@ void MemoryScreenBackend::present(const WindowSurface& frame, const Rect& region
     ++m_presents;
 }
 
+namespace {
+
+std::u32string text_of(uint32_t character) {
+    return character != 0 ? std::u32string(1, static_cast<char32_t>(character)) : std::u32string();
+}
+
+}  // namespace
+
 void MemoryScreenBackend::pen_down(Point p) {
-    deliver_pen(PenAction::Down, p);
+    deliver_raw_input(RawPen{PenAction::Down, p, PenButton::Primary});
 }
 void MemoryScreenBackend::pen_move(Point p) {
-    deliver_pen(PenAction::Move, p);
+    deliver_raw_input(RawPen{PenAction::Move, p, PenButton::Primary});
 }
 void MemoryScreenBackend::pen_up(Point p) {
-    deliver_pen(PenAction::Up, p);
+    deliver_raw_input(RawPen{PenAction::Up, p, PenButton::Primary});
+}
+
+void MemoryScreenBackend::secondary_tap(Point p) {
+    deliver_raw_input(RawPen{PenAction::Down, p, PenButton::Secondary});
+    deliver_raw_input(RawPen{PenAction::Up, p, PenButton::Secondary});
+}
+
+void MemoryScreenBackend::wheel(Point p, int notches) {
+    deliver_raw_input(RawWheel{p, notches});
+}
+
+void MemoryScreenBackend::request_close() {
+    deliver_raw_input(RawCloseRequest{});
 }
 
 void MemoryScreenBackend::tap(Point p) {
@@ -33,15 +54,15 @@ void MemoryScreenBackend::tap(Point p) {
 }
 
 void MemoryScreenBackend::key_down(uint32_t virtual_key, uint32_t character) {
-    deliver_key(KeyAction::Down, virtual_key, character);
+    deliver_raw_input(RawKey{KeyAction::Down, virtual_key, text_of(character)});
 }
 
 void MemoryScreenBackend::key_up(uint32_t virtual_key) {
-    deliver_key(KeyAction::Up, virtual_key, 0);
+    deliver_raw_input(RawKey{KeyAction::Up, virtual_key, {}});
 }
 
 void MemoryScreenBackend::type_character(uint32_t character) {
-    deliver_character(character);
+    deliver_raw_input(RawKey{KeyAction::Down, 0, text_of(character)});
 }
 
 void MemoryScreenBackend::key(uint32_t virtual_key, uint32_t character) {

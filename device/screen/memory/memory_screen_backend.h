@@ -1,6 +1,7 @@
 #pragma once
 // The headless device screen: frames are kept in memory for tests to read, and tests inject input as the
-// user would give it (pen at screen points, keys with the character they type).
+// user would give it (pen at screen points, keys with the character they type). The input goes through
+// the same rules as the X11 backend's (device/screen/raw_input.h).
 #include <cstdint>
 
 #include "device/base/geometry.h"
@@ -28,6 +29,9 @@ class MemoryScreenBackend : public ScreenBackend {
     static void key_up(uint32_t virtual_key);
     static void key(uint32_t virtual_key, uint32_t character = 0);  // down and up
     static void type_character(uint32_t character);                 // without a key
+    static void secondary_tap(Point p);  // the right mouse button: a tap-and-hold at once
+    static void wheel(Point p, int notches);
+    static void request_close();  // the window's close box
 
   private:
     void present(const WindowSurface& frame, const Rect& region) override;

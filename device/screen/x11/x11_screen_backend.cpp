@@ -8,17 +8,16 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "device/base/diagnostics.h"
 #include "device/base/text_encoding.h"
+#include "device/screen/raw_input.h"
 #include "device/screen/x11/x11_clipboard.h"
 #include "device/screen/x11/x11_keys.h"
-#include "device/shell/shell.h"
-#include "device/window/input.h"
-#include "device/window/message_queue.h"
-#include "device/window/window.h"
 
 namespace device {
 
@@ -40,7 +39,7 @@ struct X11ScreenBackend::Connection {
 namespace {
 
 void log_x11(const char* what) {
-    std::fprintf(stderr, "x11: %s\n", what);
+    diagnostic(std::string("x11: ") + what);
 }
 
 // Errors of the MIT-SHM attach (a server on another machine) must not end the process.
@@ -53,8 +52,8 @@ int note_attach_error(Display*, XErrorEvent*) {
 // The characters a key press typed. Through the input method (UTF-8 whatever the locale), which also
 // gives what a compose sequence or an input method finished; without one, the Latin-1 text of
 // XLookupString or the character of a Unicode keysym. Releases type nothing.
-std::u32string characters_of(XKeyEvent& event, XIC input_context, KeySym& keysym) {
-    keysym = 0;
+std::u32string characters_of(XKeyEvent& event, XIC input_context) {
+    KeySym keysym = 0;
     if (input_context != nullptr && event.type == KeyPress) {
         std::string text(32, '\0');
         Status status = 0;
@@ -103,6 +102,53 @@ XIM open_input_method(Display* display) {
         im = XOpenIM(display, nullptr, nullptr, nullptr);
     }
     return im;
+}
+
+// Buttons 1 and 3 are the pen (3: a tap-and-hold at once); 4 and 5 turn the wheel. Others are not ours.
+std::optional<PenButton> pen_button_of(unsigned button) {
+    if (button == Button1) {
+        return PenButton::Primary;
+    }
+    if (button == Button3) {
+        return PenButton::Secondary;
+    }
+    return std::nullopt;
+}
+
+// What an X event means to the device, if anything.
+std::optional<RawInput> translate(XEvent& event, Atom delete_window, XIC input_context) {
+    switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease: {
+            const Point point{event.xbutton.x, event.xbutton.y};
+            if (event.type == ButtonPress &&
+                (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
+                return RawWheel{point, event.xbutton.button == Button4 ? 1 : -1};
+            }
+            const std::optional<PenButton> button = pen_button_of(event.xbutton.button);
+            if (!button) {
+                return std::nullopt;
+            }
+            return RawPen{event.type == ButtonPress ? PenAction::Down : PenAction::Up, point, *button};
+        }
+        case MotionNotify:
+            return RawPen{PenAction::Move, {event.xmotion.x, event.xmotion.y}, PenButton::Primary};
+        case KeyPress:
+        case KeyRelease: {
+            const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
+            if (event.type == KeyRelease) {
+                return RawKey{KeyAction::Up, vk, {}};
+            }
+            return RawKey{KeyAction::Down, vk, characters_of(event.xkey, input_context)};
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
+                return RawCloseRequest{};
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -329,59 +375,17 @@ void X11ScreenBackend::run_input() {
                 XFlush(ev);
                 break;
             }
-            case ButtonPress:
-                if (event.xbutton.button == Button3) {
-                    // The right button: a tap-and-hold without the wait.
-                    mark_instant_gesture({event.xbutton.x, event.xbutton.y});
-                }
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Down, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case ButtonRelease:
-                if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
-                    deliver_pen(PenAction::Up, {event.xbutton.x, event.xbutton.y});
-                }
-                break;
-            case MotionNotify:
-                deliver_pen(PenAction::Move, {event.xmotion.x, event.xmotion.y});
-                break;
-            case KeyPress:
-            case KeyRelease: {
-                KeySym keysym = 0;
-                const std::u32string characters = characters_of(event.xkey, m_x->input_context, keysym);
-                const uint32_t character = characters.empty() ? 0 : characters[0];
-                const uint32_t vk = virtual_key_from_keysym(XLookupKeysym(&event.xkey, 0));
-                if (vk == 0 && character == 0) {
-                    break;
-                }
-                if (event.type == KeyRelease) {
-                    if (vk != 0) {
-                        deliver_key(KeyAction::Up, vk, 0);
-                    }
-                } else if (vk != 0) {
-                    deliver_key(KeyAction::Down, vk, character);
-                } else {
-                    deliver_character(character);
-                }
-                for (size_t i = 1; i < characters.size(); ++i) {
-                    deliver_character(characters[i]);  // the rest of what an input method finished
-                }
-                break;
-            }
             case ClientMessage:
                 if (static_cast<Atom>(event.xclient.message_type) == m_x->stop) {
                     return;
                 }
-                if (static_cast<Atom>(event.xclient.data.l[0]) == m_x->delete_window) {
-                    // The close box: the active form decides (can_close).
-                    const WindowId active = get_foreground_window();
-                    if (active) {
-                        post_message(active, WM_CLOSE, 0, 0);
-                    }
-                }
-                break;
+                [[fallthrough]];
             default:
+                // Everything else is the person's input: the rules above the seam decide what it does.
+                if (const std::optional<RawInput> input =
+                        translate(event, m_x->delete_window, m_x->input_context)) {
+                    deliver_raw_input(*input);
+                }
                 break;
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The device screen in one X11 window (Xlib; frames through MIT-SHM when the server offers it, plain
-// XPutImage otherwise). The mouse is the pen (left button; the right one is a tap-and-hold at once), the
-// keyboard gives keys with the characters they type (through the X input method where one is set, so
-// composed and non-Latin characters arrive too), the window's close box posts WM_CLOSE to the active
-// form, and the device clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
+// XPutImage otherwise). It only translates: X events become the device's raw input (the mouse buttons as
+// pen buttons, keys with the text they typed, wheel notches, the close box as a close request), and the
+// rules of device/screen/raw_input.h decide what they do, as for the headless backend. Keys are looked
+// up through the X input method where one is set, so composed and non-Latin characters arrive too. The
+// device clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
 //
 // Two connections: the UI thread presents through one; an input thread owns the other, on which the
 // window was made (so the pen and key events arrive there), and repaints exposed parts from the same

@@ -1,6 +1,8 @@
 #include "device/sound/alsa/alsa_stream.h"
 
-#include <cstdio>
+#include <string>
+
+#include "device/base/diagnostics.h"
 
 namespace device {
 namespace {
@@ -44,15 +46,14 @@ std::unique_ptr<AlsaStream> AlsaStream::open(const std::string& device_name, con
     } else {
         stream->m_config = load_config(config_file);
         if (stream->m_config == nullptr) {
-            std::fprintf(stderr, "sound: cannot read ALSA configuration %s\n", config_file.c_str());
+            diagnostic("sound: cannot read ALSA configuration " + config_file);
             return nullptr;
         }
         result = snd_pcm_open_lconf(&stream->m_pcm, device_name.c_str(), direction, 0, stream->m_config);
     }
     if (result < 0) {
         stream->m_pcm = nullptr;
-        std::fprintf(stderr, "sound: cannot open ALSA device %s: %s\n", device_name.c_str(),
-                     snd_strerror(result));
+        diagnostic("sound: cannot open ALSA device " + device_name + ": " + snd_strerror(result));
         return nullptr;
     }
     const snd_pcm_format_t sample_format =
@@ -60,7 +61,7 @@ std::unique_ptr<AlsaStream> AlsaStream::open(const std::string& device_name, con
     result = snd_pcm_set_params(stream->m_pcm, sample_format, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
                                 format.samples_per_sec, 1, kLatencyUs);
     if (result < 0) {
-        std::fprintf(stderr, "sound: ALSA refuses the format: %s\n", snd_strerror(result));
+        diagnostic(std::string("sound: ALSA refuses the format: ") + snd_strerror(result));
         return nullptr;
     }
     snd_pcm_uframes_t buffer_frames = 0;

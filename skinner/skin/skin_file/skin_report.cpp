@@ -1,6 +1,8 @@
 #include "skinner/skin/skin_file/skin_report.h"
 
-#include "device/base/text_encoding.h"
+#include <string>
+#include <utility>
+
 #include "foundation/fatal.h"
 #include "foundation/log.h"
 
@@ -13,39 +15,41 @@ SkinLogSink& log_sink() {
     return sink;
 }
 
-SkinFatalHandler& fatal_handler() {
-    static SkinFatalHandler handler;
-    return handler;
+FatalReporter& fatal_reporter() {
+    static FatalReporter reporter;
+    return reporter;
 }
 
 }  // namespace
 
-void skin_log(const std::wstring& text) {
+void skin_log(std::wstring_view text) {
     if (log_sink()) {
         log_sink()(text);
-    } else {
-        os::log() << text;
-    }
-}
-
-void skin_fatal(const std::wstring& message, const std::string& place) {
-    if (fatal_handler()) {
-        fatal_handler()(message, place);
         return;
     }
-    fatal(device::decode_ansi(place), message);
+    os::log().write(text.data(), text.data() + text.size());
 }
 
-SkinLogSink set_skin_log_sink(SkinLogSink sink) {
-    SkinLogSink old = std::move(log_sink());
-    log_sink() = std::move(sink);
-    return old;
+void report_fatal(std::wstring_view place, std::wstring_view message) {
+    if (fatal_reporter()) {
+        fatal_reporter()(place, message);
+        return;
+    }
+    fatal(std::wstring(place), std::wstring(message));
 }
 
-SkinFatalHandler set_skin_fatal_handler(SkinFatalHandler handler) {
-    SkinFatalHandler old = std::move(fatal_handler());
-    fatal_handler() = std::move(handler);
-    return old;
+ScopedSkinLogSink::ScopedSkinLogSink(SkinLogSink sink)
+    : m_previous(std::exchange(log_sink(), std::move(sink))) {}
+
+ScopedSkinLogSink::~ScopedSkinLogSink() {
+    log_sink() = std::move(m_previous);
+}
+
+ScopedFatalReporter::ScopedFatalReporter(FatalReporter reporter)
+    : m_previous(std::exchange(fatal_reporter(), std::move(reporter))) {}
+
+ScopedFatalReporter::~ScopedFatalReporter() {
+    fatal_reporter() = std::move(m_previous);
 }
 
 }  // namespace skinner

@@ -157,6 +157,77 @@ TEST_F(ChainFactoryTest, FilesAreRecognisedByContentWhateverTheirNames) {
     }
 }
 
+// A RIFF file whose format chunk lies beyond the head the probe reads: the readers decide as before.
+TEST_F(ChainFactoryTest, AHeaderPastTheProbedHeadStillDecides) {
+    ASSERT_TRUE(record(m_dir.file("adpcm.wav"), audio::kCodecADPCM, test_signal(8000, 1, 8000), 1, 8000));
+    const Bytes plain = read_file(m_dir.file("adpcm.wav"));
+    Bytes late(plain.begin(), plain.begin() + 12);
+    const uint32_t list_size = 200000;
+    const uint8_t list_header[8] = {'L',
+                                    'I',
+                                    'S',
+                                    'T',
+                                    uint8_t(list_size),
+                                    uint8_t(list_size >> 8),
+                                    uint8_t(list_size >> 16),
+                                    uint8_t(list_size >> 24)};
+    late.insert(late.end(), list_header, list_header + 8);
+    late.resize(late.size() + list_size, 0);
+    late.insert(late.end(), plain.begin() + 12, plain.end());
+    write_file(m_dir.file("late.wav"), late);
+    auto chain = audio::probe_play_chain(wide(m_dir.file("late.wav")));
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->get_codec_name(), audio::kCodecADPCM);
+    std::vector<int16_t> played;
+    play_all(*chain, played);
+    EXPECT_GE(played.size(), 7000u);
+}
+
+// The probe opens a file once, whatever its format: it reads the head, and the reader that may read the
+// file takes the open file (the MP3 chain reads its ID3v1 title from it too). Counted with strace.
+TEST_F(ChainFactoryTest, TheProbeOpensAFileOnce) {
+    TLX_REQUIRE_TOOL("strace");
+    const std::vector<int16_t> stereo = test_signal(22050, 2, 44100);
+    std::vector<std::string> files;
+    write_test_wav(m_dir.file("pcm.wav"), 22050, 2, 44100);
+    files.push_back("pcm.wav");
+    ASSERT_TRUE(record(m_dir.file("adpcm.wav"), audio::kCodecADPCM, stereo, 2, 44100));
+    files.push_back("adpcm.wav");
+    ASSERT_TRUE(record(m_dir.file("gsm.wav"), audio::kCodecGSM, test_signal(8000, 1, 8000), 1, 8000));
+    files.push_back("gsm.wav");
+    ASSERT_TRUE(record(m_dir.file("song.mp3"), audio::kCodecMP3, stereo, 2, 44100));
+    files.push_back("song.mp3");
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};  // an ID3v2 tag of 20 bytes first
+    tagged.resize(30, 0);
+    const Bytes song = read_file(m_dir.file("song.mp3"));
+    tagged.insert(tagged.end(), song.begin(), song.end());
+    write_file(m_dir.file("tagged.mp3"), tagged);
+    files.push_back("tagged.mp3");
+    if (!find_tool("oggenc").empty()) {
+        ASSERT_TRUE(run_oggenc(m_dir.file("pcm.wav"), m_dir.file("vorbis.ogg")));
+        files.push_back("vorbis.ogg");
+    }
+    write_file(m_dir.file("noise.bin"), Bytes(5000, 0x55));
+    files.push_back("noise.bin");
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        const std::string path = m_dir.file(name);
+        // The leak checker of a sanitizer build cannot run under a tracer.
+        const ToolResult traced =
+            run_tool({"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=open,openat",
+                      "-o", path + ".trace", TLX_BINARY_DIR "/tools/audio-probe", path});
+        ASSERT_EQ(traced.exit_code, name == "noise.bin" ? 1 : 0) << traced.output;
+        const Bytes trace = read_file(path + ".trace");
+        const std::string text(trace.begin(), trace.end());
+        int opens = 0;
+        for (size_t at = text.find("\"" + path + "\""); at != std::string::npos;
+             at = text.find("\"" + path + "\"", at + 1)) {
+            ++opens;
+        }
+        EXPECT_EQ(opens, 1) << text;
+    }
+}
+
 TEST_F(ChainFactoryTest, AnMP3FileTakesItsTitleFromItsTag) {
     const std::string path = m_dir.file("song.mp3");
     write_file(path, repeat(silent_frame_44k(), 10));

@@ -155,6 +155,33 @@ TEST(EqualizerPCM, LoudBoostBendsHalfWavesInsteadOfClipping) {
     EXPECT_LT(peak, 32767);
 }
 
+// A half-wave longer than the band's look-ahead leaves before the limiter sees its end, so a +12 dB band
+// drives it past full scale: narrowing to 16 bits must clip it, never wrap it round to the negative side.
+TEST(EqualizerPCM, ALongHalfWavePastFullScaleClipsInsteadOfWrapping) {
+    const int rate = 44100;
+    std::vector<int> in;
+    for (int i = 0; i < 2 * rate; ++i) {
+        const double t = double(i) / rate;
+        const double offset = 24000 * std::min(1.0, t / 0.5);  // a slow rise: no ringing below zero
+        const double tone =
+            t < 0.5 ? 0.0 : 3000 * std::min(1.0, (t - 0.5) / 0.01) * std::sin(2 * M_PI * 1000 * t);
+        in.push_back(static_cast<int>(std::lround(offset + tone)));
+    }
+    EqualizerPCM band;
+    band.set_frequency(1000);
+    band.set_gain(12);
+    const std::vector<int> out = run(band, in, 1, 16, rate);
+    ASSERT_EQ(out.size(), in.size() + rate / 10);
+    int lowest = 32767;
+    int at_full_scale = 0;
+    for (size_t i = rate / 10 + rate * 7 / 10; i < rate / 10 + rate * 18 / 10; ++i) {
+        lowest = std::min(lowest, out[i]);
+        at_full_scale += out[i] == 32767 ? 1 : 0;
+    }
+    EXPECT_GT(lowest, 8000) << "a sample wrapped round";
+    EXPECT_GT(at_full_scale, 1000) << "the boosted peaks were clipped at full scale";
+}
+
 // A model of the band in double (with its Q28 coefficients) for 16-bit sound below the knee.
 std::vector<int> model(const EqualizerPCM::Coefficients& c, const std::vector<int>& in) {
     const double q = 268435456.0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/outside_tool.h"
 
 namespace {
@@ -70,6 +72,25 @@ TEST(TextEncoding, AgreesWithIconv) {
     ASSERT_EQ(utf16.exit_code, 0);
     EXPECT_EQ(device::encode_utf16le(text), utf16.output);
     EXPECT_EQ(device::decode_utf16le(utf16.output), text);
+}
+
+// The last surrogate is refused in UTF-8 like the first; UTF-16LE that ends on a high surrogate (with or
+// without an odd byte after it) keeps it as it is and reads nothing past the end.
+TEST(TextEncoding, SurrogateEdges) {
+    EXPECT_EQ(decode_ansi("\xED\xBF\xBF"), L"\u00ED\u00BF\u00BF");
+    EXPECT_EQ(decode_ansi("a\xED\xB0\x80"), L"a\u00ED\u00B0\u20AC");
+    EXPECT_FALSE(device::is_valid_utf8("\xED\xBF\xBF"));
+    EXPECT_TRUE(device::is_valid_utf8("\xED\x9F\xBF"));  // U+D7FF, just below
+    EXPECT_TRUE(device::is_valid_utf8("\xEE\x80\x80"));  // U+E000, just above
+
+    for (const std::string& bytes : {std::string("A\0\x00\xD8", 4), std::string("A\0\xFF\xDB\xDC", 5)}) {
+        // A copy on the heap of exactly these bytes, so a read past them is caught by the sanitizer.
+        const std::vector<char> exact(bytes.begin(), bytes.end());
+        const std::wstring text = device::decode_utf16le(std::string_view(exact.data(), exact.size()));
+        ASSERT_EQ(text.size(), 2u) << bytes.size();
+        EXPECT_EQ(text[0], L'A');
+        EXPECT_EQ(static_cast<uint32_t>(text[1]), bytes.size() == 4 ? 0xD800u : 0xDBFFu);
+    }
 }
 
 }  // namespace

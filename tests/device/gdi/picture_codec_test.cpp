@@ -148,6 +148,32 @@ TEST(BmpReader, ReadsPaletteBits) {
     }
 }
 
+// A 4-bit BMP 4 x 1 whose palette holds two colours, with the indices 0, 1, 2 and 3: the two past the
+// palette (the first of them equal to its size) show black, never the bytes that follow the palette.
+TEST(BmpReader, AnIndexAtOrPastThePaletteSizeIsBlack) {
+    Bytes b(62 + 4, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, uint32_t(b.size()));
+    put32(b, 10, 62);
+    put32(b, 14, 40);
+    put32(b, 18, 4);
+    put32(b, 22, 1);
+    put16(b, 26, 1);
+    put16(b, 28, 4);
+    put32(b, 46, 2);  // colours used
+    put32(b, 54, 0x00112233);
+    put32(b, 58, 0x00445566);
+    b[62] = 0x01;  // right after the palette: what index 2 would read
+    b[63] = 0x23;
+    const auto picture = device::decode_bmp(b);
+    ASSERT_EQ(picture.status, DecodeStatus::Ok) << picture.error;
+    EXPECT_EQ(picture.pixels.at(0, 0), 0x112233u);
+    EXPECT_EQ(picture.pixels.at(1, 0), 0x445566u);
+    EXPECT_EQ(picture.pixels.at(2, 0), 0u);
+    EXPECT_EQ(picture.pixels.at(3, 0), 0u);
+}
+
 // Each case spoils one field of a valid header; none may decode, crash or allocate wildly.
 TEST(BmpReader, RejectsHeadersThatDoNotAddUp) {
     struct Case {

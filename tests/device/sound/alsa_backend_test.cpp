@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "device/base/diagnostics.h"
 #include "device/sound/alsa/alsa_sound_backend.h"
 #include "device/sound/wave_in.h"
 #include "device/sound/wave_out.h"
@@ -150,3 +151,15 @@ TEST_F(AlsaBackendTest, AnUnknownDeviceDoesNotOpen) {
 }
 
 }  // namespace
+
+// What ALSA said goes to the device diagnostics, and so to the program's log once it is plugged in.
+TEST_F(AlsaBackendTest, AnUnknownDeviceIsToldToTheDiagnostics) {
+    use("tlx_nothing_here");
+    std::vector<std::wstring> lines;
+    const device::ScopedDiagnosticSink sink([&](std::wstring_view line) { lines.emplace_back(line); });
+    device::WaveOutId id = 0;
+    EXPECT_NE(device::wave_out_open(id, device::WaveFormat::pcm(1, 8000, 8), m_channel), SoundResult::Ok);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(L"sound: cannot open ALSA device tlx_nothing_here: ", 0), 0u)
+        << lines[0].c_str();
+}

@@ -307,3 +307,33 @@ TEST(FreeSpace, AgreesWithDf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileSystem, ExecutableFilesAreRegularFilesThisUserMayRun) {
+    TempDir dir;
+    std::ofstream(dir.file("tool")) << "#!/bin/sh\n";
+    std::ofstream(dir.file("text")) << "x";
+    ASSERT_EQ(chmod(dir.file("tool").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    EXPECT_TRUE(device::is_executable_file(w(dir.file("tool"))));
+    EXPECT_FALSE(device::is_executable_file(w(dir.file("text"))));
+    EXPECT_FALSE(device::is_executable_file(w(dir.file("folder"))));
+    EXPECT_FALSE(device::is_executable_file(w(dir.file("missing"))));
+}
+
+TEST(FileSystem, AnExistingPathIsMadeAbsoluteAndNormal) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("a").c_str(), 0700), 0);
+    std::ofstream(dir.file("a/b.wav")) << "x";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const auto found = device::existing_absolute_path(L"./a/../a/b.wav");
+    const auto missing = device::existing_absolute_path(L"a/none.wav");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, w((std::filesystem::absolute(dir.path()) / "a" / "b.wav").lexically_normal().string()));
+    EXPECT_FALSE(missing);
+}
+
+}  // namespace

@@ -77,14 +77,16 @@ TEST(DesktopOpener, PassesEachArgumentAsItIsWithoutAShell) {
 
 TEST(MessageBox, GoesToStandardErrorAndToThePresenter) {
     std::wstring text, caption;
-    auto old = device::set_message_box_presenter([&](const std::wstring& t, const std::wstring& c) {
-        text = t;
-        caption = c;
-    });
-    testing::internal::CaptureStderr();
-    device::show_message_box(L"bad {3} \u00E9", L"X::y");
-    const std::string err = testing::internal::GetCapturedStderr();
-    device::set_message_box_presenter(old);
+    std::string err;
+    {
+        const device::ScopedMessageBoxPresenter presenter([&](const std::wstring& t, const std::wstring& c) {
+            text = t;
+            caption = c;
+        });
+        testing::internal::CaptureStderr();
+        device::show_message_box(L"bad {3} \u00E9", L"X::y");
+        err = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(text, L"bad {3} \u00E9");
     EXPECT_EQ(caption, L"X::y");
     EXPECT_EQ(err, "X::y: bad {3} \xC3\xA9\n");

@@ -338,6 +338,9 @@ TEST_F(WindowTest, DoubleClickNeedsTheClassStyleAndComesWithinTimeAndDistance) {
         {"quick and close", 200, {12, 13}, WM_LBUTTONDBLCLK},
         {"too late", 501, {10, 10}, WM_LBUTTONDOWN},
         {"too far", 100, {15, 10}, WM_LBUTTONDOWN},
+        {"at the time limit", 500, {10, 10}, WM_LBUTTONDBLCLK},
+        {"at the distance limit", 100, {14, 6}, WM_LBUTTONDBLCLK},
+        {"a pixel past the distance", 100, {10, 15}, WM_LBUTTONDOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

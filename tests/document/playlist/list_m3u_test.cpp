@@ -73,6 +73,8 @@ TEST(ListM3U, ReadsOnlyTheStrictShape) {
         {"comment", "#EXTM3U\n# comment\n#EXTINF:1,\na.wav\n", false, {}},
         {"path without info", "#EXTM3U\na.wav\n", false, {}},
         {"info without path", "#EXTM3U\n#EXTINF:1,\na.wav\n#EXTINF:2,\n", false, {}},
+        {"empty path line", "#EXTM3U\n#EXTINF:1,\n\n#EXTINF:2,\nb.wav\n", false, {}},
+        {"empty last path line", "#EXTM3U\r\n#EXTINF:1,\r\na.wav\r\n#EXTINF:2,\r\n\r\n", false, {}},
         {"no comma", "#EXTM3U\n#EXTINF:1\na.wav\n", false, {}},
         {"indented info", "#EXTM3U\n\t#EXTINF:1,\na.wav\n", false, {}},
         {"other prefix", "#EXTM3U\n#EXTINFO:1,\na.wav\n", false, {}},
@@ -90,6 +92,10 @@ TEST(ListM3U, ReadsOnlyTheStrictShape) {
         EXPECT_EQ(list.refusal().empty(), c.loaded) << c.name;
     }
     EXPECT_FALSE(playlist::ListM3U(folder.wfile("missing.m3u")).is_loaded());
+    // An empty path is refused as such, on its own line.
+    EXPECT_EQ(
+        playlist::ListM3U(folder.write("a.m3u", "#EXTM3U\n#EXTINF:1,\n\n#EXTINF:2,\nb.wav\n")).refusal(),
+        L"line 3: the path line is empty");
 }
 
 // A file name may hold a line break on Linux; written as it is, it would add entries of its own.

@@ -9,7 +9,7 @@
 
 #include "device/gdi/font.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/draw/drawing_services.h"
+#include "skinner/skin/skin_file/skin_report.h"
 #include "tests/device/gdi/gdi_surface.h"
 #include "tests/support/golden_image.h"
 
@@ -64,9 +64,10 @@ TEST(SkinFont, SpecificationsBecomeFontRecords) {
 
 TEST(SkinFont, CreationIsLogged) {
     std::wstring log;
-    auto previous = skinner::set_drawing_log([&](std::wstring_view line) { log += line; });
-    { const Font f = font_of(L"14 1 0 0 Tahoma", 2); }
-    skinner::set_drawing_log(previous);
+    {
+        const skinner::ScopedSkinLogSink sink([&](std::wstring_view line) { log += line; });
+        const Font f = font_of(L"14 1 0 0 Tahoma", 2);
+    }
     EXPECT_EQ(log,
               L"Creating font: {14 1 0 0 Tahoma}\nheight=14 name.scale=2}\n"
               L"dpiy=96 log_font.lfHeight=-37}\n");

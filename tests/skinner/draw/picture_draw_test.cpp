@@ -5,9 +5,9 @@
 
 #include "skinner/draw/alpha_buffer.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/draw/drawing_services.h"
 #include "skinner/draw/hdc_selector.h"
 #include "skinner/draw/picture.h"
+#include "skinner/skin/skin_file/skin_report.h"
 #include "tests/device/gdi/gdi_surface.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/picture_fixtures.h"
@@ -212,18 +212,19 @@ TEST(HDCSelector, ABitmapInUseIsFatal) {
         std::wstring place;
         std::wstring message;
     };
-    auto previous = skinner::set_fatal_reporter([](std::wstring_view place, std::wstring_view message) {
-        throw Fatal{std::wstring(place), std::wstring(message)};
-    });
     GdiSurface holder(2, 2);
-    try {
-        skinner::HDCSelector selector(holder.dc(), holder.bitmap());
-        ADD_FAILURE() << "no fatal report";
-    } catch (const Fatal& fatal) {
-        EXPECT_EQ(fatal.place, L"HDCSelector::HDCSelector");
-        EXPECT_EQ(fatal.message, L"Failed to select bitmap into context");
+    {
+        const skinner::ScopedFatalReporter reporter([](std::wstring_view place, std::wstring_view message) {
+            throw Fatal{std::wstring(place), std::wstring(message)};
+        });
+        try {
+            skinner::HDCSelector selector(holder.dc(), holder.bitmap());
+            ADD_FAILURE() << "no fatal report";
+        } catch (const Fatal& fatal) {
+            EXPECT_EQ(fatal.place, L"HDCSelector::HDCSelector");
+            EXPECT_EQ(fatal.message, L"Failed to select bitmap into context");
+        }
     }
-    skinner::set_fatal_reporter(previous);
     skinner::HDCSelector none(holder.dc(), {});
     EXPECT_FALSE(none.dc()) << "no bitmap, no DC";
 }

@@ -168,11 +168,10 @@ TEST(PictureLoading, SkinPictureCheck) {
     FakeSkinFiles files;
     files.archive[L"Good.bmp"] = bmp_of(solid(1, 1, 1));
     files.archive[L"Bad.bmp"] = skinner::PictureBytes{'B', 'M', 0, 0};
-    skinner::install_skin_picture_check();
+    const auto check = skinner::install_skin_picture_check();
     const std::vector<std::string> entries{"Good.bmp", "Bad.bmp"};
     EXPECT_TRUE(skinner::load_skin_picture({kSkin, L"Good", 1, entries}));
     EXPECT_FALSE(skinner::load_skin_picture({kSkin, L"Bad", 1, entries}));
-    skinner::set_skin_picture_loader({});
 }
 
 TEST(PictureCache, HandlesShareOneRepAndFreeIt) {

@@ -160,5 +160,24 @@ TEST_F(ContainerTest, NotificationsTravelOutwardsToTheOwner) {
     EXPECT_EQ(m_owner.commands, std::vector<std::wstring>{L"Play"});
 }
 
+// A control covers its position up to, not including, position + size: the first pixel right of it (or
+// below it) is not its own.
+TEST_F(ContainerTest, AControlEndsBeforeItsRightAndBottomEdges) {
+    Container box(nullptr, &m_properties, L"Lay", 0, &m_owner);
+    Swatch control(&box, L"c", 0, 2);
+    control.set_rect({10, 10}, {20, 20});
+    const struct {
+        Point p;
+        bool inside;
+    } cases[] = {
+        {{10, 10}, true},  {{29, 29}, true}, {{30, 10}, false}, {{30, 29}, false},
+        {{10, 30}, false}, {{9, 10}, false}, {{10, 9}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(control.hit_test(c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(box.hit_test(c.p), c.inside) << c.p.x << "," << c.p.y;
+    }
+}
+
 }  // namespace
 }  // namespace skinner::testing

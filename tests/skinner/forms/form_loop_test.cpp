@@ -298,6 +298,38 @@ TEST_F(FormLoopTest, AMarkedPressIsATapAndHoldAtOnce) {
     EXPECT_EQ(form.hold.downs, 0);
 }
 
+// The right mouse button of either backend: the rule above the seam marks the press, the form sees a hold.
+TEST_F(FormLoopTest, ASecondaryTapIsATapAndHoldAtOnce) {
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    script({
+        [&] {
+            device::MemoryScreenBackend::secondary_tap(on_screen(form, {20, 110}));
+        },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    EXPECT_EQ(form.hold.right_downs, 1);
+    EXPECT_EQ(form.hold.right_ups, 1);
+    EXPECT_EQ(form.hold.downs, 0);
+}
+
+// The window's close box asks the active form, which closes (its modal loop ends).
+TEST_F(FormLoopTest, TheCloseRequestClosesTheActiveForm) {
+    Recorder recorder;
+    MainForm form(m_properties.get(), &recorder);
+    bool closed_by_the_test = false;
+    script({
+        [&] { device::MemoryScreenBackend::request_close(); },
+        [&] {
+            closed_by_the_test = true;  // only reached when the request did not close the form
+            form.close();
+        },
+    });
+    form.do_modal();
+    EXPECT_FALSE(closed_by_the_test);
+}
+
 TEST_F(FormLoopTest, TimersReachTheirControlOnlyAndIdsAreNeverReused) {
     Recorder recorder;
     MainForm form(m_properties.get(), &recorder);

@@ -61,6 +61,11 @@ TEST_F(HardwareKeysTest, ListsTheRegistryKeysInVirtualKeyOrder) {
     EXPECT_EQ(hardware_key_virtual_key(L"G7"), 0x07);
     EXPECT_EQ(hardware_key_virtual_key(L"GZ"), 0);
     EXPECT_EQ(hardware_key_virtual_key(L"7"), 0);
+    // Lower-case digits count as upper-case ones, at both ends of their range and in either place.
+    EXPECT_EQ(hardware_key_virtual_key(L"40af"), 0xAF);
+    EXPECT_EQ(hardware_key_virtual_key(L"40fa"), 0xFA);
+    EXPECT_EQ(hardware_key_virtual_key(L"40eB"), 0xEB);
+    EXPECT_EQ(hardware_key_virtual_key(L"40g1"), 0x01);
 
     HardwareKeys keys(m_form.get());
     struct Want {

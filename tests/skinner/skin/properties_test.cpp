@@ -172,7 +172,7 @@ TEST_F(SkinPropertiesTest, Reports) {
 
 TEST_F(SkinPropertiesTest, ReportsThatReturnLeaveTheDefault) {
     auto p = load();
-    set_skin_fatal_handler([](const std::wstring&, const std::string&) {});
+    const ScopedFatalReporter returning([](std::wstring_view, std::wstring_view) {});
     EXPECT_EQ(p->get_int(L"Main", L"btnNo", L"X", 9), 9);
     EXPECT_EQ(p->get_template(L"Nope", 0), (std::pair<std::wstring, std::wstring>{}));
     EXPECT_EQ(p->get_template_count(L"Nope"), 0);
@@ -243,10 +243,9 @@ TEST_F(SkinPropertiesTest, VariantChoice) {
 }
 
 TEST_F(SkinPropertiesTest, VariantChoiceOnSmartphone) {
-    set_skin_smartphone_for_tests(true);
+    const ScopedSmartphoneSkin platform(true);
     Properties p(load_test_skin(kVariants, {240, 320}));
     EXPECT_EQ(p.get_form_int(L"Phone", L"Id", 0), 7);
-    set_skin_smartphone_for_tests(false);
 }
 
 TEST_F(SkinPropertiesTest, TieGoesToThePreOrderLater) {

@@ -69,11 +69,10 @@ TEST(SkinVersion, PlatformAndName) {
         {"p", false, L"", false},
     };
     for (const Case& c : cases) {
-        set_skin_smartphone_for_tests(c.smartphone);
+        const ScopedSmartphoneSkin platform(c.smartphone);
         const std::string devices = *c.devices ? std::string("devices ") + c.devices + "\n" : "";
         const auto skin = load_test_skin(skin_with(devices + "resolution 240 320\n"), {240, 320});
         EXPECT_EQ(skin->check_version(c.expected, {240, 320}), c.pass) << c.devices << " " << c.smartphone;
-        set_skin_smartphone_for_tests(false);
     }
 }
 

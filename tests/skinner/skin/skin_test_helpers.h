@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "device/base/text_encoding.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_file/skin_report.h"
 #include "tests/support/test_skin.h"
@@ -20,22 +21,17 @@ struct Report {
 // While alive, reports throw `Report` and log text is collected.
 class SkinReportCapture {
   public:
-    SkinReportCapture() {
-        m_old_fatal = set_skin_fatal_handler([](const std::wstring& message, const std::string& place) {
-            throw Report{message, place};
-        });
-        m_old_log = set_skin_log_sink([this](const std::wstring& text) { m_log += text; });
-    }
-    ~SkinReportCapture() {
-        set_skin_fatal_handler(m_old_fatal);
-        set_skin_log_sink(m_old_log);
-    }
+    SkinReportCapture()
+        : m_reporter([](std::wstring_view place, std::wstring_view message) {
+              throw Report{std::wstring(message), device::encode_ansi(place)};
+          }),
+          m_sink([this](std::wstring_view text) { m_log += text; }) {}
     const std::wstring& log() const { return m_log; }
     void clear_log() { m_log.clear(); }
 
   private:
-    SkinFatalHandler m_old_fatal;
-    SkinLogSink m_old_log;
+    ScopedFatalReporter m_reporter;
+    ScopedSkinLogSink m_sink;
     std::wstring m_log;
 };
 

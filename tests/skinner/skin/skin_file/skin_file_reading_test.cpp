@@ -54,14 +54,14 @@ TEST_F(SkinFileReadingTest, HeaderOnlySkinIsValidWithNoForms) {
     const std::wstring path = write("Header.skin", Bytes(m_data.begin(), m_data.begin() + 540));
     // The header of m_data points at trees beyond byte 540: cut off, they make the skin damaged.
     std::wstring log;
-    const auto old_log = set_skin_log_sink([&](const std::wstring& text) { log += text; });
+    auto sink = std::make_unique<ScopedSkinLogSink>([&](std::wstring_view text) { log += text; });
     EXPECT_FALSE(PropertiesImpl(path, {240, 320}).is_valid());
     EXPECT_NE(log.find(L"is damaged"), std::wstring::npos);
 
     Bytes header(m_data.begin(), m_data.begin() + 540);
     std::fill(header.begin() + 72, header.begin() + 92, 0);  // no trees, no lists
     PropertiesImpl empty(write("Empty.skin", header), {240, 320});
-    set_skin_log_sink(old_log);
+    sink.reset();
     ASSERT_TRUE(empty.is_valid());
     EXPECT_FALSE(empty.find_form(L"F"));
     EXPECT_FALSE(empty.find_kind(L"K"));

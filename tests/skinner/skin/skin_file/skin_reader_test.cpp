@@ -120,9 +120,10 @@ TEST(SkinArchive, ShortEntryIsLoggedAndGivesNoData) {
     Bytes file = testing_support::pack_test_skin(header_only(), "x.skin");
     file.resize(30 + 6 + 100);  // local header, name, then only part of the data
     std::wstring log;
-    const auto old = set_skin_log_sink([&](const std::wstring& text) { log += text; });
-    EXPECT_TRUE(extract_skin_data(file, L"/s/x.skin").empty());
-    set_skin_log_sink(old);
+    {
+        const ScopedSkinLogSink sink([&](std::wstring_view text) { log += text; });
+        EXPECT_TRUE(extract_skin_data(file, L"/s/x.skin").empty());
+    }
     EXPECT_EQ(log, L"Error: skin [/s/x.skin] failed to load from archive\n");
 }
 

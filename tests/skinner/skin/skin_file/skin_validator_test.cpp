@@ -104,5 +104,22 @@ TEST(SkinStructure, EveryUnsafeFieldIsRefused) {
     }
 }
 
+// A form's templates may run up to the end of the data; a count of one more than fits is refused before
+// any of them is read.
+TEST(SkinStructure, TemplatesMayReachTheEndOfTheDataButNotOneMore) {
+    const Bytes good = testing_support::compile_test_skin(kSource);
+    const Layout l = layout_of(good);
+    const auto fit = static_cast<std::uint32_t>((good.size() - l.form - 68) / 4);
+    for (const std::uint32_t count : {fit, fit + 1}) {
+        Bytes data = good;
+        put32(data, l.form + 64, count);
+        const auto header = validate_skin_header(data);
+        ASSERT_TRUE(header);
+        const std::string error = validate_skin_structure(data, *header);
+        EXPECT_EQ(error.find("templates outside the data") != std::string::npos, count > fit)
+            << count << " of " << fit << ": " << error;
+    }
+}
+
 }  // namespace
 }  // namespace skinner

@@ -2,6 +2,8 @@
 // Owns one socket and closes it when it goes.
 #include <unistd.h>
 
+namespace device {
+
 class SocketHandle {
   public:
     static constexpr int kInvalid = -1;
@@ -21,3 +23,5 @@ class SocketHandle {
   private:
     int m_socket = kInvalid;
 };
+
+}  // namespace device
