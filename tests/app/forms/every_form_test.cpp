@@ -14,6 +14,7 @@
 #include "app/controls/control_flash.h"
 #include "app/controls/control_progress_bookmarks.h"
 #include "app/controls/control_speed.h"
+#include "app/main_form/main_form.h"
 #include "app/panels/panel_equalizer.h"
 #include "app/panels/panel_levels.h"
 #include "app/panels/panel_more_controls.h"
@@ -24,12 +25,16 @@
 #include "device/window/message_queue.h"
 #include "device/window/window.h"
 #include "document/complete_form.h"
+#include "document/settings/dialog_properties.h"
+#include "explorer/beam_form.h"
 #include "explorer/confirm_form.h"
 #include "explorer/error_form.h"
 #include "explorer/file_progress_form.h"
 #include "skinner/forms/form_combo.h"
+#include "skinner/forms/message_loop.h"
 #include "tests/app/panels/panels_fixture.h"
 #include "tests/skinner/skin/skin_test_helpers.h"
+#include "tests/support/temp_dir.h"
 
 namespace app_testing {
 namespace {
@@ -93,6 +98,7 @@ class EveryFormTest : public PanelsTest, public ::testing::WithParamInterface<sk
         ASSERT_TRUE(m_dialogs->set_language(built_file("English.lng")));
     }
     void TearDown() override {
+        destroy_dialog_properties();
         m_dialogs.reset();
         PanelsTest::TearDown();
         m_shell.reset();
@@ -136,6 +142,20 @@ TEST_P(EveryFormTest, TheMainFormsPanelsAndDeckControls) {
         FAIL() << "fatal report at " << report.place << ": " << narrow(report.message);
     }
     no_key_missing(*m_properties, "the main skin");
+}
+
+TEST_P(EveryFormTest, TheMainForm) {
+    m_main.reset();
+    try {
+        MainForm main(m_properties.get(), L"Main");
+        main.show(true);
+        document().notify(ChangeNotice(true, true, true, true));
+        skinner::pump_messages();
+        shown(main, "Main");
+    } catch (const skinner::testing::Report& report) {
+        FAIL() << "fatal report at " << report.place << ": " << narrow(report.message);
+    }
+    no_key_missing(*m_properties, "the main form");
 }
 
 TEST_P(EveryFormTest, TheDialogSkinsForms) {
