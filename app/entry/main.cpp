@@ -111,7 +111,8 @@ bool headless_asked() {
 int main(int argc, char** argv) {
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size());
+    // "-hide" keeps the window unmapped from the start until something shows the main form.
+    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
     if (!chosen.interactive && !headless_asked()) {
         std::fprintf(stderr,
                      "tamberlivoxen: no X display (DISPLAY is not set or does not open); running headless. "
@@ -119,9 +120,6 @@ int main(int argc, char** argv) {
                      "TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
     }
     device::Screen screen(std::move(chosen.backend));
-    if (command_line == kHideArgument) {
-        screen.backend().set_mapped(false);  // until something shows the main form
-    }
     device::Shell shell(screen, chosen.interactive);
     g_screen = &screen;
     g_headless = !chosen.interactive;

@@ -14,6 +14,7 @@ struct ChosenBackend {
     bool interactive = false;  // a person sees it (message boxes can be answered)
 };
 
-ChosenBackend make_screen_backend(Size size);
+// Not `mapped`: an X11 window is made but kept off the screen until the backend's set_mapped(true).
+ChosenBackend make_screen_backend(Size size, bool mapped = true);
 
 }  // namespace device

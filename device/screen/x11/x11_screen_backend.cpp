@@ -153,10 +153,12 @@ std::optional<RawInput> translate(XEvent& event, Atom delete_window, XIC input_c
 
 }  // namespace
 
-X11ScreenBackend::X11ScreenBackend(Size size) : m_size(size), m_x(std::make_unique<Connection>()) {}
+X11ScreenBackend::X11ScreenBackend(Size size, bool mapped)
+    : m_size(size), m_x(std::make_unique<Connection>()), m_mapped(mapped) {}
 
-std::unique_ptr<X11ScreenBackend> X11ScreenBackend::open(Size size, const std::string& display_name) {
-    std::unique_ptr<X11ScreenBackend> backend(new X11ScreenBackend(size));
+std::unique_ptr<X11ScreenBackend> X11ScreenBackend::open(Size size, const std::string& display_name,
+                                                         bool mapped) {
+    std::unique_ptr<X11ScreenBackend> backend(new X11ScreenBackend(size, mapped));
     if (!backend->start(display_name)) {
         return nullptr;
     }
@@ -253,7 +255,9 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     m_x->expose_image = XCreateImage(ev, visual, static_cast<unsigned>(depth), ZPixmap, 0, m_x->image->data,
                                      static_cast<unsigned>(m_size.width),
                                      static_cast<unsigned>(m_size.height), 32, m_x->image->bytes_per_line);
-    XMapWindow(ev, m_window);
+    if (m_mapped) {
+        XMapWindow(ev, m_window);
+    }
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
     m_clipboard = X11Clipboard::open(display_name);

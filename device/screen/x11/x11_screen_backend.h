@@ -23,8 +23,10 @@ class X11Clipboard;
 
 class X11ScreenBackend : public ScreenBackend {
   public:
-    // None (and logged) when the display cannot be opened. An empty name means $DISPLAY.
-    static std::unique_ptr<X11ScreenBackend> open(Size size, const std::string& display_name = "");
+    // None (and logged) when the display cannot be opened. An empty name means $DISPLAY. Not `mapped`,
+    // the window stays off the screen until set_mapped(true): a hidden start never flashes it.
+    static std::unique_ptr<X11ScreenBackend> open(Size size, const std::string& display_name = "",
+                                                  bool mapped = true);
     ~X11ScreenBackend() override;
 
     Size size() const override { return m_size; }
@@ -36,7 +38,7 @@ class X11ScreenBackend : public ScreenBackend {
     struct Connection;  // the Xlib state, private to the implementation
 
   private:
-    explicit X11ScreenBackend(Size size);
+    X11ScreenBackend(Size size, bool mapped);
     bool start(const std::string& display_name);
     void present(const WindowSurface& frame, const Rect& region) override;
     void run_input();

@@ -121,11 +121,17 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     first_env.erase("TAMBERLIVOXEN_SOUND");
     first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
     first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    // Its screenshot is taken from inside its message loop, so once the file is there the start is over.
+    const std::string started_shot = m_home.file("hidden.png");
+    first_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
     ProgramProcess first(first_env, {"-hide"}, m_home.file("first.log"));
-    // The hidden instance is up once its window exists, unmapped.
-    ASSERT_TRUE(wait_until(20, [&] { return !find_window(false).empty(); }))
-        << read_all(m_home.file("first.log"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The hidden instance is up once its window exists and its loop runs; at no look was it mapped.
+    bool ever_mapped = false;
+    ASSERT_TRUE(wait_until(30, [&] {
+        ever_mapped = ever_mapped || !find_window(true).empty();
+        return !find_window(false).empty() && file_size(started_shot) > 0;
+    })) << read_all(m_home.file("first.log"));
+    EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
     // A WAV to play: one second of a tone, written by python3's wave module.
     const std::string wav = m_home.documents() + "/handed.wav";
@@ -207,10 +213,19 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
     program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
     // PCM recordings, so the test reads the tone back with python3's wave module.
+    // The screenshot is taken from inside the message loop: once it is there, the window takes input.
+    const std::string started_shot = m_home.file("rec_start.png");
+    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
     ProgramProcess program(program_env, {}, m_home.file("rec.log"));
     ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("rec.log"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first paint, then input is taken
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
+        << read_all(m_home.file("rec.log"));
+    const std::string echo = m_home.file("echo.raw");
+    const size_t echoed_before = file_size(echo);
     tap(kRecordX, kButtonsY);
+    // Recording has begun once capture reads the FIFO; then three seconds of tone.
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(echo) > echoed_before; }))
+        << read_all(m_home.file("rec.log"));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     tap(kStopX, kButtonsY);
     std::string recorded;

@@ -226,4 +226,22 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
     EXPECT_EQ(differing, 0u);
 }
 
+// A hidden start opens its window unmapped: it never shows, not even for a moment, until it is mapped.
+TEST(X11Backend, AWindowOpenedUnmappedShowsOnlyOnceMapped) {
+    TLX_REQUIRE_TOOL("Xvfb");
+    TLX_REQUIRE_TOOL("xdotool");
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const auto visible = [&server] {
+        return testing_support::run_tool({"env", "DISPLAY=" + server.display(), "xdotool", "search",
+                                          "--onlyvisible", "--name", "^Tamberlivoxen$"})
+            .output;
+    };
+    auto backend = device::X11ScreenBackend::open({240, 320}, server.display(), false);
+    ASSERT_TRUE(backend) << "no connection to " << server.display();
+    EXPECT_EQ(visible(), "");
+    backend->set_mapped(true);
+    EXPECT_EQ(visible(), std::to_string(backend->window()) + "\n");
+}
+
 }  // namespace
