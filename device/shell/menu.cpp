@@ -389,4 +389,9 @@ Rect popup_menu_item_rect(WindowId menu_window, int position) {
     return r.offset(o.x, o.y);
 }
 
+std::vector<MenuEntry> popup_menu_entries(WindowId menu_window) {
+    auto it = g_shown.find(menu_window);
+    return it == g_shown.end() ? std::vector<MenuEntry>{} : it->second->entries;
+}
+
 }  // namespace device

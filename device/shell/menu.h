@@ -62,5 +62,7 @@ uint32_t track_popup_menu(MenuId menu, uint32_t flags, Point screen_point, Windo
 
 // Where the item at `position` of the menu being shown in `menu_window` lies, in screen coordinates.
 Rect popup_menu_item_rect(WindowId menu_window, int position);
+// The entries of the menu being shown in `menu_window` (none for another window).
+std::vector<MenuEntry> popup_menu_entries(WindowId menu_window);
 
 }  // namespace device

@@ -7,6 +7,8 @@
 // blocks hold UTF-16LE units with a terminating zero unit, as the edit control expects. Safe from any
 // thread.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace device {
@@ -18,6 +20,22 @@ constexpr uint32_t dib = 8;
 constexpr uint32_t riff = 11;
 constexpr uint32_t unicode_text = 13;
 }  // namespace clipboard_format
+
+// The desktop's clipboard, where the program runs on a desktop (the X11 screen installs one). While one
+// is installed, text set as CF_UNICODETEXT is offered to the desktop's other programs when the setter
+// closes the clipboard, and reading CF_UNICODETEXT while another program holds the desktop's clipboard
+// gives that program's text. Without one (headless) the clipboard stays inside the process.
+class DesktopClipboard {
+  public:
+    virtual ~DesktopClipboard() = default;
+    // Makes the text the desktop's clipboard content (this program holds it until another takes it).
+    virtual void publish_text(const std::wstring& text) = 0;
+    // The text of the program that holds the desktop's clipboard; none while this program holds it, when
+    // nobody does, or when the holder does not answer within a second.
+    virtual std::optional<std::wstring> fetch_text() = 0;
+};
+// Installs the desktop clipboard (nullptr: none). The caller keeps it alive while installed.
+void set_desktop_clipboard(DesktopClipboard* desktop);
 
 // Opens the clipboard for the calling user; false while someone has it open.
 bool clipboard_open();
