@@ -28,4 +28,6 @@ for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
 preview settings dialogs.skinsrc About 2 preview-about-480x640
+# Forms shot from headless runs.
+"$here/scripts/explorer-screenshots.sh" "$build"
 echo "screenshots in $out"
