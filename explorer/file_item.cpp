@@ -1,0 +1,64 @@
+#include "explorer/file_item.h"
+
+#include "document/helpers/file_names.h"
+#include "document/helpers/texts.h"
+#include "foundation/file_info.h"
+#include "foundation/path_text.h"
+
+FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item) {
+    FileItem row;
+    row.icon_key = icon_key;
+    row.name = file_name_of(path);
+    row.name_key = os::to_lower(row.name);
+    row.item = item;
+    const FileInfo info(path);
+    row.is_folder = info.is_folder();
+    row.is_playlist = !row.is_folder && file_extension(path) == L"m3u";
+    row.size = static_cast<int64_t>(info.size());
+    row.size_label = size_text(row.size);
+    row.time = info.creation_time();
+    if (info.exists() && row.time.year() != 0) {
+        row.date_label =
+            two_digit_text(row.time.day()) + L"." + two_digit_text(row.time.month()) + L"." +
+            two_digit_text(row.time.year());
+    }
+    return row;
+}
+
+namespace {
+
+// 0 folder, 1 play list, 2 other file.
+int group_of(const FileItem& row) {
+    return row.is_folder ? 0 : (row.is_playlist ? 1 : 2);
+}
+
+}  // namespace
+
+bool file_item_before(const FileItem& a, const FileItem& b, int order) {
+    const int group_a = group_of(a);
+    const int group_b = group_of(b);
+    if (group_a != group_b) {
+        return group_a < group_b;
+    }
+    switch (order) {
+        case SortName:
+            return a.name_key < b.name_key;
+        case SortNameDescending:
+            return b.name_key < a.name_key;
+        case SortDate:
+        case SortDateDescending: {
+            if (a.time.value() != b.time.value()) {
+                return order == SortDate ? a.time.value() < b.time.value() : b.time.value() < a.time.value();
+            }
+            return a.name_key < b.name_key;
+        }
+        case SortSize:
+        case SortSizeDescending:
+            if (a.size != b.size) {
+                return order == SortSize ? a.size < b.size : b.size < a.size;
+            }
+            return a.name_key < b.name_key;
+        default:
+            return false;
+    }
+}
