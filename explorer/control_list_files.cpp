@@ -31,7 +31,8 @@ constexpr const wchar_t* kFolderKey = L"Folder";
 }  // namespace
 
 ControlListFiles::ControlListFiles(skinner::Container* container, const std::wstring& id, int kind)
-    : ControlGrid(container, id, kind), m_rename_edit(&inner(), get_string_property(L"EditInListKind", L""), 1) {
+    : ControlGrid(container, id, kind),
+      m_rename_edit(&inner(), get_string_property(L"EditInListKind", L""), 1) {
     m_rename_edit.set_visible(false);
     refresh_layout();
     relayout();
@@ -70,7 +71,8 @@ void ControlListFiles::scan_folder(const std::wstring& folder) {
     refresh();
 }
 
-void ControlListFiles::append_row(const std::wstring& path, const std::wstring& key, const PlaylistItem& item) {
+void ControlListFiles::append_row(const std::wstring& path, const std::wstring& key,
+                                  const PlaylistItem& item) {
     m_rows.push_back(make_file_item(path, key, item));
 }
 
@@ -254,9 +256,9 @@ void ControlListFiles::paint_cell(int column, int row, skinner::Canvas& canvas, 
         const auto icon = m_file_types.find(item.icon_key);
         if (icon != m_file_types.end()) {
             const skinner::Point picture_size = icon->second.get_size();
-            icon->second.draw(canvas,
-                              {origin.x + (size.x - picture_size.x) / 2, origin.y + (size.y - picture_size.y) / 2},
-                              picture_size);
+            icon->second.draw(
+                canvas, {origin.x + (size.x - picture_size.x) / 2, origin.y + (size.y - picture_size.y) / 2},
+                picture_size);
         }
         return;
     }

@@ -18,9 +18,8 @@ FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, 
     row.size_label = size_text(row.size);
     row.time = info.creation_time();
     if (info.exists() && row.time.year() != 0) {
-        row.date_label =
-            two_digit_text(row.time.day()) + L"." + two_digit_text(row.time.month()) + L"." +
-            two_digit_text(row.time.year());
+        row.date_label = two_digit_text(row.time.day()) + L"." + two_digit_text(row.time.month()) + L"." +
+                         two_digit_text(row.time.year());
     }
     return row;
 }

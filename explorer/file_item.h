@@ -17,7 +17,7 @@ struct FileItem {
     bool is_playlist = false;  // a file whose extension is "m3u"
     PlaylistItem item;         // item.path is the full path
     int64_t size = 0;
-    DateTime time;  // creation (birth) time, local; the last write where the file system keeps none
+    DateTime time;          // creation (birth) time, local; the last write where the file system keeps none
     bool selected = false;  // the row's selection, kept here while the rows are sorted
 };
 
