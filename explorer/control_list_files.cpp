@@ -4,27 +4,10 @@
 #include <set>
 
 #include "document/helpers/file_names.h"
-#include "foundation/finder.h"
+#include "foundation/path_macros.h"
 #include "foundation/path_text.h"
 
 namespace {
-
-// Hands the walk's entries to the list.
-class FilesFinder : public os::Finder {
-  public:
-    explicit FilesFinder(ControlListFiles& list) : m_list(list) {}
-    bool on_file(const std::wstring& path) override {
-        m_list.add_file(path);
-        return true;
-    }
-    bool on_folder(const std::wstring& path) override {
-        m_list.add_folder(path);
-        return true;
-    }
-
-  private:
-    ControlListFiles& m_list;
-};
 
 constexpr const wchar_t* kFolderKey = L"Folder";
 
@@ -65,15 +48,33 @@ void ControlListFiles::set_folder(const std::wstring& folder) {
 }
 
 void ControlListFiles::scan_folder(const std::wstring& folder) {
-    FilesFinder finder(*this);
-    finder.find(folder, L"*", L"*", false);
+    // One listing with the facts of every entry (files first, then folders, each in name order, as
+    // the folder walk reports them); each row is made from the facts the listing read.
+    std::vector<device::FolderEntry> entries;
+    if (device::list_folder(expand_path_macros(folder), L"*", entries)) {
+        for (const bool folders : {false, true}) {
+            for (const auto& entry : entries) {
+                if (((entry.facts.attributes & device::file_attribute::directory) != 0) != folders) {
+                    continue;
+                }
+                m_walk_facts = &entry.facts;
+                if (folders) {
+                    add_folder(join_path(folder, entry.name));
+                } else {
+                    add_file(join_path(folder, entry.name));
+                }
+            }
+        }
+    }
+    m_walk_facts = nullptr;
     clear_selection();
     refresh();
 }
 
 void ControlListFiles::append_row(const std::wstring& path, const std::wstring& key,
                                   const PlaylistItem& item) {
-    m_rows.push_back(make_file_item(path, key, item));
+    m_rows.push_back(m_walk_facts != nullptr ? make_file_item(path, key, item, *m_walk_facts)
+                                             : make_file_item(path, key, item));
 }
 
 void ControlListFiles::add_file(const std::wstring& path) {

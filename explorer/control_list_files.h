@@ -87,6 +87,9 @@ class ControlListFiles : public skinner::ControlGrid, public skinner::GridSelect
     void refresh_layout();
     void bring_into_view(int row);
 
+    // The facts of the entry being walked (scan_folder), so that its row needs no second look.
+    const device::EntryFacts* m_walk_facts = nullptr;
+
     std::vector<FileItem> m_rows;
     skinner::ControlEdit m_rename_edit;
     std::map<std::wstring, skinner::Picture> m_file_types;

@@ -1,27 +1,45 @@
 #include "explorer/file_item.h"
 
+#include "device/base/system_time.h"
 #include "document/helpers/file_names.h"
 #include "document/helpers/texts.h"
-#include "foundation/file_info.h"
+#include "foundation/path_macros.h"
 #include "foundation/path_text.h"
 
-FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item) {
+namespace {
+
+FileItem make_row(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item,
+                  const device::EntryFacts* facts) {
     FileItem row;
     row.icon_key = icon_key;
     row.name = file_name_of(path);
     row.name_key = os::to_lower(row.name);
     row.item = item;
-    const FileInfo info(path);
-    row.is_folder = info.is_folder();
+    if (facts != nullptr) {
+        row.is_folder = (facts->attributes & device::file_attribute::directory) != 0;
+        row.size = static_cast<int64_t>(facts->size);
+        row.time = DateTime(device::local_time_of_unix(
+            facts->creation_time.seconds, static_cast<uint32_t>(facts->creation_time.nanoseconds)));
+    }
     row.is_playlist = !row.is_folder && file_extension(path) == L"m3u";
-    row.size = static_cast<int64_t>(info.size());
     row.size_label = size_text(row.size);
-    row.time = info.creation_time();
-    if (info.exists() && row.time.year() != 0) {
+    if (facts != nullptr && row.time.year() != 0) {
         row.date_label = two_digit_text(row.time.day()) + L"." + two_digit_text(row.time.month()) + L"." +
                          two_digit_text(row.time.year());
     }
     return row;
+}
+
+}  // namespace
+
+FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item) {
+    const std::optional<device::EntryFacts> facts = device::entry_facts(expand_path_macros(path));
+    return make_row(path, icon_key, item, facts ? &*facts : nullptr);
+}
+
+FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item,
+                        const device::EntryFacts& facts) {
+    return make_row(path, icon_key, item, &facts);
 }
 
 namespace {

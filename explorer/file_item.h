@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/system/file_system.h"
 #include "document/playlist/playlist_item.h"
 #include "foundation/date_time.h"
 
@@ -24,6 +25,9 @@ struct FileItem {
 // A row for `path`, its icon `icon_key` and the item to play (whose path is the full path). The path's
 // facts are read once, here.
 FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item);
+// The same from facts already read (a folder walk's), without another look at the disk.
+FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item,
+                        const device::EntryFacts& facts);
 
 // The seven orders of the file lists (the "Sort" setting).
 enum SortOrder {
