@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         const double listed = ms_since(start);
         const auto sorting = std::chrono::steady_clock::now();
         list.set_sort_order(SortDate);
-        list.set_sort_order(SortSizeDescending);
+        list.set_sort_order(SortSizeDesc);
         list.set_sort_order(SortName);
         const double sorted = ms_since(sorting) / 3;
         const auto painting = std::chrono::steady_clock::now();

@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
             rows.set(32 + x, y, chosen.at(x, y));
         }
     files[L"rows.png"] = device::encode_png(rows);
-    skinner::set_picture_files_factory(
+    const skinner::ScopedPictureFilesFactory picture_files(
         [&](const std::wstring&) { return std::make_unique<MemoryFiles>(files); });
-    skinner::set_skin_picture_loader([](const skinner::SkinPictureRequest&) { return true; });
+    const skinner::ScopedSkinPictureLoader picture_loader(
+        [](const skinner::SkinPictureRequest&) { return true; });
 
     skinc::Diagnostics diagnostics;
     const auto compiled =

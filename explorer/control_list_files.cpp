@@ -108,7 +108,7 @@ void ControlListFiles::set_sort_order(int order) {
 }
 
 void ControlListFiles::sort() {
-    if (m_sort_order < SortNone || m_sort_order > SortSizeDescending) {
+    if (m_sort_order < SortNone || m_sort_order > SortSizeDesc) {
         return;
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {

@@ -60,17 +60,17 @@ bool file_item_before(const FileItem& a, const FileItem& b, int order) {
     switch (order) {
         case SortName:
             return a.name_key < b.name_key;
-        case SortNameDescending:
+        case SortNameDesc:
             return b.name_key < a.name_key;
         case SortDate:
-        case SortDateDescending: {
+        case SortDateDesc: {
             if (a.time.value() != b.time.value()) {
                 return order == SortDate ? a.time.value() < b.time.value() : b.time.value() < a.time.value();
             }
             return a.name_key < b.name_key;
         }
         case SortSize:
-        case SortSizeDescending:
+        case SortSizeDesc:
             if (a.size != b.size) {
                 return order == SortSize ? a.size < b.size : b.size < a.size;
             }

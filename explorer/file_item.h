@@ -6,6 +6,7 @@
 
 #include "device/system/file_system.h"
 #include "document/playlist/playlist_item.h"
+#include "document/settings/name_tables.h"
 #include "foundation/date_time.h"
 
 struct FileItem {
@@ -28,17 +29,6 @@ FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, 
 // The same from facts already read (a folder walk's), without another look at the disk.
 FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, const PlaylistItem& item,
                         const device::EntryFacts& facts);
-
-// The seven orders of the file lists (the "Sort" setting).
-enum SortOrder {
-    SortNone = 0,
-    SortName = 1,
-    SortDate = 2,
-    SortSize = 3,
-    SortNameDescending = 4,
-    SortDateDescending = 5,
-    SortSizeDescending = 6,
-};
 
 // Folders first, then play lists, then the other files; within a group by the order's key (dates and
 // sizes tie by name). True when `a` goes before `b`. Order 0 and unknown orders keep only the groups.

@@ -48,10 +48,6 @@ void MemoryScreenBackend::request_close() {
     deliver_raw_input(RawCloseRequest{});
 }
 
-void MemoryScreenBackend::wheel(Point p, int notches) {
-    deliver_wheel(p, notches);
-}
-
 void MemoryScreenBackend::tap(Point p) {
     pen_down(p);
     pen_up(p);

@@ -70,11 +70,11 @@ TEST_F(FileList, SevenOrdersKeepFoldersThenPlayListsFirst) {
     };
     const std::vector<Case> cases = {
         {SortName, {L"a", L"Z", L"l.m3u", L"b.wav", L"C.wav", L"d.wav", L"e.wav"}},
-        {SortNameDescending, {L"Z", L"a", L"l.m3u", L"e.wav", L"d.wav", L"C.wav", L"b.wav"}},
+        {SortNameDesc, {L"Z", L"a", L"l.m3u", L"e.wav", L"d.wav", L"C.wav", L"b.wav"}},
         {SortDate, {L"Z", L"a", L"l.m3u", L"d.wav", L"b.wav", L"e.wav", L"C.wav"}},
-        {SortDateDescending, {L"a", L"Z", L"l.m3u", L"C.wav", L"b.wav", L"e.wav", L"d.wav"}},
+        {SortDateDesc, {L"a", L"Z", L"l.m3u", L"C.wav", L"b.wav", L"e.wav", L"d.wav"}},
         {SortSize, {L"a", L"Z", L"l.m3u", L"e.wav", L"b.wav", L"C.wav", L"d.wav"}},
-        {SortSizeDescending, {L"a", L"Z", L"l.m3u", L"d.wav", L"b.wav", L"C.wav", L"e.wav"}},
+        {SortSizeDesc, {L"a", L"Z", L"l.m3u", L"d.wav", L"b.wav", L"C.wav", L"e.wav"}},
     };
     skinner::Form form(nullptr, m_properties.get(), L"TplExplorer");
     for (const Case& c : cases) {
