@@ -112,6 +112,7 @@ class Document {
     // Playback (document_playback.cpp).
     void set_playlist(const std::wstring& folder, const std::vector<PlaylistItem>& items, int start,
                       bool route_bookmarks);
+    const std::vector<PlaylistItem>& playlist() const { return m_playlist; }
     bool play_item(int index, int start_position = 0);
     bool play_step(int step);
     bool play_next() { return play_step(1); }
