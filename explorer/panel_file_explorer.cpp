@@ -67,6 +67,10 @@ ControlListFiles& PanelFileExplorer::active_list() {
     return m_playlist_mode ? static_cast<ControlListFiles&>(m_playlist_list) : m_file_list;
 }
 
+skinner::Properties& PanelFileExplorer::dialogs() {
+    return m_hooks.dialogs != nullptr ? *m_hooks.dialogs : dialog_properties();
+}
+
 UserSettings PanelFileExplorer::settings_copy() const {
     return Document::instance()->settings();
 }
@@ -388,7 +392,7 @@ void PanelFileExplorer::on_item_context_menu(skinner::Control* source, const ski
 }
 
 bool PanelFileExplorer::ask(const std::wstring& key) {
-    skinner::Properties& properties = dialog_properties();
+    skinner::Properties& properties = dialogs();
     const std::wstring message = properties.translate(key);
     const std::wstring caption = properties.translate(key + L"_caption");
     if (m_hooks.confirm) {

@@ -24,6 +24,8 @@
 #include "skinner/menus/menu_main_button.h"
 
 struct ExplorerHooks {
+    // The skin of the questions, messages and progress forms; the process's dialog skin when null.
+    skinner::Properties* dialogs = nullptr;
     // Questions and messages: by default the skin's "ConfirmYesNo" and "Error" forms of the dialog skin.
     std::function<bool(const std::wstring& message, const std::wstring& caption)> confirm;
     std::function<void(const std::wstring& message, const std::wstring& caption)> error;
@@ -105,6 +107,7 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     void write_playlist();
     void show_error(const std::wstring& key, const std::wstring& source_text);
     UserSettings settings_copy() const;
+    skinner::Properties& dialogs();
 
     ExplorerHooks m_hooks;
     skinner::ControlComboBoxFolderTree m_folder;

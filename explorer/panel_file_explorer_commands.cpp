@@ -41,7 +41,7 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
             m_playlist_list.refresh();
             write_playlist();
         } else if (!m_clipboard_paths.empty()) {
-            ExplorerManager manager(get_form(), &dialog_properties(), L"Confirm5Way");
+            ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
             if (m_clipboard_mode == 1) {
                 manager.move(m_clipboard_paths, get_current_folder());
             } else {
@@ -58,7 +58,7 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
             m_playlist_list.refresh();
             write_playlist();
         } else if (m_file_list.get_selected_count() > 0 && ask(L"on_delete")) {
-            ExplorerManager manager(get_form(), &dialog_properties(), L"Confirm5Way");
+            ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
             manager.remove(m_file_list.get_selected_paths());
             refresh_list();
             m_clipboard_paths.clear();
@@ -221,7 +221,7 @@ void PanelFileExplorer::convert_to_mp3() {
     if (same_path(source, target) || !m_hooks.convert) {
         return;
     }
-    ExplorerManager manager(get_form(), &dialog_properties(), L"ConfirmYesNo");
+    ExplorerManager manager(get_form(), &dialogs(), L"ConfirmYesNo");
     bool cancel = false;
     if (!manager.confirm_overwrite(cancel, L"", target)) {
         return;
@@ -293,7 +293,7 @@ void PanelFileExplorer::finish_rename(int row, const std::wstring& name) {
     if (same_path(new_path, old_path) || os::to_lower(new_path) == os::to_lower(old_path)) {
         return;
     }
-    ExplorerManager manager(get_form(), &dialog_properties(), L"ConfirmYesNo");
+    ExplorerManager manager(get_form(), &dialogs(), L"ConfirmYesNo");
     manager.rename(old_path, file_name_of(new_path));
 }
 
@@ -307,7 +307,7 @@ void PanelFileExplorer::finish_new_folder(const std::wstring& name) {
 void PanelFileExplorer::finish_new_playlist(const std::wstring& name) {
     const std::wstring path = join_path(get_current_folder(), name) + L".m3u";
     if (FileInfo(path).exists()) {
-        ExplorerManager manager(get_form(), &dialog_properties(), L"ConfirmYesNo");
+        ExplorerManager manager(get_form(), &dialogs(), L"ConfirmYesNo");
         bool cancel = false;
         if (!manager.confirm_overwrite(cancel, L"new playlist", path)) {
             return;
@@ -325,7 +325,7 @@ void PanelFileExplorer::finish_new_playlist(const std::wstring& name) {
 }
 
 void PanelFileExplorer::show_error(const std::wstring& key, const std::wstring& source_text) {
-    skinner::Properties& properties = dialog_properties();
+    skinner::Properties& properties = dialogs();
     const std::wstring message = replace_all(properties.translate(key), L"%src%", source_text);
     const std::wstring caption = properties.translate(key + L"_caption");
     if (m_hooks.error) {

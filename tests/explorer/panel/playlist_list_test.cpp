@@ -66,7 +66,8 @@ TEST_F(PlaylistList, EveryFormatLoadsEditsAndWritesBackInItsOwnFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Every format under the explorer's extension: the content decides.
-        const std::wstring path = join_path(folder(), device::decode_ansi(std::string("list-") + c.name + ".m3u"));
+        const std::wstring path =
+            join_path(folder(), device::decode_ansi(std::string("list-") + c.name + ".m3u"));
         auto original = c.make();
         save_sample(*original, path);
         const std::string before = read(path);
@@ -84,8 +85,8 @@ TEST_F(PlaylistList, EveryFormatLoadsEditsAndWritesBackInItsOwnFormat) {
         list->add_file(write("four.wav", 4));
         list->add_file(write("skip.txt", 4));
         ASSERT_TRUE(list->write_back());
-        EXPECT_EQ(paths_in(path),
-                  (std::vector<std::wstring>{L"TWO.MP3", L"one.wav", L"notes.txt", L"three.ogg", L"four.wav"}))
+        EXPECT_EQ(paths_in(path), (std::vector<std::wstring>{L"TWO.MP3", L"one.wav", L"notes.txt",
+                                                             L"three.ogg", L"four.wav"}))
             << "the hidden item stays where it was; the new sound file goes last";
         auto again = playlist::open_playlist(path);
         ASSERT_NE(again, nullptr);
@@ -96,7 +97,8 @@ TEST_F(PlaylistList, EveryFormatLoadsEditsAndWritesBackInItsOwnFormat) {
         if (!c.xml) {
             // Another reader of ours: a plain python M3U reader that skips comments.
             const std::string script = TLX_SOURCE_DIR "/tests/explorer/panel/read_m3u.py";
-            FILE* pipe = popen(("python3 " + script + " '" + device::encode_file_name(path) + "'").c_str(), "r");
+            FILE* pipe =
+                popen(("python3 " + script + " '" + device::encode_file_name(path) + "'").c_str(), "r");
             ASSERT_NE(pipe, nullptr);
             std::string out;
             char buffer[512];
