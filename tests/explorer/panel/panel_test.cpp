@@ -11,6 +11,7 @@
 #include "foundation/path_text.h"
 #include "skinner/controls/grid_cell_event.h"
 #include "tests/explorer/panel/panel_fixture.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/scoped_env.h"
 
 namespace explorer_testing {
@@ -265,6 +266,51 @@ TEST_F(Panel, MailHandsThePathToTheMailer) {
         }
     }
     EXPECT_EQ(got, "--attach\n" + device::encode_file_name(file) + "\n");
+}
+
+TEST_F(Panel, MailReachesTheDesktopsMailHandler) {
+    const std::string xdg_email = testing_support::find_tool("xdg-email");
+    if (xdg_email.empty()) {
+        GTEST_SKIP() << "xdg-email (xdg-utils) is not installed";
+    }
+    // A mail handler of our own, made the desktop's default for mailto: in temporary XDG folders.
+    const std::string log = m_dir.file("handler.log");
+    const std::string handler = m_dir.file("handler.sh");
+    {
+        std::ofstream script(handler);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log << "'\n";
+    }
+    std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(m_dir.path() / "xdg-data/applications");
+    std::filesystem::create_directories(m_dir.path() / "xdg-config");
+    {
+        std::ofstream desktop(m_dir.path() / "xdg-data/applications/test-mail.desktop");
+        desktop << "[Desktop Entry]\nType=Application\nName=Test mail\nExec=" << handler
+                << " %u\nMimeType=x-scheme-handler/mailto;\n";
+        std::ofstream mimeapps(m_dir.path() / "xdg-config/mimeapps.list");
+        mimeapps << "[Default Applications]\nx-scheme-handler/mailto=test-mail.desktop\n";
+    }
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_MAILER");
+    env.unset("XDG_CURRENT_DESKTOP");
+    env.unset("DESKTOP_SESSION");
+    env.set("DISPLAY", ":99");
+    env.set("XDG_DATA_HOME", m_dir.file("xdg-data"));
+    env.set("XDG_DATA_DIRS", m_dir.file("xdg-data"));
+    env.set("XDG_CONFIG_HOME", m_dir.file("xdg-config"));
+    const std::wstring file = write("M/a \"memo\".wav", 3);
+    PanelFileExplorer& panel = open(folder("M"));
+    select(panel.file_list(), L"a \"memo\".wav");
+    panel.execute_command(L"Mail");
+    std::string got;
+    for (int i = 0; i < 400 && got.empty(); ++i) {
+        std::ifstream in(log);
+        got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (got.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    EXPECT_EQ(got, "mailto:?attach=" + m_dir.file("M") + "/a%20%22memo%22.wav\n");
 }
 
 TEST_F(Panel, PlayListModeEditsAndWritesBack) {
