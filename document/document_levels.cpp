@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::array<int, 4> kLevelFilterValues = {0, 8, 32, 128};
 constexpr double kPitchLockThreshold = 0.75;
+// The narrowest band the play path takes, in octaves: the curve's narrowest band is width 0, and a
+// peaking filter 0 octaves wide changes nothing, so a band the user shapes would stay silent.
+constexpr double kNarrowestBandOctaves = 0.1;
 
 }  // namespace
 
@@ -44,7 +47,7 @@ void Document::apply_equalizers() {
         audio::EqualizerPCM& eq = m_equalizers[k];
         eq.set_gain(band.amplitude);
         eq.set_frequency(band.frequency);
-        eq.set_bandwidth(band.width);
+        eq.set_bandwidth(band.width >= kNarrowestBandOctaves ? band.width : kNarrowestBandOctaves);
         audio::connect<audio::PCMData>(port, &eq);
         port = &eq;
     }

@@ -25,6 +25,9 @@ class ControlProgress : public ControlProgressBase {
     int get_orientation() const { return m_orientation; }
     int get_track_size() const { return m_track_size; }
 
+  protected:
+    const Picture& progress() const { return m_progress; }
+
   private:
     void read_progress_properties();
 
