@@ -118,6 +118,18 @@ void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playli
     notify(kStateChanged);
 }
 
+void PanelFileExplorer::refresh() {
+    if (!m_playlist_mode) {
+        refresh_list();
+    }
+    update_document_playlist(false);
+}
+
+std::wstring PanelFileExplorer::get_current_file() {
+    const std::wstring current = active_list().get_current_path();
+    return current.empty() ? active_list().get_single_selected_path() : current;
+}
+
 void PanelFileExplorer::refresh_list() {
     const std::wstring selected = m_file_list.get_single_selected_path();
     const std::wstring current = m_file_list.get_current_path();

@@ -39,7 +39,7 @@ struct ExplorerHooks {
     std::function<void(const std::wstring& source, const std::wstring& target)> convert;
     std::function<std::optional<std::vector<std::wstring>>()> select_files;
     std::function<std::optional<std::wstring>()> select_folder;
-    // Recording into a selected file, and at the play position.
+    // Recording into a selected file, and at the play position; the document's own by default.
     std::function<void(const std::wstring& path)> record_overwrite;
     std::function<void(const std::wstring& path)> record_append;
     std::function<void()> record_insert;
@@ -62,6 +62,10 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     bool can_play(skinner::Control* list);
     void execute_command(const std::wstring& command);
     void update_menu_bar(skinner::Control* menu);
+    // Lists the current location again and hands it to the document (a recording may have added a file).
+    void refresh();
+    // The active list's current row's path, else its one selected row's path; empty when neither.
+    std::wstring get_current_file();
 
     // Listener.
     void on_click(skinner::Control* source, const skinner::ButtonEvent& event) override;

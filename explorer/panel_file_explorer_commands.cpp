@@ -136,14 +136,21 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
         }
     } else if (command == L"Overwrite" || command == L"Append") {
         if (single_file >= 0) {
+            const std::wstring path = m_file_list.get_row_path(single_file);
             const auto& hook = command == L"Overwrite" ? m_hooks.record_overwrite : m_hooks.record_append;
             if (hook) {
-                hook(m_file_list.get_row_path(single_file));
+                hook(path);
+            } else if (command == L"Overwrite") {
+                Document::instance()->record_overwrite(path);
+            } else {
+                Document::instance()->record_append(path);
             }
         }
     } else if (command == L"Insert") {
         if (m_hooks.record_insert) {
             m_hooks.record_insert();
+        } else {
+            Document::instance()->record_insert_at_play_position();
         }
     } else if (command == L"ShowFolder") {
         UserSettings settings = settings_copy();
