@@ -55,14 +55,19 @@ double run_cp(const std::vector<std::string>& args) {
 }
 
 void write_file(const fs::path& path, size_t bytes, unsigned salt) {
-    std::vector<char> block(1 << 20);
-    for (size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<char>((i * 2654435761u + salt) >> 13);
-    }
+    static const std::vector<char> block = [] {
+        std::vector<char> b(2 << 20);
+        for (size_t i = 0; i < b.size(); ++i) {
+            b[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        return b;
+    }();
+    const size_t half = block.size() / 2;
+    const size_t start = salt % half;  // files differ by where in the block they start
     std::ofstream out(path, std::ios::binary);
     for (size_t left = bytes; left > 0;) {
-        const size_t n = std::min(left, block.size());
-        out.write(block.data(), static_cast<std::streamsize>(n));
+        const size_t n = std::min(left, half);
+        out.write(block.data() + start, static_cast<std::streamsize>(n));
         left -= n;
     }
 }

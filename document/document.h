@@ -199,6 +199,7 @@ class Document {
     audio::StretchFilter& stretch_filter() { return m_stretch_filter; }
     audio::LevelMeter& level_meter() { return m_level_meter; }
     audio::PlayChain* play_chain() { return m_play_chain.get(); }
+    audio::RecorderPCM* recorder() { return m_recorder.get(); }
     audio::ActiveBuffer& active_buffer() { return m_active_buffer; }
     audio::LevelMeterRecord& record_level_meter() { return m_record_level_meter; }
     audio::TimeMeter& time_meter() { return m_time_meter; }

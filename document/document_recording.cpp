@@ -75,9 +75,12 @@ bool Document::record(const std::wstring& folder) {
         }
     }
     m_record_file = path;
-    return record_to_chain(audio::create_record_chain(path, format.codec, format.channels, format.bits,
-                                                      format.sample_rate, format.bit_rate, false),
-                           path);
+    std::unique_ptr<audio::RecordChain> chain = audio::create_record_chain(
+        path, format.codec, format.channels, format.bits, format.sample_rate, format.bit_rate, false);
+    if (!chain) {
+        FileInfo(path).remove();  // the empty file of the test open
+    }
+    return record_to_chain(std::move(chain), path);
 }
 
 bool Document::record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path) {

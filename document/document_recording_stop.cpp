@@ -21,7 +21,8 @@ constexpr int kWaitFormBytes = 100000;
 constexpr unsigned kDrainPollMs = 10;
 
 // Pushes `units` of the chain's reader into the record chain it was handed to; true when the writer
-// grew by exactly what the reader moved on and the reader moved on by all of it (or to its end).
+// grew by exactly what the reader moved on and the reader moved on by all of it (or to its end). A
+// reader of frames (MP3) moves on by whole frames, so a little further than asked.
 bool copy_units(audio::PlayChain& from, audio::RecordChain& to, int units) {
     audio::FileReader* reader = from.get_reader();
     audio::FileWriter* writer = to.get_file_writer();
@@ -32,7 +33,7 @@ bool copy_units(audio::PlayChain& from, audio::RecordChain& to, int units) {
     const int written = writer->get_length();
     reader->push_units(units);
     const int moved = reader->get_position() - position;
-    const bool whole = moved == units || reader->get_position() >= reader->get_length();
+    const bool whole = moved >= units || reader->get_position() >= reader->get_length();
     return whole && writer->is_ok() && writer->get_length() - written == moved;
 }
 
@@ -82,7 +83,7 @@ void Document::wait_for_queue(skinner::Form* parent) {
 void Document::merge_insert() {
     const std::wstring target = m_insert_target;
     const std::wstring recording = m_record_file;
-    const int32_t position = m_insert_position;
+    const int32_t position = m_insert_position;  // reader units of the target
     const std::wstring output = numbered_file_path(parent_folder_of(target), L"insert", L"tmp");
     m_insert_target.clear();
     m_record_file.clear();
@@ -104,12 +105,15 @@ void Document::merge_insert() {
     audio::FileReader* target_reader = head_and_tail->get_reader();
     const int recording_length = inserted->get_reader()->get_length();
     bool ok = copy_units(*head_and_tail, *merged, position);
+    // Where the recording really begins: the head ends on a frame boundary of the target.
+    const int32_t start = merged->get_file_writer()->get_length();
     ok = ok && copy_units(*inserted, *merged, recording_length);
-    // The recording's reader lets go of the writer before the target's takes it again.
+    // The recording's chain goes while its reader still holds the writer, and the target's reader takes
+    // the writer back in any case (the record chain lets go of the reader it took last).
     inserted.reset();
     const int32_t end = merged->get_file_writer()->get_length();
-    ok = ok &&
-         copy_units(*head_and_tail, *merged, target_reader->get_length() - target_reader->get_position());
+    const int tail = target_reader->get_length() - target_reader->get_position();
+    ok = copy_units(*head_and_tail, *merged, ok ? tail : 0) && ok;
     ok = merged->finish() && ok;
     merged.reset();  // unlinks the target's reader, which must outlive it
     head_and_tail.reset();
@@ -118,8 +122,8 @@ void Document::merge_insert() {
         return;
     }
     BookmarkList marks(bookmark_file_name(target));
-    marks.insert_marks(position, recording_length, m_bookmarks.marks);
-    marks.add_mark(position, kBookmarkName);
+    marks.insert_marks(start, recording_length, m_bookmarks.marks);
+    marks.add_mark(start, kBookmarkName);
     marks.add_mark(end, kBookmarkName);
     marks.save(bookmark_file_name(target));
     FileInfo(recording).remove();

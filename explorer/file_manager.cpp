@@ -180,7 +180,8 @@ bool FileManager::copy_file_data(const std::wstring& source, const std::wstring&
         return false;
     }
     bool failed = false;
-    for (int64_t position = 0; position < size;) {
+    int64_t position = 0;
+    while (position < size) {
         const int64_t n = std::min<int64_t>(size - position, kCopyChunk);
         // A short read (an I/O error, or a file shrinking under us) is an error, never stale bytes.
         if (!to.append_from(from.descriptor(), n)) {
@@ -188,13 +189,14 @@ bool FileManager::copy_file_data(const std::wstring& source, const std::wstring&
             break;
         }
         position += n;
+        m_work_done += n;  // counted as it goes, so the total moves during one large file too
         if (!on_progress(source, target, static_cast<double>(position) / static_cast<double>(size),
                          total_fraction())) {
             cancelled = true;
             break;
         }
     }
-    m_work_done += size;
+    m_work_done += size - position;  // the rest of the file's weight, after a cancel or an error
     if (cancelled || failed) {
         to.abandon();  // no partial copy and no temporary file stay behind
         return cancelled;
@@ -251,7 +253,7 @@ bool FileManager::move_file(const std::wstring& source, const std::wstring& targ
     bool cancel = false;
     if (confirm_overwrite(cancel, source, target)) {
         // An agreed replacement happens in one step: the old target is never gone before the new one
-        // stands in its place (the engine of the handheld deleted it first).
+        // stands in its place (deleting it first would lose it whenever the move then failed).
         const bool moved = FileInfo(target).exists()
                                ? device::move_entry_replacing(disk(source), disk(target))
                                : info.move_to(target);

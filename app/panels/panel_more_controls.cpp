@@ -37,8 +37,12 @@ void PanelMoreControls::fill_combos() {
         for (const wchar_t* key : kLevelKeys) {
             items.push_back(translate(key));
         }
-        // An open list shows the new rows; the shown item follows at the next state notice.
-        if (skinner::ComboDropDownList* list = combo->get_dropdown_list()) {
+        // The selection stays, so nothing would show the shown item in the new language: show it here.
+        const int selected = combo->get_selected_index();
+        if (selected >= 0 && selected < combo->get_item_count()) {
+            combo->get_frame().set_text(items[static_cast<size_t>(selected)]);
+        }
+        if (skinner::List* list = combo->get_dropdown_list()) {  // an open list: new rows
             list->relayout();
             list->invalidate();
         }
@@ -88,6 +92,11 @@ void PanelMoreControls::on_click(skinner::Control* source, const skinner::Button
 
 void PanelMoreControls::on_dropdown_closed(skinner::Control* source) {
     Document& document = *Document::instance();
+    // A list closed before any level was shown has nothing selected: there is no level to store.
+    const auto* combo = dynamic_cast<const skinner::ControlComboBoxStringReadonly*>(source);
+    if (combo == nullptr || combo->get_selected_index() < 0) {
+        return;
+    }
     if (source == &m_noise) {
         document.set_noise(m_noise.get_selected_index());
     } else if (source == &m_limiter) {

@@ -53,7 +53,8 @@ std::string run_at_time_unit_name(const std::wstring& program);
 // "2008-03-07 09:05:00".
 std::string systemd_calendar_text(const SYSTEMTIME& when);
 std::string systemd_timer_unit_text(const std::wstring& program, const SYSTEMTIME& when);
-// Empty when the path cannot be written into a unit file (a line break in it).
+// Empty when systemd would not start the path (a quote, a backslash or a control character in it);
+// the systemd backend then registers such a program with the waiter.
 std::string systemd_service_unit_text(const std::wstring& program);
 
 // The waiter's store file for a program: $XDG_CONFIG_HOME/tamberlivoxen/run-at-time/<unit name>.

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +62,8 @@ std::string unit_folder() {
 }
 
 // A value in double quotes as unit files read it: backslash and quote escaped, "%" doubled (systemd's
-// specifiers), and "$" doubled where the line expands variables.
-std::string quoted(const std::string& text, bool expands_variables) {
+// specifiers). The executable's name is not expanded further, so "$" stays as it is.
+std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '\\' || c == '"') {
@@ -71,9 +72,6 @@ std::string quoted(const std::string& text, bool expands_variables) {
         if (c == '%') {
             out += '%';
         }
-        if (c == '$' && expands_variables) {
-            out += '$';
-        }
         out += c;
     }
     return out + "\"";
@@ -81,6 +79,8 @@ std::string quoted(const std::string& text, bool expands_variables) {
 
 class SystemdRunAtTime : public RunAtTimeBackend {
   public:
+    SystemdRunAtTime() : m_waiter(make_waiter_run_at_time()) {}
+
     bool set(const std::wstring& program, const std::optional<SYSTEMTIME>& when) override {
         const std::string name = run_at_time_unit_name(program);
         const std::string timer = unit_folder() + "/" + name + ".timer";
@@ -93,11 +93,12 @@ class SystemdRunAtTime : public RunAtTimeBackend {
             systemctl({"disable", "--now", name + ".timer"});
             std::filesystem::remove(timer, ignored);
             std::filesystem::remove(service, ignored);
+            m_waiter->set(program, std::nullopt);
             return systemctl({"daemon-reload"});
         }
         const std::string service_text = systemd_service_unit_text(program);
         if (service_text.empty()) {
-            return false;
+            return m_waiter->set(program, when);  // a path systemd will not start
         }
         std::error_code error;
         std::filesystem::create_directories(unit_folder(), error);
@@ -108,6 +109,9 @@ class SystemdRunAtTime : public RunAtTimeBackend {
         return systemctl({"daemon-reload"}) && systemctl({"enable", name + ".timer"}) &&
                systemctl({"restart", name + ".timer"});
     }
+
+  private:
+    std::shared_ptr<RunAtTimeBackend> m_waiter;
 };
 
 }  // namespace
@@ -141,7 +145,9 @@ std::string systemd_timer_unit_text(const std::wstring& program, const SYSTEMTIM
 
 std::string systemd_service_unit_text(const std::wstring& program) {
     const std::string path = encode_file_name(program);
-    if (path.empty() || path.find_first_of("\n\r") != std::string::npos) {
+    // systemd refuses executables whose names hold quotes, backslashes or control characters.
+    if (path.empty() || path.find_first_of("\"'\\") != std::string::npos ||
+        std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         return "";
     }
     std::string text =
@@ -151,11 +157,11 @@ std::string systemd_service_unit_text(const std::wstring& program) {
         "[Service]\n"
         "Type=exec\n"
         "ExecStart=" +
-        quoted(path, true) + " " + kRunAtTimeArgument + "\n";
+        quoted(path) + " " + kRunAtTimeArgument + "\n";
     for (const char* variable : kCapturedVariables) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0' && std::strpbrk(value, "\n\r") == nullptr) {
-            text += "Environment=" + quoted(std::string(variable) + "=" + value, false) + "\n";
+            text += "Environment=" + quoted(std::string(variable) + "=" + value) + "\n";
         }
     }
     return text;

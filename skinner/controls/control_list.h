@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "skinner/controls/combo_drop_down_list.h"
+#include "skinner/controls/control_combo_box_generic_interface.h"
 #include "skinner/controls/control_grid.h"
 #include "skinner/controls/grid_selection_strategies.h"
 

@@ -2,6 +2,7 @@
 // The document fixture with what the recording road needs besides: the system sounds from the source
 // tree, plenty of free memory for the queue, a run-at-time service that only notes the registrations,
 // and a local calendar that moves with the manual clock.
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>

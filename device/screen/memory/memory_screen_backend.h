@@ -24,8 +24,7 @@ class MemoryScreenBackend : public ScreenBackend {
     static void pen_down(Point p);
     static void pen_move(Point p);
     static void pen_up(Point p);
-    static void tap(Point p);                 // down and up at one point
-    static void wheel(Point p, int notches);  // +1: away from the user
+    static void tap(Point p);  // down and up at one point
     static void key_down(uint32_t virtual_key, uint32_t character = 0);
     static void key_up(uint32_t virtual_key);
     static void key(uint32_t virtual_key, uint32_t character = 0);  // down and up

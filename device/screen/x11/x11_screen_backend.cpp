@@ -7,12 +7,16 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "device/base/diagnostics.h"
+#include "device/base/text_encoding.h"
 #include "device/screen/raw_input.h"
+#include "device/screen/x11/x11_clipboard.h"
 #include "device/screen/x11/x11_keys.h"
 
 namespace device {
@@ -28,6 +32,8 @@ struct X11ScreenBackend::Connection {
     char* pixels = nullptr;  // owned when not shared memory
     Atom delete_window = 0;
     Atom stop = 0;
+    XIM input_method = nullptr;  // on `events`; none: keys are looked up without one
+    XIC input_context = nullptr;
 };
 
 namespace {
@@ -43,18 +49,59 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The text a key press typed: one Latin-1 character, or the character of a Unicode keysym.
-std::u32string text_of(XKeyEvent& event) {
-    char text[8] = {};
+// The characters a key press typed. Through the input method (UTF-8 whatever the locale), which also
+// gives what a compose sequence or an input method finished; without one, the Latin-1 text of
+// XLookupString or the character of a Unicode keysym. Releases type nothing.
+std::u32string characters_of(XKeyEvent& event, XIC input_context) {
     KeySym keysym = 0;
+    if (input_context != nullptr && event.type == KeyPress) {
+        std::string text(32, '\0');
+        Status status = 0;
+        int n = Xutf8LookupString(input_context, &event, text.data(), static_cast<int>(text.size()), &keysym,
+                                  &status);
+        if (status == XBufferOverflow) {
+            text.resize(static_cast<size_t>(n));
+            n = Xutf8LookupString(input_context, &event, text.data(), n, &keysym, &status);
+        }
+        if (status != XLookupChars && status != XLookupBoth) {
+            return {};
+        }
+        text.resize(static_cast<size_t>(std::max(n, 0)));
+        std::u32string out;
+        for (wchar_t c : decode_ansi(text)) {
+            out += static_cast<char32_t>(c);
+        }
+        return out;
+    }
+    char text[8] = {};
     const int n = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    if (event.type != KeyPress) {
+        return {};
+    }
     if (n == 1) {
         return std::u32string(1, static_cast<unsigned char>(text[0]));
     }
     if ((keysym & 0xFF000000UL) == 0x01000000UL) {
-        return std::u32string(1, static_cast<char32_t>(keysym & 0x00FFFFFFUL));
+        return std::u32string(1, static_cast<char32_t>(keysym & 0x00FFFFFFUL));  // a Unicode keysym
     }
     return {};
+}
+
+// The input method of the user's locale (the locale is taken for the opening only: the rest of the
+// program never follows it), else Xlib's own for the C locale.
+XIM open_input_method(Display* display) {
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    XIM im = nullptr;
+    if (std::setlocale(LC_CTYPE, "") != nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    if (im == nullptr && XSupportsLocale()) {
+        XSetLocaleModifiers("");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return im;
 }
 
 // Buttons 1 and 3 are the pen (3: a tap-and-hold at once); 4 and 5 turn the wheel. Others are not ours.
@@ -69,7 +116,7 @@ std::optional<PenButton> pen_button_of(unsigned button) {
 }
 
 // What an X event means to the device, if anything.
-std::optional<RawInput> translate(XEvent& event, Atom delete_window) {
+std::optional<RawInput> translate(XEvent& event, Atom delete_window, XIC input_context) {
     switch (event.type) {
         case ButtonPress:
         case ButtonRelease: {
@@ -92,7 +139,7 @@ std::optional<RawInput> translate(XEvent& event, Atom delete_window) {
             if (event.type == KeyRelease) {
                 return RawKey{KeyAction::Up, vk, {}};
             }
-            return RawKey{KeyAction::Down, vk, text_of(event.xkey)};
+            return RawKey{KeyAction::Down, vk, characters_of(event.xkey, input_context)};
         }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
@@ -149,6 +196,14 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     m_x->stop = XInternAtom(ev, "TLX_STOP_INPUT", False);
     XSetWMProtocols(ev, m_window, &m_x->delete_window, 1);
     m_x->events_gc = XCreateGC(ev, m_window, 0, nullptr);
+    m_x->input_method = open_input_method(ev);
+    if (m_x->input_method != nullptr) {
+        m_x->input_context = XCreateIC(m_x->input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                       XNClientWindow, m_window, XNFocusWindow, m_window, nullptr);
+        if (m_x->input_context != nullptr) {
+            XSetICFocus(m_x->input_context);
+        }
+    }
     XSync(ev, False);
 
     Display* pr = m_x->present;
@@ -201,10 +256,18 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     XMapWindow(ev, m_window);
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
+    m_clipboard = X11Clipboard::open(display_name);
+    if (m_clipboard) {
+        set_desktop_clipboard(m_clipboard.get());
+    }
     return true;
 }
 
 X11ScreenBackend::~X11ScreenBackend() {
+    if (m_clipboard) {
+        set_desktop_clipboard(nullptr);
+        m_clipboard.reset();
+    }
     if (m_input.joinable()) {
         // Wake the input thread through the other connection.
         XEvent stop{};
@@ -233,6 +296,12 @@ X11ScreenBackend::~X11ScreenBackend() {
     if (m_x->present_gc != nullptr) {
         XFreeGC(m_x->present, m_x->present_gc);
     }
+    if (m_x->input_context != nullptr) {
+        XDestroyIC(m_x->input_context);
+    }
+    if (m_x->input_method != nullptr) {
+        XCloseIM(m_x->input_method);
+    }
     if (m_x->events != nullptr && m_window != 0) {
         XFreeGC(m_x->events, m_x->events_gc);
         XDestroyWindow(m_x->events, m_window);
@@ -244,19 +313,6 @@ X11ScreenBackend::~X11ScreenBackend() {
     if (m_x->present != nullptr) {
         XCloseDisplay(m_x->present);
     }
-}
-
-void X11ScreenBackend::set_mapped(bool mapped) {
-    if (mapped == m_mapped) {
-        return;
-    }
-    m_mapped = mapped;
-    if (mapped) {
-        XMapRaised(m_x->present, m_window);
-    } else {
-        XUnmapWindow(m_x->present, m_window);
-    }
-    XSync(m_x->present, False);
 }
 
 void X11ScreenBackend::present(const WindowSurface& frame, const Rect& region) {
@@ -294,6 +350,9 @@ void X11ScreenBackend::run_input() {
     for (;;) {
         XEvent event;
         XNextEvent(ev, &event);
+        if (XFilterEvent(&event, None)) {
+            continue;  // taken by the input method (part of a composition)
+        }
         switch (event.type) {
             case Expose: {
                 std::lock_guard lock(m_pixels_mutex);
@@ -310,7 +369,8 @@ void X11ScreenBackend::run_input() {
                 [[fallthrough]];
             default:
                 // Everything else is the person's input: the rules above the seam decide what it does.
-                if (const std::optional<RawInput> input = translate(event, m_x->delete_window)) {
+                if (const std::optional<RawInput> input =
+                        translate(event, m_x->delete_window, m_x->input_context)) {
                     deliver_raw_input(*input);
                 }
                 break;

@@ -2,7 +2,9 @@
 // The device screen in one X11 window (Xlib; frames through MIT-SHM when the server offers it, plain
 // XPutImage otherwise). It only translates: X events become the device's raw input (the mouse buttons as
 // pen buttons, keys with the text they typed, wheel notches, the close box as a close request), and the
-// rules of device/screen/raw_input.h decide what they do, as for the headless backend.
+// rules of device/screen/raw_input.h decide what they do, as for the headless backend. Keys are looked
+// up through the X input method where one is set, so composed and non-Latin characters arrive too. The
+// device clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
 //
 // Two connections: the UI thread presents through one; an input thread owns the other, on which the
 // window was made (so the pen and key events arrive there), and repaints exposed parts from the same
@@ -17,6 +19,8 @@
 
 namespace device {
 
+class X11Clipboard;
+
 class X11ScreenBackend : public ScreenBackend {
   public:
     // None (and logged) when the display cannot be opened. An empty name means $DISPLAY.
@@ -24,7 +28,6 @@ class X11ScreenBackend : public ScreenBackend {
     ~X11ScreenBackend() override;
 
     Size size() const override { return m_size; }
-    void set_mapped(bool mapped) override;
     // The X window id, for tools that look at or drive the window (xdotool, import).
     unsigned long window() const { return m_window; }
     bool uses_shared_memory() const { return m_shm; }
@@ -41,9 +44,9 @@ class X11ScreenBackend : public ScreenBackend {
     std::unique_ptr<Connection> m_x;
     unsigned long m_window = 0;
     bool m_shm = false;
-    bool m_mapped = true;
     std::mutex m_pixels_mutex;  // the image's pixels, shared by present and the input thread's repaint
     std::thread m_input;
+    std::unique_ptr<X11Clipboard> m_clipboard;
 };
 
 }  // namespace device

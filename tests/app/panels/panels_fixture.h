@@ -24,8 +24,13 @@ class PanelsTest : public testing_support::DocumentFixture {
     void SetUp() override {
         DocumentFixture::SetUp();
         document();
-        m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
-                                                             skinner::ScreenSize{240, 320});
+        load_skin({240, 320});
+    }
+    // The main form's container on a screen of that size (the skin's scale follows it).
+    void load_skin(skinner::ScreenSize screen) {
+        m_main.reset();
+        m_properties =
+            std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"), screen);
         ASSERT_TRUE(m_properties->skin().is_valid());
         ASSERT_TRUE(m_properties->set_language(built_file("English.lng")));
         m_main = std::make_unique<skinner::Container>(nullptr, m_properties.get(), L"Main", 0, &m_owner);

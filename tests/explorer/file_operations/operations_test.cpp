@@ -10,10 +10,10 @@ namespace {
 
 using namespace explorer_testing;
 
-std::string bytes(size_t n, char seed_char) {
+std::string bytes(size_t n, char first) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<char>(seed_char + static_cast<char>(i * 7 % 251));
+        s[i] = static_cast<char>(first + static_cast<char>(i * 7 % 251));
     }
     return s;
 }
@@ -81,12 +81,18 @@ TEST(ListOperations, ProgressComesPerChunkOfTheFile) {
     ScriptedManager engine;
     ASSERT_TRUE(engine.copy({trees.wat("src/big")}, trees.wat("dst")));
     EXPECT_TRUE(cmp(trees.at("src/big"), trees.at("dst/big")));
-    std::vector<double> fractions;
+    std::vector<double> fractions, totals;
     for (const auto& p : engine.progress) {
         if (p.path == trees.wat("src/big")) {
             fractions.push_back(p.file);
+            totals.push_back(p.total);
         }
     }
+    // The whole operation moves with the one file's chunks, short of 1.0 until the list's end.
+    ASSERT_EQ(totals.size(), 6u);
+    EXPECT_DOUBLE_EQ(totals[1], fractions[1]);
+    EXPECT_GT(totals[2], totals[1]);
+    EXPECT_DOUBLE_EQ(totals[4], 0.99);
     // Start, four chunks (the last one short), end.
     const double s = static_cast<double>(size);
     const std::vector<double> expected{0.0, chunk / s, 2 * chunk / s, 3 * chunk / s, 1.0, 1.0};

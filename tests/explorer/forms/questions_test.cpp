@@ -89,7 +89,12 @@ class Buttons : public ExplorerForms, public ::testing::WithParamInterface<Butto
 TEST_P(Buttons, AnswerWhatTheySay) {
     const ButtonCase& c = GetParam();
     ExplorerManager manager(nullptr, m_properties.get(), device::decode_ansi(c.form));
-    script({[&] { tap(*skinner::Form::get_modal_form(), c.button); }});
+    script({[&] {
+        if (std::string(c.form) == "ConfirmYesNo") {
+            shoot("explorer-ConfirmYesNo-480x640");
+        }
+        tap(*skinner::Form::get_modal_form(), c.button);
+    }});
     EXPECT_EQ(manager.ask_overwrite(kSource, kTarget), c.answer);
     EXPECT_TRUE(script_done());
 }

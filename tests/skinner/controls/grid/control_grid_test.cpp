@@ -3,6 +3,9 @@
 // layout faults a grid survives (a forgotten refresh, rows of no height).
 #include "skinner/controls/control_grid.h"
 
+#include "device/base/text_encoding.h"
+#include "foundation/log.h"
+#include "foundation/registry.h"
 #include "tests/skinner/controls/grid/grid_fixture.h"
 
 namespace skinner::testing {
@@ -267,6 +270,7 @@ TEST_F(InplaceEditTest, EnterEscapeFocusLossTapOutsideAndDisablingEndTheEdit) {
 }
 
 TEST_F(GridTest, StaleColumnCountIsLaidOutAgainWhenPainted) {
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 1));
     TestGrid grid(m_form.get(), L"grid");
     grid.widths = {50, -1};
     grid.refresh();
@@ -274,6 +278,12 @@ TEST_F(GridTest, StaleColumnCountIsLaidOutAgainWhenPainted) {
     paint(grid);
     EXPECT_EQ(grid.get_column_edges(), (std::vector<int>{0, 50, 100, 190}));
     EXPECT_EQ(grid.painted.size(), 15u);
+    os::log().flush();
+    ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 0));
+    const std::wstring log = device::decode_utf16le(testing_support::TestHome::read(m_home.log_file()));
+    EXPECT_NE(log.find(L"Number of items in grid grid had changed, but no refresh was called"),
+              std::wstring::npos)
+        << "the forgotten refresh is logged";
 }
 
 TEST_F(GridTest, RowsOfNoHeightNeitherDivideByZeroNorPaintForever) {
