@@ -30,6 +30,7 @@ class MemoryScreenBackend : public ScreenBackend {
     static void key(uint32_t virtual_key, uint32_t character = 0);  // down and up
     static void type_character(uint32_t character);                 // without a key
     static void secondary_tap(Point p);  // the right mouse button: a tap-and-hold at once
+    static void wheel(Point p, int notches);
     static void request_close();  // the window's close box
 
   private:
