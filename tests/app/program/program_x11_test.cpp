@@ -4,6 +4,7 @@
 // saved; and a recording made and played through the window's buttons, over ALSA's file plugin.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -111,7 +112,16 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 }
 
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
-    ProgramProcess first(env(), {"-hide"}, m_home.file("first.log"));
+    // The first instance plays through ALSA's file plugin into a file.
+    const std::string played = m_home.file("played.raw");
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    auto first_env = env();
+    first_env.erase("TAMBERLIVOXEN_SOUND");
+    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    ProgramProcess first(first_env, {"-hide"}, m_home.file("first.log"));
     // The hidden instance is up once its window exists, unmapped.
     ASSERT_TRUE(wait_until(20, [&] { return !find_window(false).empty(); }))
         << read_all(m_home.file("first.log"));
@@ -130,8 +140,10 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
         0);
     ProgramProcess second(env(), {wav}, m_home.file("second.log"));
     EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
-    // The first instance shows its window and plays the file (its title is the file's).
+    // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
     EXPECT_EQ(first.terminate(20), 0);
     const std::string log = read_all(m_home.file("first.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
@@ -168,10 +180,11 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
         << "\"\n  infile \"" << fifo << "\"\n  format \"raw\"\n}\n"
         << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
     // A 1 kHz tone, 16-bit, for any rate and channel count the recorder asks: 200 ms pieces in time.
-    std::thread writer([fifo] {
+    std::atomic<bool> writing{true};
+    std::thread writer([fifo, &writing] {
         std::ofstream out(fifo, std::ios::binary);
         std::vector<int16_t> piece(44100 / 5 * 2);
-        for (int n = 0; n < 5 * 12 && out; ++n) {
+        for (int n = 0; n < 5 * 12 && out && writing; ++n) {
             for (size_t i = 0; i < piece.size(); ++i) {
                 piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
             }
@@ -181,6 +194,14 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
+    struct JoinWriter {
+        std::thread& thread;
+        std::atomic<bool>& writing;
+        ~JoinWriter() {
+            writing = false;
+            thread.join();
+        }
+    } join_writer{writer, writing};
     auto program_env = env();
     program_env.erase("TAMBERLIVOXEN_SOUND");
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
@@ -188,24 +209,26 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     // PCM recordings, so the test reads the tone back with python3's wave module.
     ProgramProcess program(program_env, {}, m_home.file("rec.log"));
     ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("rec.log"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first paint, then input is taken
     tap(kRecordX, kButtonsY);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     tap(kStopX, kButtonsY);
     std::string recorded;
-    ASSERT_TRUE(wait_until(20, [&] {
-        for (const auto& entry : fs::directory_iterator(m_home.documents())) {
-            if (entry.path().extension() == ".mp3" && entry.file_size() > 4000) {
-                recorded = entry.path().string();
-            }
-        }
-        return !recorded.empty();
-    })) << read_all(m_home.file("rec.log"));
+    ASSERT_TRUE(wait_until(20,
+                           [&] {
+                               for (const auto& entry : fs::directory_iterator(m_home.documents())) {
+                                   if (entry.path().extension() == ".mp3" && entry.file_size() > 4000) {
+                                       recorded = entry.path().string();
+                                   }
+                               }
+                               return !recorded.empty();
+                           }))
+        << read_all(m_home.file("rec.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     tap(kPlayX, kButtonsY);
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) > 44100; }))
         << read_all(m_home.file("rec.log"));
     EXPECT_EQ(program.terminate(30), 0);
-    writer.join();
     // The played sound holds the tone: its strongest frequency is 1 kHz at the device's rate.
     const auto check =
         run_tool({"python3", "-c",
