@@ -15,7 +15,7 @@
 #include "app/controls/control_flash.h"
 #include "app/controls/control_progress_bookmarks.h"
 #include "app/controls/control_speed.h"
-#include "app/main_form/explorer_stand_in.h"
+#include "explorer/panel_file_explorer.h"
 #include "app/panels/panel_equalizer.h"
 #include "app/panels/panel_levels.h"
 #include "app/panels/panel_more_controls.h"
@@ -34,8 +34,8 @@
 // A program started hidden has its screen off the desktop; showing the main form shows it.
 void show_device_screen();
 
-// The file explorer's place in the main form. The explorer panel takes it over from the stand-in.
-using MainExplorerPanel = ExplorerStandIn;
+// The file explorer's place in the main form.
+using MainExplorerPanel = PanelFileExplorer;
 
 class MainForm : public skinner::Form, public Document::View {
   public:
