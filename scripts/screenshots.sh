@@ -32,4 +32,7 @@ preview settings dialogs.skinsrc About 2 preview-about-480x640
 # The main window's panels and deck controls, painted by their own code (headless).
 cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
+# The explorer's dialogs, painted by their own code (headless).
+cmake --build "$build" --target explorer_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/explorer_tests" --gtest_filter='*Screenshot*:AboutFormTest.OkClosesTheModalBox' >/dev/null
 echo "screenshots in $out"
