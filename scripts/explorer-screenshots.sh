@@ -9,8 +9,10 @@ cmake --build "$build" --target explorer_forms_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_forms_tests" \
   --gtest_filter='Every/Questions.*:Both/Buttons.*:ExplorerOperations.Cancel*' >/dev/null
-# The explorer's dialogs of their own test folder (About, bookmarks, ...).
-cmake --build "$build" --target explorer_tests -j6
+# The About box and the bookmarks form.
+cmake --build "$build" --target explorer_tests explorer_bookmarks_tests -j6
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_tests" \
-  --gtest_filter='*Screenshot*:AboutFormTest.OkClosesTheModalBox' >/dev/null
+  --gtest_filter='AboutFormTest.OkClosesTheModalBox' >/dev/null
+TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_bookmarks_tests" \
+  --gtest_filter='BookmarksFormTest.OkClosesAndTheGalleryShowsTheForm' >/dev/null
 echo "explorer screenshots in $root/docs/screenshots"

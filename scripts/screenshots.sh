@@ -21,13 +21,11 @@ preview Default Default.skinsrc Main 1 preview-main-240x320
 preview Default Default.skinsrc Main 2 preview-main-levels-480x640 PanelLevels
 preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqualizer
 preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
-preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
 for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags SelectFiles SelectFolder \
             Properties Convert Beam TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
             TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
-preview settings dialogs.skinsrc About 2 preview-about-480x640
 # The wait form of a stopped recording, from its headless test (three quarters written).
 cmake --build "$build" --target document_recording_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter='WaitFormTest.TheBar*' >/dev/null
