@@ -21,7 +21,7 @@ preview Default Default.skinsrc Main 1 preview-main-240x320
 preview Default Default.skinsrc Main 2 preview-main-levels-480x640 PanelLevels
 preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqualizer
 preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
-for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress SelectFiles SelectFolder \
+for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress SelectFiles \
             Beam TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
             TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
