@@ -9,7 +9,7 @@ cmake --build "$build" --target explorer_forms_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_forms_tests" \
   --gtest_filter='Every/Questions.*:Both/Buttons.*:ExplorerOperations.Cancel*' >/dev/null
-# The About box and the bookmarks form.
+# The dialogs of the explorer's commands, the About box and the bookmarks form.
 cmake --build "$build" --target explorer_tests explorer_bookmarks_tests -j6
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_tests" \
   --gtest_filter='AboutFormTest.OkClosesTheModalBox:Id3TagFormTest.ATagWrittenFromTheFormReadsBackWithOutsideTools:PropertiesFormTest.OkClosesAndTheGalleryShowsTheForm:ConvertFormTest.ProgressMovesWhileTheWorkerRuns:SelectFolderFormTest.OkConfirmsAndCancelDoesNot' >/dev/null
