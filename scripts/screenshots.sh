@@ -55,7 +55,7 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelG
 "$here/scripts/text-controls-screenshots.sh" "$build" >/dev/null
 
 # Previews of forms that have code now would only mislead.
-with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam"
+with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder properties convert about"
 for form in $with_code; do
   rm -f "$out/preview-$form-480x640.png"
 done
@@ -67,9 +67,8 @@ preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
 preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
-for form in Id3Tags SelectFiles SelectFolder Properties Convert TplPageRecording TplPagePlayback \
+for form in SelectFiles TplPageRecording TplPagePlayback \
             TplPageButtons TplPageSchedule TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
-preview settings dialogs.skinsrc About 2 preview-about-480x640
 echo "screenshots in $out"
