@@ -66,7 +66,6 @@ preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
-preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
 for form in SelectFiles TplPageRecording TplPagePlayback \
             TplPageButtons TplPageSchedule TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
