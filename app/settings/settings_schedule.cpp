@@ -62,6 +62,10 @@ void SettingsSchedule::paint_row(int row, skinner::Canvas& canvas, skinner::Poin
 }
 
 void SettingsSchedule::show_error(const std::wstring& key) {
+    if (m_error_handler) {
+        m_error_handler(key);
+        return;
+    }
     skinner::show_message_box(get_form(), translate(L"form.Main.Caption.Text"), translate(key));
 }
 

@@ -3,6 +3,8 @@
 // pickers, and the list of scheduled recordings (sorted, never overlapping) with add, change, delete and
 // delete all. Changes go to the page's working list; the settings get it when the dialog closes.
 // UI thread only.
+#include <functional>
+
 #include "app/settings/settings_row_list.h"
 #include "document/schedule/schedule.h"
 #include "document/settings/user_settings.h"
@@ -22,6 +24,11 @@ class SettingsSchedule : public skinner::ControlTabElement, private SettingsRowL
     // Adds the pickers' entry; false (with a message) when begin is not before end or it overlaps.
     bool add();
     void apply(UserSettings& settings);
+
+    // Tests take the refusals here instead of in a message box (the language key of the message).
+    void set_error_handler(std::function<void(const std::wstring&)> handler) {
+        m_error_handler = std::move(handler);
+    }
 
     const Schedule& entries() const { return m_entries; }
     SettingsRowList& grid() { return m_grid; }
@@ -52,4 +59,5 @@ class SettingsSchedule : public skinner::ControlTabElement, private SettingsRowL
     skinner::ControlCalendar m_time_begin;
     skinner::ControlCalendar m_time_end;
     int m_begin_width = 0;
+    std::function<void(const std::wstring&)> m_error_handler;
 };
