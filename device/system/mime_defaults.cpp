@@ -1,6 +1,7 @@
 #include "device/system/mime_defaults.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -178,6 +179,15 @@ bool install_desktop_entry(const std::wstring& desktop_id, const std::string& co
         return false;
     }
     return replace_file_atomically(folder + L"/" + desktop_id, contents);
+}
+
+bool remove_desktop_entry(const std::wstring& desktop_id) {
+    const std::wstring folder = user_applications_folder();
+    if (folder.empty()) {
+        return true;
+    }
+    const std::string path = encode_file_name(folder + L"/" + desktop_id);
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace device

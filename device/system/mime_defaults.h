@@ -22,5 +22,7 @@ bool set_mime_default_application(const std::vector<std::wstring>& mime_types,
 std::wstring user_applications_folder();
 // Writes the desktop entry file (the id is the file name) into that folder, replacing it in one rename.
 bool install_desktop_entry(const std::wstring& desktop_id, const std::string& contents);
+// Removes the desktop entry file from that folder; true when it is not there afterwards.
+bool remove_desktop_entry(const std::wstring& desktop_id);
 
 }  // namespace device

@@ -27,9 +27,14 @@ bool read_class(const std::wstring& extension, std::wstring& out) {
     return true;
 }
 
-// Quoted for a desktop entry's Exec key: inside double quotes, ", `, $ and \ take a backslash, and the
-// entry's own string escaping doubles every backslash again.
+// The program for a desktop entry's Exec key. A path of plain characters goes as it is (some readers of
+// the key take no quotes); any other is quoted: inside double quotes ", `, $ and \ take a backslash, and
+// the entry's own string escaping doubles every backslash again.
 std::string exec_quoted(const std::string& path) {
+    if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") ==
+        std::string::npos) {
+        return path;
+    }
     std::string out = "\"";
     for (char c : path) {
         if (c == '"' || c == '`' || c == '$') {
@@ -97,6 +102,12 @@ bool DesktopAssociationStore::write(const FileTypeRow& type, const std::wstring&
 
 bool DesktopAssociationStore::remove(const FileTypeRow& type) {
     return device::set_mime_default_application(mime_types(type.extension), L"");
+}
+
+void DesktopAssociationStore::finish(bool holds_any) {
+    if (!holds_any) {
+        device::remove_desktop_entry(kDesktopId);
+    }
 }
 
 std::wstring RegistryAssociationStore::own_command() const {
@@ -184,4 +195,7 @@ void associate_file_types(UserSettings& settings, bool wav, bool mp3, bool m3u, 
     associate_file_type(store, m3u, kTypes[2], settings.associate_m3u_cmd, settings.associate_m3u_icon);
     associate_file_type(store, ogg, kTypes[3], settings.associate_ogg_cmd, settings.associate_ogg_icon);
     associate_file_type(store, wma, kTypes[4], settings.associate_wma_cmd, settings.associate_wma_icon);
+    store.finish(!settings.associate_wav_cmd.empty() || !settings.associate_mp3_cmd.empty() ||
+                 !settings.associate_m3u_cmd.empty() || !settings.associate_ogg_cmd.empty() ||
+                 !settings.associate_wma_cmd.empty());
 }

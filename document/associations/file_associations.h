@@ -33,6 +33,8 @@ class AssociationStore {
     virtual bool write(const FileTypeRow& type, const std::wstring& command, const std::wstring& icon) = 0;
     // Drops whatever handler the type has (for a type that had none before the program).
     virtual bool remove(const FileTypeRow& type) = 0;
+    // After a pass over the five types: whether the program still holds any of them.
+    virtual void finish(bool holds_any) { (void)holds_any; }
 };
 
 // The desktop's defaults: the command is a desktop id ("tamberlivoxen.desktop"), the icon always empty.
@@ -44,6 +46,9 @@ class DesktopAssociationStore : public AssociationStore {
     bool read(const FileTypeRow& type, std::wstring& command, std::wstring& icon) override;
     bool write(const FileTypeRow& type, const std::wstring& command, const std::wstring& icon) override;
     bool remove(const FileTypeRow& type) override;
+    // Holding no type, the program's desktop entry goes too: it would still offer the program as an
+    // opener of every type it names.
+    void finish(bool holds_any) override;
     // The MIME types of an extension, the first one the one that is read.
     static std::vector<std::wstring> mime_types(const std::wstring& extension);
     // The program's desktop entry: runs the program file with the file to open.
