@@ -57,7 +57,8 @@ void MySkinFinder::add_unique(std::vector<std::wstring>& list, const std::wstrin
 }
 
 bool MySkinFinder::on_folder(const std::wstring& path) {
-    if (path_starts_with(L"%windows%", path) || m_depth >= kMaxDepth) {
+    // A linked folder is never walked: it may lead back up the tree or out of it.
+    if (path_starts_with(L"%windows%", path) || m_depth >= kMaxDepth || FileInfo(path).is_link()) {
         return true;
     }
     ++m_depth;
@@ -67,7 +68,7 @@ bool MySkinFinder::on_folder(const std::wstring& path) {
 }
 
 bool MySkinFinder::on_file(const std::wstring& path) {
-    if (normalized_path(extension_of(path)) != L"skin") {
+    if (os::to_lower(extension_of(path)) != L"skin") {  // "SKIN" counts too
         return true;
     }
     const std::wstring expanded = expanded_path(path);
