@@ -32,4 +32,8 @@ preview settings dialogs.skinsrc About 2 preview-about-480x640
 # The main window's panels and deck controls, painted by their own code (headless).
 cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
+
+# The settings dialog on each of its pages, painted by its own code (headless).
+cmake --build "$build" --target app_settings_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
 echo "screenshots in $out"

@@ -1,5 +1,7 @@
 #include "app/settings/settings_buttons.h"
 
+#include <algorithm>
+
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
 #include "skinner/forms/key.h"
@@ -72,9 +74,9 @@ void SettingsButtons::fill_captions() {
 void SettingsButtons::load_pictures() {
     m_joy_left = get_picture_property(L"JoyLeft", skinner::Picture());
     m_joy_right = get_picture_property(L"JoyRight", skinner::Picture());
-    m_icon_width = get_scaled_integer_property(L"IconWidth", 0);
-    m_icon_resolution = get_scaled_integer_property(L"IconResolution", 0);
-    m_name_width = get_scaled_integer_property(L"NameWidth", 0);
+    m_icon_width = m_list.get_scaled_integer_property(L"IconWidth", 0);
+    m_icon_resolution = m_list.get_scaled_integer_property(L"IconResolution", 0);
+    m_name_width = m_list.get_scaled_integer_property(L"NameWidth", 0);
 }
 
 void SettingsButtons::refresh_properties() {
@@ -111,7 +113,7 @@ void SettingsButtons::paint_row(int row, skinner::Canvas& canvas, skinner::Point
             {origin.x + (m_icon_width - picture_size.x) / 2, origin.y + (size.y - picture_size.y) / 2},
             picture_size);
     }
-    const int name_x = origin.x + m_icon_width;
+    const int name_x = origin.x + std::max(m_icon_width, min.x);
     style.font.draw_text(canvas, style.text_colour(), button.name, {name_x, origin.y + min.y},
                          {m_name_width, size.y - min.y - max.y}, skinner::HAlignment::Left,
                          skinner::VAlignment::VCenter);
