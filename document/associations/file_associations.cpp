@@ -190,12 +190,18 @@ void associate_file_type(AssociationStore& store, bool on, const FileTypeRow& ty
 
 void associate_file_types(UserSettings& settings, bool wav, bool mp3, bool m3u, bool ogg, bool wma) {
     AssociationStore& store = association_store();
+    const bool held_before = !settings.associate_wav_cmd.empty() || !settings.associate_mp3_cmd.empty() ||
+                             !settings.associate_m3u_cmd.empty() || !settings.associate_ogg_cmd.empty() ||
+                             !settings.associate_wma_cmd.empty();
     associate_file_type(store, wav, kTypes[0], settings.associate_wav_cmd, settings.associate_wav_icon);
     associate_file_type(store, mp3, kTypes[1], settings.associate_mp3_cmd, settings.associate_mp3_icon);
     associate_file_type(store, m3u, kTypes[2], settings.associate_m3u_cmd, settings.associate_m3u_icon);
     associate_file_type(store, ogg, kTypes[3], settings.associate_ogg_cmd, settings.associate_ogg_icon);
     associate_file_type(store, wma, kTypes[4], settings.associate_wma_cmd, settings.associate_wma_icon);
-    store.finish(!settings.associate_wav_cmd.empty() || !settings.associate_mp3_cmd.empty() ||
-                 !settings.associate_m3u_cmd.empty() || !settings.associate_ogg_cmd.empty() ||
-                 !settings.associate_wma_cmd.empty());
+    const bool holds_any = !settings.associate_wav_cmd.empty() || !settings.associate_mp3_cmd.empty() ||
+                           !settings.associate_m3u_cmd.empty() || !settings.associate_ogg_cmd.empty() ||
+                           !settings.associate_wma_cmd.empty();
+    if (held_before || holds_any) {  // a program that never held a type leaves the desktop alone
+        store.finish(holds_any);
+    }
 }
