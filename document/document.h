@@ -134,11 +134,39 @@ class Document {
     // recording's wait is shown over (none: the caller waits under the wait cursor).
     bool stop(skinner::Form* parent = nullptr);
 
+    // Recording (document_recording.cpp). Each start stops what runs first and answers whether the
+    // recorder started; while a recording is being closed (its wait form runs its own message loop, in
+    // which hot keys and the Today link still arrive) every start and stop answers false, so nothing can
+    // reach the chain being closed.
+    // A new recording named by the settings (folder, date folder, prefix, date), in the settings' format.
+    bool record(const std::wstring& folder);
+    // A recording into the given chain (null: false) and path, in the settings' PCM format.
+    bool record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path);
+    // A recording that replaces the file, in the file's own format; its bookmark file goes.
+    bool record_overwrite(const std::wstring& path);
+    // A recording behind the end of the file, in its format; a "Bookmark" marks the old end.
+    bool record_append(const std::wstring& path);
+    // A recording into a temporary file beside the target, merged into the target at `position`
+    // (reader units) when it stops.
+    bool record_insert(const std::wstring& target, int32_t position);
+    bool record_insert_at_play_position();
+    bool is_stopping() const { return m_stopping; }
+    audio::RecordChain* record_chain() { return m_record_chain.get(); }
+    // Where the recording stands, in the units of the file's reader: what has been captured so far,
+    // whatever part of it still waits in the queue (document_recording.cpp).
+    int32_t get_record_position();
+
     // The tick, five times a second from the main form: moves on at the end of an item by the play
-    // mode and reports the position (document_tick.cpp).
+    // mode, pauses and resumes a voice-activated recording, stops a scheduled recording at its end and a
+    // recording that can no longer be written, and reports the position (document_tick.cpp).
     void on_timer();
-    // Registers the next scheduled recording with the system.
+    // Registers the start of the next scheduled recording with the system, or clears it when there is
+    // none (document_schedule.cpp).
     void reschedule();
+    // The program was started for a scheduled recording: starts the entry that is due now, if any, and
+    // answers the recording's path (empty when none started).
+    std::wstring on_scheduled_start();
+    const DateTime& stop_time() const { return m_stop_time; }
 
     // Levels and speed (document_levels.cpp).
     void set_volume(double volume);
@@ -170,6 +198,7 @@ class Document {
     audio::StretchFilter& stretch_filter() { return m_stretch_filter; }
     audio::LevelMeter& level_meter() { return m_level_meter; }
     audio::PlayChain* play_chain() { return m_play_chain.get(); }
+    audio::RecorderPCM* recorder() { return m_recorder.get(); }
     audio::ActiveBuffer& active_buffer() { return m_active_buffer; }
     audio::LevelMeterRecord& record_level_meter() { return m_record_level_meter; }
     audio::TimeMeter& time_meter() { return m_time_meter; }
@@ -182,6 +211,16 @@ class Document {
     void close_play_chain();
     void empty_playback_path();
     bool stop_recording(skinner::Form* parent);
+    void wait_for_queue(skinner::Form* parent);
+    void merge_insert();
+    bool open_for_recording(const std::wstring& source, const std::wstring& target, bool append);
+    std::unique_ptr<audio::RecorderPCM> recorder_for_file(const std::wstring& path);
+    std::unique_ptr<audio::RecordChain> record_chain_for_file(const std::wstring& source,
+                                                              const std::wstring& target, bool append,
+                                                              int* length);
+    void link_recording();
+    bool start_recorder();
+    void tick_recording();
     void on_item_end();
     bool item_has_ended();
 
@@ -193,6 +232,11 @@ class Document {
     std::wstring m_record_file;
     std::wstring m_insert_target;
     int32_t m_insert_position = 0;
+    bool m_stopping = false;
+    // The file's length in reader units when the recording began (an append writes behind it), and the
+    // coded bit rate the chain was made for (MP3 positions are byte offsets).
+    int32_t m_record_start_units = 0;
+    int m_record_bit_rate = 0;
     PlaylistItem m_current_item;
     std::vector<PlaylistItem> m_playlist;
     PlayOrder m_play_order;

@@ -28,6 +28,10 @@ void Document::set_playlist(const std::wstring& folder, const std::vector<Playli
 }
 
 bool Document::play_item(int index, int start_position) {
+    if (m_stopping) {
+        m_pending_notice.state_changed = true;
+        return false;
+    }
     const int count = static_cast<int>(m_playlist.size());
     if (index < 0 || index >= count) {
         if (m_settings.mode == PlaylistRepeat) {
@@ -152,7 +156,8 @@ void Document::add_bookmark() {
         m_bookmarks.add_mark(m_play_chain->get_reader()->get_position(), L"Bookmark");
         m_bookmarks.save(bookmark_file_name(m_current_item.path));
     } else if (is_recording()) {
-        m_bookmarks.add_mark(get_length(), L"Bookmark");
+        // Where the sound was captured, not where the writer behind the queue has got to.
+        m_bookmarks.add_mark(get_record_position(), L"Bookmark");
         m_bookmarks.save(bookmark_file_name(m_record_file));
     }
 }
@@ -167,6 +172,9 @@ bool Document::reload_bookmarks() {
 
 bool Document::stop(skinner::Form* parent) {
     m_pending_notice.state_changed = true;
+    if (m_stopping) {
+        return false;  // the stop in progress finishes what runs
+    }
     m_play_requested = false;
     m_stop_time = DateTime();
     if (is_playing()) {

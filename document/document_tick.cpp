@@ -1,4 +1,5 @@
-// The tick: the end of a played item and the position report.
+// The tick: the end of a played item, voice activation, the scheduled stop, a recording whose file can
+// no longer be written, and the position report.
 #include "document/document.h"
 
 // An item has ended once its reader has delivered everything and the chain has answered a pull with
@@ -32,8 +33,37 @@ void Document::on_timer() {
         notify(ChangeNotice(false, true, true, false));
         return;
     }
+    if (is_recording()) {
+        tick_recording();
+    }
+    if (is_recording() && m_record_chain && m_record_chain->get_file_writer() != nullptr &&
+        !m_record_chain->get_file_writer()->is_ok()) {
+        stop(nullptr);  // a full storage card, say
+        notify(ChangeNotice());
+    }
     if (is_playing() || is_recording()) {
         notify(kPositionChanged);
+    }
+}
+
+// Voice activation pauses a recording after more than two seconds below the threshold, with a mark
+// where it will go on, and resumes it at the first sound; a scheduled recording stops once its end has
+// passed.
+void Document::tick_recording() {
+    if (m_settings.vas_on) {
+        const bool silent = m_record_level_meter.is_silent();
+        if (silent && !is_paused()) {
+            pause();
+            add_bookmark();
+            notify(ChangeNotice());
+        } else if (!silent && is_paused()) {
+            resume();
+            notify(ChangeNotice());
+        }
+    }
+    if (m_stop_time != DateTime() && DateTime::now() > m_stop_time) {
+        stop(nullptr);
+        notify(ChangeNotice());
     }
 }
 
@@ -62,7 +92,3 @@ void Document::on_item_end() {
             break;
     }
 }
-
-// Registering the next scheduled recording with the system belongs with the scheduled start, which the
-// recording side brings; until then a schedule is kept in the settings only.
-void Document::reschedule() {}

@@ -28,6 +28,9 @@ for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
 preview settings dialogs.skinsrc About 2 preview-about-480x640
+# The wait form of a stopped recording, from its headless test (three quarters written).
+cmake --build "$build" --target document_recording_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter='WaitFormTest.TheBar*' >/dev/null
 
 # The main window's panels and deck controls, painted by their own code (headless).
 cmake --build "$build" --target app_panels_tests >/dev/null
@@ -36,4 +39,6 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelG
 # The settings dialog on each of its pages, painted by its own code (headless).
 cmake --build "$build" --target app_settings_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+# Forms shot from headless runs.
+"$here/scripts/explorer-screenshots.sh" "$build"
 echo "screenshots in $out"

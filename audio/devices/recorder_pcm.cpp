@@ -19,6 +19,10 @@ PCMData RecorderPCM::get_data(int /*maximum*/) {
 bool RecorderPCM::start() {
     return m_impl->start_capture();
 }
+void RecorderPCM::sync() {
+    m_impl->sync();
+}
+
 bool RecorderPCM::stop() {
     return m_impl->stop_capture();
 }

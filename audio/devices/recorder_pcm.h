@@ -28,6 +28,9 @@ class RecorderPCM : public Recorder, public Provider<PCMData> {
 
     bool start() override;
     bool stop() override;
+    // Returns once the recorder thread has pushed every buffer the device had handed back before the
+    // call (tests on the manual clock wait for capture to reach the chain).
+    void sync();
     bool is_stopped() override;
     // A device is open, capture has not run out of buffers (an overrun), and no buffer was refused.
     bool is_ok() override;

@@ -135,16 +135,37 @@ bool RecorderPCMImpl::stop_capture() {
             return false;
         }
         m_stopped = device::wave_in_stop(m_device) == device::SoundResult::Ok;
-        marker = ++m_marker_posted;
-        m_marker_event.reset();
-        device::post_wake(m_queue, marker);
+        marker = post_marker();
     }
     // The stop handed back the buffer being filled; wait until the thread has pushed it down the chain.
+    wait_for_marker(marker);
+    liba::Lock lock(m_lock);
+    return m_stopped;
+}
+
+void RecorderPCMImpl::sync() {
+    m_ready.wait();
+    uintptr_t marker = 0;
+    {
+        liba::Lock lock(m_lock);
+        marker = post_marker();
+    }
+    wait_for_marker(marker);
+}
+
+uintptr_t RecorderPCMImpl::post_marker() {
+    const uintptr_t marker = ++m_marker_posted;
+    m_marker_event.reset();
+    device::post_wake(m_queue, marker);
+    return marker;
+}
+
+void RecorderPCMImpl::wait_for_marker(uintptr_t marker) {
     for (;;) {
         m_marker_event.wait();
         liba::Lock lock(m_lock);
         if (m_marker_reached >= marker) {
-            return m_stopped;
+            return;
         }
         m_marker_event.reset();
     }

@@ -27,6 +27,7 @@ class RecorderPCMImpl : public liba::Thread {
 
     bool start_capture();
     bool stop_capture();
+    void sync();
     bool is_stopped();
     bool is_ok();
     int channels();
@@ -59,6 +60,8 @@ class RecorderPCMImpl : public liba::Thread {
     int m_bits = 0;
     // `stop` waits until the thread has pushed what the stop handed back: it posts a marker behind the
     // device's notice and waits for the thread to reach it.
+    uintptr_t post_marker();  // under m_lock
+    void wait_for_marker(uintptr_t marker);
     uintptr_t m_marker_posted = 0;
     uintptr_t m_marker_reached = 0;
     liba::Event m_marker_event;

@@ -2,6 +2,10 @@
 
 #include <time.h>
 
+#include <mutex>
+
+#include "device/base/clock.h"
+
 namespace device {
 namespace {
 
@@ -114,7 +118,42 @@ int compare_file_time(const FILETIME& a, const FILETIME& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+namespace {
+
+struct LocalTimeStart {
+    std::mutex mutex;
+    bool set = false;
+    uint64_t file_time = 0;  // the calendar start
+    uint64_t clock_ms = 0;   // the device clock when it was set
+};
+
+LocalTimeStart& local_time_start() {
+    static LocalTimeStart start;
+    return start;
+}
+
+}  // namespace
+
+void set_local_time_start(const std::optional<SYSTEMTIME>& start) {
+    LocalTimeStart& state = local_time_start();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    FILETIME file{};
+    state.set = start.has_value() && system_time_to_file_time(*start, file);
+    state.file_time = file_time_value(file);
+    state.clock_ms = Clock::now_ms();
+}
+
 SYSTEMTIME local_time() {
+    {
+        LocalTimeStart& state = local_time_start();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.set) {
+            const uint64_t elapsed = Clock::now_ms() - state.clock_ms;
+            SYSTEMTIME out{};
+            file_time_to_system_time(file_time_of(state.file_time + elapsed * file_time_units_per_ms), out);
+            return out;
+        }
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return local_time_of_unix(now.tv_sec, static_cast<uint32_t>(now.tv_nsec));

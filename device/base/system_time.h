@@ -8,6 +8,7 @@
 // second < 60, milliseconds < 1000. The day of week (0 = Sunday) is ignored on the way in and computed
 // on the way out.
 #include <cstdint>
+#include <optional>
 
 namespace device {
 
@@ -49,9 +50,13 @@ int compare_file_time(const FILETIME& a, const FILETIME& b);
 // Days in a month of a year (0 for a month outside 1..12).
 int days_in_month(int year, int month);
 
-// The current local time with its milliseconds (the real clock: the manual test clock is monotonic
-// and says nothing about the date).
+// The current local time with its milliseconds: the real calendar clock, unless a test has set a
+// calendar start (below).
 SYSTEMTIME local_time();
+// Tests: from now on `local_time` answers `start` plus the device clock's milliseconds since this call,
+// so a manual clock moves the calendar too (a schedule runs through its day in a few advances).
+// std::nullopt returns to the real calendar.
+void set_local_time_start(const std::optional<SYSTEMTIME>& start);
 // A moment of the Unix clock (seconds since 1970 UTC, as files report it) in local time.
 SYSTEMTIME local_time_of_unix(int64_t seconds, uint32_t nanoseconds);
 

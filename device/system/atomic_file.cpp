@@ -103,4 +103,27 @@ bool replace_private_file_atomically(const std::string& path, std::string_view b
     return replace(path, bytes, 0600);
 }
 
+bool replace_file_with(const std::wstring& path, const std::wstring& from) {
+    const std::string target = encode_file_name(path);
+    const std::string source = encode_file_name(from);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return fail_with_errno();
+    }
+    struct stat facts {};
+    const bool synced = ::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && ::fsync(fd) == 0;
+    const int saved_errno = errno;
+    ::close(fd);
+    if (!synced) {
+        set_last_error(S_ISREG(facts.st_mode) ? error_from_errno(saved_errno) : error_code::access_denied);
+        return false;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        return fail_with_errno();
+    }
+    sync_folder(target);
+    set_last_error(0);
+    return true;
+}
+
 }  // namespace device

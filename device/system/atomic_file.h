@@ -16,6 +16,12 @@ bool replace_private_file_atomically(const std::string& path, std::string_view b
 
 // Each save first removes the temporary files that killed writers left in its folder (unfinished_saves.h).
 
+// Puts the finished file `from` in the place of `path` in one rename (both in one folder, `from` a
+// regular file): `path` names either its old file or the whole new one at every moment. `from`
+// reaches the disk first. False when `from` cannot be synced or the rename fails; then both files are
+// as they were. Sets the thread's last error.
+bool replace_file_with(const std::wstring& path, const std::wstring& from);
+
 // Test hook: when set, replace_file_atomically writes and syncs the temporary file and then stops
 // short of the rename, as a crash there would (the temporary file is removed). Not thread-safe.
 void set_replace_stops_before_rename(bool stop);

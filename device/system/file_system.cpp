@@ -16,6 +16,7 @@
 #include "device/base/text_encoding.h"
 #include "device/base/wide_char.h"
 #include "device/system/file_handle.h"
+#include "device/system/replacing_move.h"
 #include "device/system/system_error.h"
 
 namespace device {
@@ -323,6 +324,13 @@ bool move_entry(const std::wstring& from, const std::wstring& to) {
     struct stat st {};
     if (::lstat(from_bytes.c_str(), &st) != 0) {
         return fail(errno, from_bytes);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // A link crosses as the link it is: made anew there, then removed here.
+        if (!copy_link(from, to, false)) {
+            return false;
+        }
+        return ::unlink(from_bytes.c_str()) == 0 ? succeed() : fail(errno, from_bytes);
     }
     if (!S_ISREG(st.st_mode)) {
         set_last_error(error_code::not_same_device);

@@ -71,7 +71,8 @@ bool remove_file(const std::wstring& path);
 // Sets or clears the write permission bits (read-only on: no one may write; off: the owner may).
 bool set_read_only(const std::wstring& path, bool read_only);
 // Moves a file or folder; fails with already_exists when the target exists. Across file systems only
-// files move (copy, sync, rename, delete); folders fail with not_same_device.
+// files (copy, sync, rename, delete) and symbolic links (made anew, then removed) move; folders fail
+// with not_same_device.
 bool move_entry(const std::wstring& from, const std::wstring& to);
 // Copies a regular file's bytes, permission bits and last-write time to a new file; never replaces.
 bool copy_file(const std::wstring& from, const std::wstring& to);

@@ -49,6 +49,9 @@ class DocumentFixture : public ::testing::Test {
         for (int t = 0; t < ms; t += kStepMs) {
             device::Clock::advance(kStepMs);
             doc.player().sync();
+            if (doc.recorder() != nullptr) {
+                doc.recorder()->sync();  // what was captured has gone down the chain
+            }
             m_elapsed += kStepMs;
             if (m_elapsed % kTickMs == 0) {
                 doc.on_timer();

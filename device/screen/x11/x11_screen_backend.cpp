@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -52,8 +52,8 @@ int note_attach_error(Display*, XErrorEvent*) {
 // The characters a key press typed. Through the input method (UTF-8 whatever the locale), which also
 // gives what a compose sequence or an input method finished; without one, the Latin-1 text of
 // XLookupString or the character of a Unicode keysym. Releases type nothing.
-std::u32string characters_of(XKeyEvent& event, XIC input_context, KeySym& keysym) {
-    keysym = 0;
+std::u32string characters_of(XKeyEvent& event, XIC input_context) {
+    KeySym keysym = 0;
     if (input_context != nullptr && event.type == KeyPress) {
         std::string text(32, '\0');
         Status status = 0;
@@ -139,8 +139,7 @@ std::optional<RawInput> translate(XEvent& event, Atom delete_window, XIC input_c
             if (event.type == KeyRelease) {
                 return RawKey{KeyAction::Up, vk, {}};
             }
-            KeySym keysym = 0;
-            return RawKey{KeyAction::Down, vk, characters_of(event.xkey, input_context, keysym)};
+            return RawKey{KeyAction::Down, vk, characters_of(event.xkey, input_context)};
         }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {

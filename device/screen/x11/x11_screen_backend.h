@@ -2,9 +2,9 @@
 // The device screen in one X11 window (Xlib; frames through MIT-SHM when the server offers it, plain
 // XPutImage otherwise). It only translates: X events become the device's raw input (the mouse buttons as
 // pen buttons, keys with the text they typed, wheel notches, the close box as a close request), and the
-// rules of device/screen/raw_input.h decide what they do, as for the headless backend. Keys type through
-// the X input method where one is set, so composed and non-Latin characters arrive too, and the device
-// clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
+// rules of device/screen/raw_input.h decide what they do, as for the headless backend. Keys are looked
+// up through the X input method where one is set, so composed and non-Latin characters arrive too. The
+// device clipboard meets the desktop's CLIPBOARD selection (X11Clipboard).
 //
 // Two connections: the UI thread presents through one; an input thread owns the other, on which the
 // window was made (so the pen and key events arrive there), and repaints exposed parts from the same

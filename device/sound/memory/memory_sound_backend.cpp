@@ -22,6 +22,7 @@ struct MemorySoundBackend::Shared {
     WaveFormat last_output_format;
     int output_opens = 0;
     std::vector<OutputEvent> timeline;
+    std::vector<uint64_t> capture_starts;
     bool refuse_open = false;
     int refuse_buffers = 0;
     std::vector<std::weak_ptr<StreamState>> streams;
@@ -36,6 +37,7 @@ struct MemorySoundBackend::StreamState {
     WaveFormat format;
     uint64_t start_ms = 0;
     uint64_t frames_done = 0;
+    bool capture_started = false;
     std::shared_ptr<Shared> shared;
 
     void tick() {
@@ -63,6 +65,10 @@ struct MemorySoundBackend::StreamState {
         std::vector<uint8_t> in;
         {
             std::lock_guard<std::mutex> shared_lock(shared->mutex);
+            if (!capture_started) {
+                capture_started = true;
+                shared->capture_starts.push_back(Clock::now_ms());
+            }
             const size_t n = std::min(bytes, shared->capture_source.size());
             in.assign(shared->capture_source.begin(), shared->capture_source.begin() + n);
             shared->capture_source.erase(shared->capture_source.begin(), shared->capture_source.begin() + n);
@@ -231,6 +237,11 @@ std::vector<uint8_t> MemorySoundBackend::captured() const {
 size_t MemorySoundBackend::capture_waiting() const {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     return m_shared->capture_source.size();
+}
+
+std::vector<uint64_t> MemorySoundBackend::capture_starts() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->capture_starts;
 }
 
 void MemorySoundBackend::set_refuse_open(bool refuse) {

@@ -47,6 +47,9 @@ class MemorySoundBackend : public SoundBackend {
     // Everything the input devices took into their buffers, in order.
     std::vector<uint8_t> captured() const;
     size_t capture_waiting() const;
+    // The device clock at each input stream's first capture after opening (a test checks what happened
+    // before capture began).
+    std::vector<uint64_t> capture_starts() const;
 
     // Faults.
     void set_refuse_open(bool refuse);

@@ -1,0 +1,39 @@
+#include "explorer/manager_finder.h"
+
+#include "explorer/file_manager.h"
+#include "foundation/file_info.h"
+#include "foundation/path_text.h"
+
+bool ManagerFinder::finish(bool result) {
+    m_stopped = !result;
+    return result;
+}
+
+bool ManagerFinder::on_file(const std::wstring& path) {
+    const std::wstring target = join_path(m_target_folder, file_name_of(path));
+    switch (m_mode) {
+        case Mode::Delete:
+            return finish(m_engine.remove_file(path));
+        case Mode::Copy:
+            return finish(m_engine.copy_file(path, target));
+        case Mode::Move:
+            return finish(m_engine.move_file(path, target));
+    }
+    return finish(false);
+}
+
+bool ManagerFinder::on_folder(const std::wstring& path) {
+    if (FileInfo(path).is_link()) {
+        return on_file(path);  // the link itself is deleted, copied or moved
+    }
+    const std::wstring target = join_path(m_target_folder, file_name_of(path));
+    switch (m_mode) {
+        case Mode::Delete:
+            return finish(m_engine.remove_folder(path));
+        case Mode::Copy:
+            return finish(m_engine.copy_folder(path, target));
+        case Mode::Move:
+            return finish(m_engine.move_folder(path, target));
+    }
+    return finish(false);
+}

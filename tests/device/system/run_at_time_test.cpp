@@ -1,0 +1,149 @@
+// Starting the program at a set time: the detached waiter really starts a program (a test double that
+// notes its arguments) a few seconds ahead, a new registration replaces the old one and a clear
+// removes it; the systemd units and their calendar text pass systemd-analyze.
+#include "device/system/run_at_time.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "device/base/text_encoding.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+device::SYSTEMTIME local_in(std::chrono::seconds ahead) {
+    const time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + ahead);
+    tm parts{};
+    localtime_r(&t, &parts);
+    device::SYSTEMTIME out{};
+    out.year = static_cast<uint16_t>(parts.tm_year + 1900);
+    out.month = static_cast<uint16_t>(parts.tm_mon + 1);
+    out.day = static_cast<uint16_t>(parts.tm_mday);
+    out.hour = static_cast<uint16_t>(parts.tm_hour);
+    out.minute = static_cast<uint16_t>(parts.tm_min);
+    out.second = static_cast<uint16_t>(parts.tm_sec);
+    return out;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class RunAtTimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        m_had_config = old != nullptr;
+        m_old_config = old ? old : "";
+        setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
+        // The program's stand-in: notes its arguments and when it ran.
+        m_program = m_dir.file("fake program");
+        std::ofstream(m_program) << "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/started.txt\"\n";
+        ::chmod(m_program.c_str(), 0755);
+        device::set_run_at_time_backend(device::make_waiter_run_at_time());
+    }
+    void TearDown() override {
+        device::run_app_at_time(program(), std::nullopt);
+        device::set_run_at_time_backend(nullptr);
+        if (m_had_config) {
+            setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    std::wstring program() const { return device::decode_file_name(m_program); }
+    std::string started() const { return m_dir.file("started.txt"); }
+    // Waits (real time) until the stand-in has run, or the limit passes.
+    bool wait_for_start(std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (!read_text(started()).empty()) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    testing_support::TempDir m_dir;
+    std::string m_program;
+    bool m_had_config = false;
+    std::string m_old_config;
+};
+
+TEST_F(RunAtTimeTest, TheWaiterStartsTheProgramWithItsArgumentAtTheTime) {
+    ASSERT_TRUE(device::run_app_at_time(program(), local_in(3s)));
+    EXPECT_TRUE(std::filesystem::exists(device::waiter_store_path(program())));
+    EXPECT_FALSE(wait_for_start(1500ms)) << "started early";
+    ASSERT_TRUE(wait_for_start(6000ms));
+    EXPECT_EQ(read_text(started()), "AppRunAtTime\n");
+}
+
+TEST_F(RunAtTimeTest, ANewRegistrationReplacesTheOldAndAClearRemovesIt) {
+    ASSERT_TRUE(device::run_app_at_time(program(), local_in(2s)));
+    ASSERT_TRUE(device::run_app_at_time(program(), local_in(5s)));
+    EXPECT_FALSE(wait_for_start(3000ms)) << "the replaced registration still started";
+    ASSERT_TRUE(wait_for_start(5000ms));
+    EXPECT_EQ(read_text(started()), "AppRunAtTime\n") << "started more than once";
+
+    std::filesystem::remove(started());
+    ASSERT_TRUE(device::run_app_at_time(program(), local_in(2s)));
+    ASSERT_TRUE(device::run_app_at_time(program(), std::nullopt));
+    EXPECT_FALSE(std::filesystem::exists(device::waiter_store_path(program())));
+    EXPECT_FALSE(wait_for_start(3500ms));
+}
+
+TEST_F(RunAtTimeTest, UnitNamesFollowTheProgramPath) {
+    EXPECT_EQ(device::run_at_time_unit_name(L"/opt/a/tamberlivoxen"),
+              device::run_at_time_unit_name(L"/opt/a/tamberlivoxen"));
+    EXPECT_NE(device::run_at_time_unit_name(L"/opt/a/tamberlivoxen"),
+              device::run_at_time_unit_name(L"/opt/b/tamberlivoxen"));
+    EXPECT_EQ(device::run_at_time_unit_name(L"/x").size(), std::string("tamberlivoxen-run-at-").size() + 16);
+}
+
+TEST_F(RunAtTimeTest, SystemdUnitsPassSystemdAnalyze) {
+    TLX_REQUIRE_TOOL("systemd-analyze");
+    device::SYSTEMTIME when{};
+    when.year = 2008;
+    when.month = 3;
+    when.day = 7;
+    when.hour = 9;
+    when.minute = 5;
+    EXPECT_EQ(device::systemd_calendar_text(when), "2008-03-07 09:05:00");
+    const auto calendar = testing_support::run_tool({"systemd-analyze", "calendar", "2008-03-07 09:05:00"});
+    EXPECT_EQ(calendar.exit_code, 0);
+    EXPECT_NE(calendar.output.find("Normalized form: 2008-03-07 09:05:00"), std::string::npos)
+        << calendar.output;
+
+    // A path with blanks, "%" and "$" is written so that systemd reads it back unchanged.
+    const std::string odd = m_dir.file("odd name 100% $HOME");
+    std::filesystem::copy_file(m_program, odd);
+    ::chmod(odd.c_str(), 0755);
+    const std::wstring program = device::decode_file_name(odd);
+    const std::string name = device::run_at_time_unit_name(program);
+    const std::string units = m_dir.file("units");
+    std::filesystem::create_directories(units);
+    std::ofstream(units + "/" + name + ".timer") << device::systemd_timer_unit_text(program, when);
+    std::ofstream(units + "/" + name + ".service") << device::systemd_service_unit_text(program);
+    const std::string service_text = device::systemd_service_unit_text(program);
+    EXPECT_NE(service_text.find("Type=exec\n"), std::string::npos);
+    EXPECT_NE(device::systemd_timer_unit_text(program, when).find("AccuracySec=1s\n"), std::string::npos);
+    const auto verify = testing_support::run_tool(
+        {"systemd-analyze", "verify", units + "/" + name + ".timer", units + "/" + name + ".service"});
+    EXPECT_EQ(verify.exit_code, 0) << verify.output;
+    // A line break cannot be written into a unit, and systemd refuses quotes in an executable's name.
+    EXPECT_EQ(device::systemd_service_unit_text(L"/tmp/a\nExecStart=/bin/evil"), "");
+    EXPECT_EQ(device::systemd_service_unit_text(L"/tmp/a \"b\""), "");
+}
+
+}  // namespace

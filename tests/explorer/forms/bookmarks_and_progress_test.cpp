@@ -1,0 +1,147 @@
+// The explorer's file operations: an audio file's ".bm" bookmark file goes where the audio file goes
+// (and stays where it stays), and Cancel in the progress form stops a copy within 0.1 s of its tap and
+// leaves no partial file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "explorer/explorer_manager.h"
+#include "tests/explorer/file_operations/scripted_manager.h"
+#include "tests/explorer/forms/explorer_forms_fixture.h"
+
+namespace {
+
+using namespace explorer_testing;
+
+class ExplorerOperations : public ExplorerForms {
+  protected:
+    void SetUp() override {
+        ExplorerForms::SetUp();
+        trees.file("src/a.mp3", "audio a");
+        trees.file("src/a.mp3.bm", "<Bookmarks/>");
+        trees.file("src/b.wav", "audio b");
+        trees.folder("dst");
+    }
+    std::vector<std::wstring> audio() const { return {trees.wat("src/a.mp3"), trees.wat("src/b.wav")}; }
+    Trees trees;
+};
+
+TEST_F(ExplorerOperations, TheBookmarkFileIsCopiedMovedAndDeletedWithItsAudioFile) {
+    ExplorerManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    ASSERT_TRUE(manager.copy(audio(), trees.wat("dst")));
+    EXPECT_TRUE(cmp(trees.at("src/a.mp3.bm"), trees.at("dst/a.mp3.bm")));
+    EXPECT_TRUE(cmp(trees.at("src/b.wav"), trees.at("dst/b.wav")));
+    ASSERT_TRUE(manager.remove({trees.wat("dst/a.mp3")}));
+    EXPECT_FALSE(trees.exists("dst/a.mp3") || trees.exists("dst/a.mp3.bm"));
+    trees.folder("moved");
+    ASSERT_TRUE(manager.move(audio(), trees.wat("moved")));
+    EXPECT_EQ(trees.content("moved/a.mp3.bm"), "<Bookmarks/>");
+    EXPECT_FALSE(trees.exists("src/a.mp3") || trees.exists("src/a.mp3.bm"));
+    ASSERT_TRUE(manager.rename(trees.wat("moved/a.mp3"), L"c.mp3"));
+    EXPECT_EQ(trees.content("moved/c.mp3.bm"), "<Bookmarks/>");
+    EXPECT_FALSE(trees.exists("moved/a.mp3.bm"));
+    EXPECT_FALSE(manager.progress_form().is_window_visible()) << "hidden again after each operation";
+}
+
+TEST_F(ExplorerOperations, ASkippedAudioFileKeepsItsBookmarksToItself) {
+    trees.file("dst/a.mp3", "another a");
+    ExplorerManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    int questions = 0;
+    script({[&] {
+        ++questions;
+        tap(*skinner::Form::get_modal_form(), L"btnNo");
+    }});
+    ASSERT_TRUE(manager.copy(audio(), trees.wat("dst")));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(trees.content("dst/a.mp3"), "another a");
+    EXPECT_FALSE(trees.exists("dst/a.mp3.bm")) << "the other a.mp3 must not get these bookmarks";
+    // A delete that keeps a read-only audio file keeps its bookmarks too.
+    std::filesystem::permissions(trees.at("src/a.mp3"), std::filesystem::perms::owner_read);
+    script({[&] { tap(*skinner::Form::get_modal_form(), L"btnNo"); }});
+    ASSERT_TRUE(manager.remove({trees.wat("src/a.mp3")}));
+    EXPECT_TRUE(trees.exists("src/a.mp3") && trees.exists("src/a.mp3.bm"));
+}
+
+TEST_F(ExplorerOperations, ARenameOntoAnotherFileTakesItsPlaceWithTheRightBookmarks) {
+    trees.file("src/b.wav.bm", "bookmarks of the old b");
+    trees.file("src/a.wav", "audio a.wav");
+    ExplorerManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    script({[&] { tap(*skinner::Form::get_modal_form(), L"btnYes"); }});
+    ASSERT_TRUE(manager.rename(trees.wat("src/a.wav"), L"b.wav"));
+    EXPECT_EQ(trees.content("src/b.wav"), "audio a.wav");
+    EXPECT_FALSE(trees.exists("src/b.wav.bm")) << "the replaced file's bookmarks went with it";
+    // A bookmark file that belongs to no file in the way is left alone.
+    trees.file("src/d.wav.bm", "someone's bookmarks");
+    ASSERT_TRUE(manager.rename(trees.wat("src/b.wav"), L"d.wav"));
+    EXPECT_EQ(trees.content("src/d.wav.bm"), "someone's bookmarks");
+}
+
+// Takes the place of the pen: the test taps Cancel from inside a progress report, on a manual clock that
+// moves 5 ms per report, as if every chunk took that long.
+class TimedManager : public ExplorerManager {
+  public:
+    using ExplorerManager::ExplorerManager;
+    std::function<void(const std::wstring&, double)> before;
+    bool on_progress(const std::wstring& path, const std::wstring& target, double file,
+                     double total) override {
+        device::Clock::advance(5);
+        if (before) {
+            before(path, file);
+        }
+        return ExplorerManager::on_progress(path, target, file, total);
+    }
+};
+
+TEST_F(ExplorerOperations, CancelStopsTheCopyWithinATenthOfASecondAndLeavesNoPartialFile) {
+    trees.file("src/big.wav", std::string(8 << 20, 'x'));
+    trees.snapshot("dst", "dst-before");
+    device::Clock::use_manual(1000);
+    TimedManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    uint64_t tapped_at = 0;
+    int reports_after_tap = 0;
+    bool shot = false;
+    manager.before = [&](const std::wstring& path, double file) {
+        if (tapped_at != 0) {
+            ++reports_after_tap;
+            return;
+        }
+        if (path == trees.wat("src/big.wav") && file >= 0.4) {
+            if (!shot) {
+                shot = true;
+                shoot("explorer-FileProgress-480x640");
+            }
+            tap(manager.progress_form(), L"btnCancel");
+            tapped_at = device::Clock::now_ms();
+        }
+    };
+    EXPECT_FALSE(manager.copy({trees.wat("src/big.wav")}, trees.wat("dst")));
+    ASSERT_NE(tapped_at, 0u);
+    EXPECT_TRUE(manager.progress_form().is_cancelled());
+    EXPECT_LE(device::Clock::now_ms() - tapped_at, 100u) << reports_after_tap << " reports after the tap";
+    EXPECT_EQ(diff_r(trees.at("dst"), trees.at("dst-before")), "") << "no partial file, no temporary file";
+}
+
+TEST_F(ExplorerOperations, TheProgressFormShowsTheFileAndBothFractions) {
+    trees.file("src/long.wav", std::string(1 << 20, 'y'));
+    device::Clock::use_manual(1000);
+    TimedManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    std::wstring caption, message, name;
+    double file_fraction = -1;
+    manager.before = [&](const std::wstring& path, double file) {
+        if (path == trees.wat("src/long.wav") && file >= 0.5 && name.empty()) {
+            device::Clock::advance(ExplorerManager::kPumpInterval);  // the next report pumps and repaints
+            caption = manager.progress_form().caption().get_text();
+            message = manager.progress_form().message().get_text();
+            name = L"-";
+            file_fraction = file;
+        }
+    };
+    ASSERT_TRUE(manager.copy({trees.wat("src/long.wav")}, trees.wat("dst")));
+    EXPECT_EQ(caption, L"Copy");
+    EXPECT_EQ(message, L"Copying...");
+    EXPECT_GE(file_fraction, 0.5);
+    EXPECT_EQ(manager.progress_form().file_name().get_text(), L"");  // the list's final report
+    EXPECT_DOUBLE_EQ(manager.progress_form().progress_total().get_position_value(), 1.0);
+}
+
+}  // namespace

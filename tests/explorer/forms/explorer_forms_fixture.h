@@ -1,0 +1,115 @@
+#pragma once
+// The explorer's question, message and progress forms on a headless 480 x 640 screen, built from the
+// default dialog skin and the English language file as the build staged them, with a script of taps that
+// runs inside whatever loop is running. When TLX_SCREENSHOT_DIR is set, `shoot` saves the screen there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/base/clock.h"
+#include "device/base/text_encoding.h"
+#include "device/gdi/surface_png.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/screen/screen.h"
+#include "device/shell/shell.h"
+#include "device/window/message_queue.h"
+#include "device/window/window.h"
+#include "skinner/controls/auto_controls.h"
+#include "skinner/controls/control_frame.h"
+#include "skinner/forms/form.h"
+#include "skinner/skin/properties.h"
+#include "tests/foundation/test_home.h"
+
+namespace explorer_testing {
+
+class ExplorerForms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device::Clock::use_real();
+        auto backend = std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640});
+        m_screen = std::make_unique<device::Screen>(std::move(backend));
+        m_shell = std::make_unique<device::Shell>(*m_screen);
+        const std::string skin = std::string(TLX_BINARY_DIR) + "/skins/settings/settings.skin";
+        m_properties =
+            std::make_unique<skinner::Properties>(device::decode_ansi(skin), skinner::ScreenSize{480, 640});
+        ASSERT_TRUE(m_properties->check_version(L"TamberlivoxenSettings_500", {480, 640})) << skin;
+        ASSERT_TRUE(m_properties->set_language(
+            device::decode_ansi(std::string(TLX_SOURCE_DIR) + "/data/English.lng")));
+        device::register_class({"ExplorerScript", device::default_window_proc, 0});
+        device::CreateParams params;
+        params.class_name = "ExplorerScript";
+        params.message_only = true;
+        m_script_window = device::create_window(params);
+        device::set_window_proc(
+            m_script_window,
+            [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) -> device::LResult {
+                if (m == device::WM_TIMER) {
+                    run_step();
+                    return 0;
+                }
+                return device::default_window_proc(w, m, wp, lp);
+            });
+    }
+
+    void TearDown() override {
+        device::Clock::use_real();
+        device::destroy_window(m_script_window);
+        m_properties.reset();
+        m_shell.reset();
+        m_screen.reset();
+        device::Message msg;
+        while (device::peek_message(msg, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
+        }
+    }
+
+    // Steps run one per idle moment of the running loop, in order.
+    void script(std::vector<std::function<void()>> steps) {
+        for (auto& s : steps) {
+            m_steps.push_back(std::move(s));
+        }
+        device::set_timer(m_script_window, 1, 5);
+    }
+    void run_step() {
+        if (m_steps.empty()) {
+            device::kill_timer(m_script_window, 1);
+            return;
+        }
+        auto step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step();
+    }
+    bool script_done() const { return m_steps.empty(); }
+
+    // A tap on the middle of a control of a form.
+    static void tap(skinner::Form& form, const std::wstring& control) {
+        skinner::Control* c = form.find_control(control);
+        ASSERT_NE(c, nullptr) << device::encode_ansi(control);
+        const skinner::Point p{c->get_position().x + c->get_size().x / 2,
+                               c->get_position().y + c->get_size().y / 2};
+        device::MemoryScreenBackend::tap(device::client_to_screen(form.get_window(), {p.x, p.y}));
+    }
+    static std::wstring frame_text(skinner::Form& form, const std::wstring& control) {
+        auto* frame = dynamic_cast<skinner::ControlFrame*>(form.find_control(control));
+        return frame != nullptr ? frame->get_text() : L"<no frame " + control + L">";
+    }
+    void shoot(const std::string& name) {
+        if (const char* dir = std::getenv("TLX_SCREENSHOT_DIR")) {
+            m_shell->refresh();
+            device::save_surface_png(m_screen->frame(), std::string(dir) + "/" + name + ".png");
+        }
+    }
+
+    testing_support::TestHome m_home;
+    skinner::AutoControlsInstalled m_auto_controls;
+    std::unique_ptr<device::Screen> m_screen;
+    std::unique_ptr<device::Shell> m_shell;
+    std::unique_ptr<skinner::Properties> m_properties;
+    device::WindowId m_script_window;
+    std::deque<std::function<void()>> m_steps;
+};
+
+}  // namespace explorer_testing
