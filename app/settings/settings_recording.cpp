@@ -52,7 +52,7 @@ void SettingsRecording::FormatCombo::on_selection_changed(skinner::Control* sour
 
 void SettingsRecording::FormatCombo::paint_item(int, int row, skinner::Canvas& canvas, skinner::Point origin,
                                                 skinner::Point size, bool selected, bool highlighted) {
-    const skinner::ComboDropDownList* list = get_dropdown_list();
+    const auto* list = get_dropdown_list();
     if (list == nullptr || row < 0 || row >= get_item_count()) {
         return;
     }

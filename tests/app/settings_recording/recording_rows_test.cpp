@@ -28,7 +28,8 @@ TEST_F(RecordingRowsTest, EveryRowRecordsAFileOfItsFormat) {
         const SettingsRecording::Format& row = rows[i];
         SCOPED_TRACE(device::encode_file_name(row.caption));
         const int frames = row.sample_rate;  // one second
-        m_backend->supply_capture(testing_support::to_bytes(testing_support::test_signal(frames, 1, row.sample_rate)));
+        m_backend->supply_capture(
+            testing_support::to_bytes(testing_support::test_signal(frames, 1, row.sample_rate)));
         use_format(row.codec, row.sample_rate, row.bit_rate, row.channels, row.bits);
         ASSERT_TRUE(document().record(m_home.wdocuments()));
         const std::wstring file = document().get_record_file();
