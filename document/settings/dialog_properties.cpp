@@ -20,6 +20,7 @@ skinner::Properties& dialog_properties() {
     std::unique_ptr<skinner::Properties>& properties = instance();
     if (!properties) {
         const device::Size screen = device::get_screen_size();
+        // The skin reader opens the path as given: the program folder's macro is expanded here.
         properties = std::make_unique<skinner::Properties>(
             expanded_path(std::wstring(app_constants::settings_skin_path)),
             skinner::ScreenSize{screen.width, screen.height});
