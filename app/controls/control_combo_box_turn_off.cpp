@@ -42,7 +42,7 @@ int ControlComboBoxTurnOff::get_value() const {
 
 void ControlComboBoxTurnOff::paint_item(int, int row, skinner::Canvas& canvas, skinner::Point origin,
                                         skinner::Point size, bool selected, bool highlighted) {
-    const skinner::ComboDropDownList* list = get_dropdown_list();
+    const skinner::List* list = get_dropdown_list();
     if (list == nullptr || row < 0 || row >= get_item_count()) {
         return;
     }

@@ -42,7 +42,7 @@ void PanelMoreControls::fill_combos() {
         if (selected >= 0 && selected < combo->get_item_count()) {
             combo->get_frame().set_text(items[static_cast<size_t>(selected)]);
         }
-        if (skinner::ComboDropDownList* list = combo->get_dropdown_list()) {  // an open list: new rows
+        if (skinner::List* list = combo->get_dropdown_list()) {  // an open list: new rows
             list->relayout();
             list->invalidate();
         }

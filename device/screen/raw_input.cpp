@@ -34,7 +34,9 @@ void apply(const RawKey& key) {
     }
 }
 
-void apply(const RawWheel&) {}
+void apply(const RawWheel& wheel) {
+    deliver_wheel(wheel.point, wheel.notches);
+}
 
 void apply(const RawCloseRequest&) {
     const WindowId active = get_foreground_window();

@@ -9,8 +9,8 @@
 //   - keys: a key the device knows goes in as that virtual key with the first character of its text
 //     (WM_CHAR through translate_message); any further characters follow as characters of their own. A
 //     key the device does not know that typed text gives the text as characters; its release is nothing.
-//   - wheel: notches (+1 away from the user) are taken and dropped: the form window has no wheel
-//     message, so nothing below the controls would see one.
+//   - wheel: notches (+1 away from the user) go in as WM_MOUSEWHEEL to the window under the point,
+//     delta notches * WHEEL_DELTA (input.h); the form window hands them to the control under the pen.
 //   - the window's close request (its close box): WM_CLOSE to the active window, which decides
 //     (can_close); with no active window nothing happens.
 // Any thread may deliver.

@@ -19,6 +19,9 @@ enum class KeyAction { Down, Up };
 void deliver_pen(PenAction action, Point screen_point);
 // `character` is the text the key typed (0: none); it becomes WM_CHAR through translate_message.
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character);
+// Wheel notches (+1: away from the user) at a screen point: WM_MOUSEWHEEL to the window the pen would
+// reach there, its delta `notches` * WHEEL_DELTA.
+void deliver_wheel(Point screen_point, int notches);
 // A character typed without a key of its own (pasted, or from an input method): a lone WM_CHAR input.
 void deliver_character(uint32_t character);
 

@@ -50,6 +50,7 @@ constexpr uint32_t WM_MOUSEMOVE       = 0x0200;  // lParam = client point, wPara
 constexpr uint32_t WM_LBUTTONDOWN     = 0x0201;
 constexpr uint32_t WM_LBUTTONUP       = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK   = 0x0203;
+constexpr uint32_t WM_MOUSEWHEEL      = 0x020A;  // wParam high word = signed delta, lParam = screen point
 constexpr uint32_t WM_CAPTURECHANGED  = 0x0215;  // lParam = the window that takes the capture (0: none)
 constexpr uint32_t WM_HOTKEY          = 0x0312;
 constexpr uint32_t WM_USER            = 0x0400;
@@ -65,6 +66,9 @@ constexpr uint32_t MM_WIM_DATA        = 0x03C0;
 constexpr WParam WA_INACTIVE          = 0;
 constexpr WParam WA_ACTIVE            = 1;
 constexpr WParam WA_CLICKACTIVE       = 2;
+
+// One notch of the wheel in WM_MOUSEWHEEL's delta; positive is away from the user.
+constexpr int WHEEL_DELTA             = 120;
 
 // Mouse-button state in wParam of pen messages.
 constexpr WParam MK_LBUTTON           = 0x0001;

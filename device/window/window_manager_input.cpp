@@ -76,6 +76,25 @@ void deliver_pen(PenAction action, Point screen_point) {
     queue_input(*w, m, action == PenAction::Move);
 }
 
+void deliver_wheel(Point screen_point, int notches) {
+    auto& wm = WindowManager::the();
+    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    const WindowId target = wm.m_capture ? wm.m_capture : detail::hit_test(wm, screen_point);
+    WindowRecord* w = wm.find(target);
+    if (w == nullptr || !w->queue->alive || !wm.enabled_chain(target) || notches == 0) {
+        return;
+    }
+    Message m;
+    m.window = target;
+    m.message = WM_MOUSEWHEEL;
+    const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
+    m.wparam = static_cast<WParam>(delta) << 16 | (wm.m_pen.down ? MK_LBUTTON : 0);
+    m.lparam = point_to_lparam(screen_point);
+    m.point = screen_point;
+    m.time = Clock::tick_count();
+    queue_input(*w, m, false);
+}
+
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     auto& wm = WindowManager::the();
     detail::Lock lock(wm.m_mutex);

@@ -6,7 +6,7 @@ namespace skinner {
 
 void ControlComboBoxStringReadonly::paint_item(int, int row, Canvas& canvas, Point origin, Point size,
                                                bool selected, bool highlighted) {
-    const ComboDropDownList* list = get_dropdown_list();
+    const List* list = get_dropdown_list();
     if (list == nullptr || row < 0 || row >= get_item_count()) {
         return;
     }

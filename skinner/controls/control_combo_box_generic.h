@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "skinner/controls/combo_drop_down_list.h"
 #include "skinner/controls/control_combo_box.h"
 #include "skinner/controls/control_frame.h"
+#include "skinner/controls/control_list.h"
 
 namespace skinner {
 
@@ -23,7 +23,7 @@ class ControlComboBoxGenericBase : public ControlComboBox, public ControlComboBo
 
     std::vector<T>& items() { return m_items; }
     const std::vector<T>& items() const { return m_items; }
-    ComboDropDownList* get_dropdown_list() const { return m_list.get(); }
+    List* get_dropdown_list() const { return m_list.get(); }
 
     int get_item_count() const override { return static_cast<int>(m_items.size()); }
     int get_selected_index() const override { return m_selected; }
@@ -58,7 +58,7 @@ class ControlComboBoxGenericBase : public ControlComboBox, public ControlComboBo
     }
     std::unique_ptr<Form> create_dropdown_form(Point origin, Point size) override {
         std::unique_ptr<Form> form = ControlComboBox::create_dropdown_form(origin, size);
-        m_list = std::make_unique<ComboDropDownList>(form.get(), get_string_property(L"ListKind", L""), this);
+        m_list = std::make_unique<List>(form.get(), get_string_property(L"ListKind", L""), 1, this);
         m_list->set_focus();
         m_list->set_current_row(m_selected);
         m_index_at_opening = m_selected;
@@ -66,7 +66,7 @@ class ControlComboBoxGenericBase : public ControlComboBox, public ControlComboBo
     }
 
   private:
-    std::unique_ptr<ComboDropDownList> m_list;
+    std::unique_ptr<List> m_list;
     int m_selected = -1;
     int m_index_at_opening = -1;
     std::vector<T> m_items;

@@ -13,13 +13,13 @@ namespace skinner {
 namespace {
 
 constexpr wchar_t kEllipsis = 0x2026;
-constexpr wchar_t kLineBreakToken[] = L"\\n";
 
 // The scan of the wrapping: a line start and the last blank a line may end at.
 class FrameWrapper {
   public:
-    FrameWrapper(const std::wstring& text, int width, const std::function<int(std::wstring_view)>& measure)
-        : m_text(text), m_width(width), m_measure(measure) {}
+    FrameWrapper(const std::wstring& text, int width, const std::function<int(std::wstring_view)>& measure,
+                 std::wstring_view token)
+        : m_text(text), m_width(width), m_measure(measure), m_token(token) {}
 
     std::vector<std::wstring> run() {
         size_t i = 0;
@@ -32,13 +32,13 @@ class FrameWrapper {
                     emit(i, true);
                 }
                 ++i;
-            } else if (m_text.compare(i, 2, kLineBreakToken) == 0) {
+            } else if (!m_token.empty() && m_text.compare(i, m_token.size(), m_token) == 0) {
                 // As at a line feed: a line too wide first ends at its last blank, so the words before
                 // the token stay on a line of their own instead of being dropped.
                 emit(i, false);
                 m_candidate = i;
                 emit(i, true);
-                i += 2;
+                i += m_token.size();
                 m_start = m_candidate = i;
             } else {
                 ++i;
@@ -64,6 +64,7 @@ class FrameWrapper {
     const std::wstring& m_text;
     const int m_width;
     const std::function<int(std::wstring_view)>& m_measure;
+    const std::wstring_view m_token;
     size_t m_start = 0;
     size_t m_candidate = 0;
     std::vector<std::wstring> m_lines;
@@ -72,8 +73,9 @@ class FrameWrapper {
 }  // namespace
 
 std::vector<std::wstring> wrap_frame_text(const std::wstring& text, int width,
-                                          const std::function<int(std::wstring_view)>& measure) {
-    return FrameWrapper(text, width, measure).run();
+                                          const std::function<int(std::wstring_view)>& measure,
+                                          std::wstring_view line_break_token) {
+    return FrameWrapper(text, width, measure, line_break_token).run();
 }
 
 ControlFrame::ControlFrame(Container* container, const std::wstring& name, int kind)
@@ -120,7 +122,7 @@ void ControlFrame::layout_text(const std::wstring& text) {
         const std::function<int(std::wstring_view)> measure = [this](std::wstring_view piece) {
             return m_font.get_text_extent(piece).x;
         };
-        m_lines = wrap_frame_text(text, width, measure);
+        m_lines = wrap_frame_text(text, width, measure, m_line_break_token);
     } else {
         m_lines.push_back(text);
     }

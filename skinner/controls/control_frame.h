@@ -35,6 +35,12 @@ class ControlFrame : public Control {
 
   protected:
     const Font& font() const { return m_font; }
+    SkinColor colour() const { return m_colour; }
+    const Picture& picture() const { return m_picture; }
+    int h_alignment() const { return m_h_alignment; }
+    int v_alignment() const { return m_v_alignment; }
+    // The two characters that break a wrapped line; empty: none.
+    void set_line_break_token(const std::wstring& token) { m_line_break_token = token; }
     Point border_min() const { return m_border_min; }
     Point border_max() const { return m_border_max; }
 
@@ -52,6 +58,7 @@ class ControlFrame : public Control {
     int m_v_alignment = 1;
     Point m_text_extent;
     std::vector<std::wstring> m_lines;
+    std::wstring m_line_break_token = L"\\n";
     bool m_wrap = false;
     bool m_auto_size = false;
     bool m_ellipsis = false;
@@ -60,6 +67,7 @@ class ControlFrame : public Control {
 // The frame's wrapping: `text` in lines no wider than `width` where a break allows, for a font whose
 // width of a piece is `measure`. Exposed for tests.
 std::vector<std::wstring> wrap_frame_text(const std::wstring& text, int width,
-                                          const std::function<int(std::wstring_view)>& measure);
+                                          const std::function<int(std::wstring_view)>& measure,
+                                          std::wstring_view line_break_token = L"\\n");
 
 }  // namespace skinner

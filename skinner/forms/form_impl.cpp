@@ -339,6 +339,12 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
         case WM_LBUTTONDBLCLK:
             button_down(PenButton::Left, point_of(lparam), true);
             break;
+        case WM_MOUSEWHEEL: {
+            const auto delta = static_cast<int16_t>(static_cast<uint16_t>(wparam >> 16));
+            const device::Point client = device::screen_to_client(get_window(), point_from_lparam(lparam));
+            form->on_mouse_wheel({client.x, client.y}, delta / device::WHEEL_DELTA);
+            break;
+        }
         case WM_CAPTURECHANGED:
             on_capture_changed(lparam);
             break;

@@ -91,12 +91,18 @@ TEST_F(RawInputTest, AKeyTheDeviceHasNotGivesOnlyItsText) {
     EXPECT_EQ(seen({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), (std::vector<Seen>{{w, WM_CHAR, 0x44F, 1}}));
 }
 
-TEST_F(RawInputTest, WheelNotchesReachNoWindow) {
-    make_active();
+TEST_F(RawInputTest, WheelNotchesReachTheWindowUnderThePoint) {
+    const WindowId w = make_active();
     Backend::wheel({30, 40}, 1);
     Backend::wheel({30, 40}, -2);
+    Backend::wheel({300, 40}, 1);  // over no window
     pump();
-    EXPECT_TRUE(m_seen.empty());
+    const auto delta = [](int notches) {
+        return static_cast<WParam>(static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA))) << 16;
+    };
+    EXPECT_EQ(seen({WM_MOUSEWHEEL}),
+              (std::vector<Seen>{{w, WM_MOUSEWHEEL, delta(1), point_to_lparam({30, 40})},
+                                 {w, WM_MOUSEWHEEL, delta(-2), point_to_lparam({30, 40})}}));
 }
 
 }  // namespace

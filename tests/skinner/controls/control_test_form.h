@@ -3,6 +3,7 @@
 // pictures of the test's own, modifier keys held as the form sees them, the clipboard read and written
 // as other programs would, the popup menus offered (and answered), and painting on demand.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "device/shell/shell_popups.h"
 #include "device/system/clipboard.h"
 #include "device/window/virtual_keys.h"
+#include "foundation/c_active_scheduler.h"
 #include "skinner/forms/message_loop.h"
 #include "tests/skinner/forms/form_fixture.h"
 #include "tests/support/golden_image.h"
@@ -36,9 +38,16 @@ class ControlOwner : public Recorder {
 
 class ControlsFixture : public FormFixture {
   protected:
+    // The application's scheduler: grids hold the action key on one of its timers.
+    void SetUp() override {
+        FormFixture::SetUp();
+        m_scheduler = std::make_unique<CActiveScheduler>();
+    }
     void TearDown() override {
         device::set_shell_popup_listener({});
         hold_modifiers(false, false);
+        pump_messages();
+        m_scheduler.reset();
         FormFixture::TearDown();
     }
     // The skin, with the pictures the test put into `files.archive` packed beside it.
@@ -150,6 +159,7 @@ class ControlsFixture : public FormFixture {
 
     testing_support::FakeSkinFiles files;
     ControlOwner owner;
+    std::unique_ptr<CActiveScheduler> m_scheduler;
 };
 
 }  // namespace skinner::testing

@@ -144,7 +144,7 @@ kind DemoList
   string AnchorX BOTH_SIDE
   string AnchorY BOTH_SIDE
   int ItemHeight 22
-  point BorderMin 4 0
+  int Indent 4
   picture ItemNormal Row 0 0 4 4
   picture ItemSelection Sel 0 0 4 4
   font ItemNormal "9 0 0 0 Tahoma"
