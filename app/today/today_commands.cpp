@@ -25,6 +25,13 @@ bool names_file(const std::wstring& path) {
     return facts.has_value() && (facts->attributes & device::file_attribute::directory) == 0;
 }
 
+// The file the document plays or records now: a recording grows under a temporary name, so its path
+// may not name anything yet.
+bool is_busy_path(Document& document, const std::wstring& path) {
+    return (document.is_recording() && document.get_record_file() == path) ||
+           ((document.is_playing() || document.is_recording()) && document.get_current_file() == path);
+}
+
 int32_t format_code_of(const std::wstring& name) {
     if (name == L"PCM" || name == L"ADPCM" || name == L"GSM") {
         return 1;
@@ -106,7 +113,7 @@ int32_t TodayCommands::record() {
         if (f[0].empty()) {
             result = m_document.record(expand_path_macros(L"%my_documents%"));
         } else if (const auto format = today_recording_format(parse_number_field(f[1]));
-                   format && !names_entry(f[0])) {
+                   format && !names_entry(f[0]) && !is_busy_path(m_document, f[0])) {
             // Only a new file: the chain is made before the document stops what it does, and making
             // it empties the file it names.
             ::RecordingFormat wanted{format->codec, format->channels, format->bits, format->sample_rate,
