@@ -104,7 +104,7 @@ SendOutcome TodaySender::send(int32_t command, int32_t& result, const std::strin
     device::RemoteSendResult sent = once();
     if (sent.status == device::RemoteSendStatus::NotFound) {
         const std::string target = program.empty() ? find_program_to_launch() : program;
-        if (is_executable(target) && device::spawn_program({device::decode_ansi(target), L"-hide"})) {
+        if (is_executable(target) && device::spawn_detached_program({device::decode_ansi(target), L"-hide"})) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchWaitMs);
             do {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kRetryEveryMs));
