@@ -49,7 +49,7 @@ preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqual
 preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
 preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
 for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags SelectFiles SelectFolder \
-            Properties Convert Beam TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
+            Properties Convert TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
             TplPageAssociate TplPageLanguage TplPageSkin; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
@@ -63,4 +63,5 @@ cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
 # Forms shot from headless runs.
 "$here/scripts/explorer-screenshots.sh" "$build"
+"$here/scripts/beam-screenshots.sh" "$build"
 echo "screenshots in $out"
