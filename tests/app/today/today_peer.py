@@ -10,7 +10,7 @@ shows up here.
   today_peer.py push-status JSON           pushes a status record built from JSON
   today_peer.py pop-status                 pops a status record; prints it as JSON
   today_peer.py count                      prints the area's count
-Exit status: 0 done, 2 not answering, 1 a record could not be read.
+Exit status: 0 done, 2 not answering (or the link cannot be opened), 1 a record could not be read.
 """
 import fcntl
 import json
@@ -121,7 +121,7 @@ class Exchange:
     """The exchange lock, held from the first push to the last pop."""
 
     def __enter__(self):
-        self.lock = open(os.path.join(runtime_folder(), AREA + ".lock"), "a")
+        self.lock = os.open(os.path.join(runtime_folder(), AREA + ".lock"), os.O_RDWR | os.O_CREAT, 0o600)
         fcntl.flock(self.lock, fcntl.LOCK_EX)
         self.area = Area()
         self.area.clear()
@@ -129,10 +129,18 @@ class Exchange:
 
     def __exit__(self, *exc):
         fcntl.flock(self.lock, fcntl.LOCK_UN)
-        self.lock.close()
+        os.close(self.lock)
 
 
 def main(argv):
+    try:
+        return run(argv)
+    except OSError as error:  # no runtime folder (no program yet), or not ours to open
+        print(error, file=sys.stderr)
+        return 2
+
+
+def run(argv):
     what = argv[1]
     if what == "status":
         with Exchange() as area:
