@@ -1,8 +1,6 @@
 #include "app/today/today_link.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "app/today/today_constants.h"
 #include "device/base/text_encoding.h"
@@ -12,6 +10,7 @@
 #include "device/system/special_folders.h"
 #include "device/window/window.h"
 #include "foundation/registry.h"
+#include "foundation/sleep.h"
 
 namespace today {
 namespace {
@@ -104,13 +103,16 @@ SendOutcome TodaySender::send(int32_t command, int32_t& result, const std::strin
     device::RemoteSendResult sent = once();
     if (sent.status == device::RemoteSendStatus::NotFound) {
         const std::string target = program.empty() ? find_program_to_launch() : program;
-        if (is_executable(target) && device::spawn_detached_program({device::decode_ansi(target), L"-hide"})) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchWaitMs);
-            do {
-                std::this_thread::sleep_for(std::chrono::milliseconds(kRetryEveryMs));
+        if (is_executable(target) &&
+            device::spawn_detached_program({device::decode_ansi(target), L"-hide"})) {
+            // Counted tries rather than a deadline: a refused connection answers at once, so the tries
+            // span about the launch wait.
+            for (uint32_t waited = 0;
+                 sent.status == device::RemoteSendStatus::NotFound && waited < kLaunchWaitMs;
+                 waited += kRetryEveryMs) {
+                liba::sleep(kRetryEveryMs);
                 sent = once();
-            } while (sent.status == device::RemoteSendStatus::NotFound &&
-                     std::chrono::steady_clock::now() < deadline);
+            }
         }
     }
     if (sent.status != device::RemoteSendStatus::Answered) {
