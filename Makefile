@@ -49,13 +49,15 @@ tsan: deps
 	cmake --build build-tsan -j$(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan $(CTEST_ARGS)
 
-# libFuzzer builds of every fuzz target (clang), each run for FUZZ_SECONDS.
+# libFuzzer builds of every fuzz target (clang), each run for FUZZ_SECONDS. New inputs go to
+# build-fuzz/corpus/<target>; the starting corpus in tests/fuzz/corpus/<target> is only read.
 fuzz: deps
 	CC=clang CXX=clang++ $(call configure,build-fuzz,RelWithDebInfo,-DTLX_FUZZ=ON)
 	cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
 	@for f in build-fuzz/tests/fuzz/*_fuzz; do \
 	  echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) \
+	    $$(ls -d tests/fuzz/corpus/$$(basename $$f) 2>/dev/null) || exit 1; \
 	done
 
 bench: build

@@ -14,7 +14,7 @@ cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 # The running program, headless: a program folder of its own (so no settings file lands in the build
 # tree) with a few recordings in its documents folder, saved half a second after start.
 program() { # NAME SCREEN
-  home=$(mktemp -d)
+  home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
   mkdir -p "$home/app" "$home/Documents"
   for f in skins system resources help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
   python3 - "$home/Documents" <<'PY'

@@ -1,21 +1,18 @@
 // The executable: the device screen (an X11 window of the handheld's screen, or the in-memory screen
 // when there is no display), the shell's strips on it, then the program itself.
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "app/main_form/main_form.h"
 #include "app/program/program_entry.h"
+#include "device/base/clock.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
 #include "device/shell/shell.h"
+#include "device/system/closing_signals.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
@@ -72,44 +69,26 @@ void save_screenshot_later(MainForm& form) {
     device::set_timer(window, 1, 500);
 }
 
-// Ctrl-C and the session's SIGTERM close the main form as its Exit does, so the settings are saved:
-// the signals are taken by one waiting thread, which posts the close to the form's window.
+// Ctrl-C and the session's SIGTERM close the main form as its Exit does, so the settings are saved.
 std::atomic<MainForm*> g_form{nullptr};
-std::atomic<bool> g_ending{false};
 
-sigset_t closing_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
-
-void wait_for_closing_signals() {
-    const sigset_t set = closing_signals();
-    for (;;) {
-        int signal = 0;
-        if (sigwait(&set, &signal) != 0 || g_ending.load()) {
-            return;
-        }
-        if (MainForm* form = g_form.load()) {
-            device::post_message(form->get_window(), device::WM_CLOSE, 0, 0);
-        } else {
-            std::_Exit(128 + signal);  // before the form exists there is nothing to save
-        }
+void on_closing_signal(int signal) {
+    if (MainForm* form = g_form.load()) {
+        device::post_message(form->get_window(), device::WM_CLOSE, 0, 0);
+    } else {
+        std::_Exit(128 + signal);  // before the form exists there is nothing to save
     }
 }
 
 // TAMBERLIVOXEN_TIMING set: the time from the process's start to the main form's first paint on the
 // screen goes to standard error (the start-up benchmark reads it).
-const auto g_process_start = std::chrono::steady_clock::now();
+const uint64_t g_process_start_ms = device::Clock::now_ms();
 
 void report_first_paint() {
     skinner::pump_messages();
     device::refresh_shell();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_process_start).count();
-    std::fprintf(stderr, "tamberlivoxen: first paint after %.1f ms\n", ms);
+    const auto ms = static_cast<unsigned long long>(device::Clock::now_ms() - g_process_start_ms);
+    std::fprintf(stderr, "tamberlivoxen: first paint after %llu ms\n", ms);
 }
 
 void on_started(MainForm& form) {
@@ -131,9 +110,7 @@ bool headless_asked() {
 
 int main(int argc, char** argv) {
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
-    const sigset_t signals = closing_signals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread signal_waiter(wait_for_closing_signals);
+    device::ClosingSignals closing(on_closing_signal);
     device::ChosenBackend chosen = device::make_screen_backend(screen_size());
     if (!chosen.interactive && !headless_asked()) {
         std::fprintf(stderr,
@@ -151,8 +128,5 @@ int main(int argc, char** argv) {
     set_started_hook(on_started);
     const int code = run_program(command_line);
     g_form = nullptr;
-    g_ending = true;
-    pthread_kill(signal_waiter.native_handle(), SIGTERM);
-    signal_waiter.join();
     return code;
 }

@@ -134,8 +134,40 @@ void StandInFileList::on_left_down(skinner::Point p, bool /*flag*/) {
     }
 }
 
+StandInFolderText::StandInFolderText(skinner::Container* container, const std::wstring& name,
+                                     const StandInFileList& list)
+    : skinner::Control(container, name, 0), m_list(list) {}
+
+StandInFolderText::~StandInFolderText() = default;
+
+void StandInFolderText::set_text(const std::wstring& text) {
+    if (text != m_text) {
+        m_text = text;
+        invalidate();
+    }
+}
+
+void StandInFolderText::paint(skinner::Canvas& canvas, skinner::Point clip_origin, skinner::Point clip_size) {
+    const skinner::Point position = get_position();
+    const skinner::Point size = get_size();
+    const int border = size.y / 4;
+    m_list.font().draw_text_ellipsis_start(canvas, skinner::gdi_colour(m_list.colour()), m_text,
+                                           {position.x + border, position.y}, {size.x - 2 * border, size.y},
+                                           skinner::HAlignment::Left, skinner::VAlignment::VCenter);
+    skinner::Control::paint(canvas, clip_origin, clip_size);
+}
+
 ExplorerStandIn::ExplorerStandIn(skinner::Container* container, const std::wstring& name)
-    : skinner::ControlPanel(container, name), m_list(&inner(), L"lstFilelist") {
+    : skinner::ControlPanel(container, name),
+      m_list(&inner(), L"lstFilelist"),
+      m_folder_text(&inner(), L"cmbFolder", m_list),
+      m_sort_name(3, &inner(), L"btnSortName"),
+      m_sort_date(3, &inner(), L"btnSortDate"),
+      m_sort_size(3, &inner(), L"btnSortSize") {
+    m_sort_date.set_state(2);
+    for (skinner::ControlButtonMultistate* header : {&m_sort_name, &m_sort_date, &m_sort_size}) {
+        header->set_enabled(false);
+    }
     const UserSettings& settings = Document::instance()->settings();
     m_folder = settings.record_folder.empty() ? settings.explorer_folder : settings.record_folder;
     refresh();
@@ -144,6 +176,7 @@ ExplorerStandIn::ExplorerStandIn(skinner::Container* container, const std::wstri
 ExplorerStandIn::~ExplorerStandIn() = default;
 
 void ExplorerStandIn::refresh() {
+    m_folder_text.set_text(m_folder);
     m_list.set_files(sound_files_of(m_folder));
 }
 

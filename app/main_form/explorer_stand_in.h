@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "skinner/controls/control_button_multistate.h"
 #include "skinner/controls/control_panel.h"
 #include "skinner/draw/font.h"
 #include "skinner/draw/picture.h"
@@ -27,6 +28,8 @@ class StandInFileList : public skinner::Control {
     const std::vector<std::wstring>& files() const { return m_names; }
     int get_selected() const { return m_selected; }
     void set_selected(int index);
+    const skinner::Font& font() const { return m_font; }
+    skinner::SkinColor colour() const { return m_colour; }
 
     void paint(skinner::Canvas& canvas, skinner::Point clip_origin, skinner::Point clip_size) override;
     void on_left_down(skinner::Point p, bool flag) override;
@@ -46,6 +49,21 @@ class StandInFileList : public skinner::Control {
     skinner::Font m_font;
     skinner::SkinColor m_colour{};
     skinner::SkinColor m_selected_colour{};
+};
+
+// The folder the list shows, in the place of the explorer's folder box: the end of the path stays in view.
+class StandInFolderText : public skinner::Control {
+  public:
+    StandInFolderText(skinner::Container* container, const std::wstring& name, const StandInFileList& list);
+    ~StandInFolderText() override;
+    void set_text(const std::wstring& text);
+    void paint(skinner::Canvas& canvas, skinner::Point clip_origin, skinner::Point clip_size) override;
+    bool get_want_focus() const override { return false; }
+    bool hit_test(skinner::Point) const override { return false; }
+
+  private:
+    const StandInFileList& m_list;
+    std::wstring m_text;
 };
 
 class ExplorerStandIn : public skinner::ControlPanel {
@@ -72,4 +90,10 @@ class ExplorerStandIn : public skinner::ControlPanel {
   private:
     std::wstring m_folder;
     StandInFileList m_list;
+    StandInFolderText m_folder_text;
+    // The list's column headers (states: not the key, ascending, descending); the list is by date, newest
+    // first. Sorting by another key is the explorer's.
+    skinner::ControlButtonMultistate m_sort_name;
+    skinner::ControlButtonMultistate m_sort_date;
+    skinner::ControlButtonMultistate m_sort_size;
 };

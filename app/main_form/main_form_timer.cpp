@@ -3,6 +3,8 @@
 #include "app/main_form/main_form.h"
 #include "device/system/idle_timer.h"
 #include "document/helpers/file_names.h"
+#include "document/settings/dialog_properties.h"
+#include "explorer/error_form.h"
 #include "foundation/log.h"
 #include "skinner/skin/properties.h"
 
@@ -81,8 +83,16 @@ void MainForm::report_playback_failure() {
     document.stop();
 }
 
-// The error form of the dialog skin is not in this build: the same texts show in a message box.
+// The dialog skin's error form; without a dialog skin the same texts show in the shell's message box.
 void MainForm::show_error(const std::wstring& caption_key, const std::wstring& text_key) {
-    skinner::show_message_box(this, get_properties()->translate(caption_key),
-                              get_properties()->translate(text_key));
+    const std::wstring caption = get_properties()->translate(caption_key);
+    const std::wstring text = get_properties()->translate(text_key);
+    skinner::Properties& dialogs = dialog_properties();
+    if (!dialogs.skin().is_valid()) {
+        skinner::show_message_box(this, caption, text);
+        return;
+    }
+    ErrorForm form(this, &dialogs);
+    ErrorForm::set_text(form, caption, text);
+    form.do_modal();
 }

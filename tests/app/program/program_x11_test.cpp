@@ -112,7 +112,16 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 }
 
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
-    ProgramProcess first(env(), {"-hide"}, m_home.file("first.log"));
+    // The first instance plays through ALSA's file plugin into a file.
+    const std::string played = m_home.file("played.raw");
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    auto first_env = env();
+    first_env.erase("TAMBERLIVOXEN_SOUND");
+    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    ProgramProcess first(first_env, {"-hide"}, m_home.file("first.log"));
     // The hidden instance is up once its window exists, unmapped.
     ASSERT_TRUE(wait_until(20, [&] { return !find_window(false).empty(); }))
         << read_all(m_home.file("first.log"));
@@ -131,8 +140,10 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
         0);
     ProgramProcess second(env(), {wav}, m_home.file("second.log"));
     EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
-    // The first instance shows its window and plays the file (its title is the file's).
+    // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
     EXPECT_EQ(first.terminate(20), 0);
     const std::string log = read_all(m_home.file("first.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
