@@ -47,6 +47,9 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter
 # The main window's panels and deck controls, painted by their own code.
 cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
+# The settings dialog on each of its pages, painted by its own code.
+cmake --build "$build" --target app_settings_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null
@@ -55,7 +58,9 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelG
 "$here/scripts/text-controls-screenshots.sh" "$build" >/dev/null
 
 # Previews of forms that have code now would only mislead.
-with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam"
+with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder
+           properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
+           tplpageassociate tplpagelanguage tplpageskin"
 for form in $with_code; do
   rm -f "$out/preview-$form-480x640.png"
 done
@@ -66,10 +71,7 @@ preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
-preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
-for form in Id3Tags SelectFiles SelectFolder Properties Convert TplPageRecording TplPagePlayback \
-            TplPageButtons TplPageSchedule TplPageAssociate TplPageLanguage TplPageSkin; do
+for form in SelectFiles; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
-preview settings dialogs.skinsrc About 2 preview-about-480x640
 echo "screenshots in $out"
