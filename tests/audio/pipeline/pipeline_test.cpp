@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -113,7 +114,10 @@ TEST(ConnectTest, UnlinkThenDestroyWhilePushingIsSafe) {
     int64_t delivered = 0;
     int late = 0;
     bool intact = true;
-    for (int round = 0; round < 200; ++round) {
+    // At least 200 rounds, and on a busy machine on until the pusher has reached a consumer at all.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int round = 0; round < 200 || (delivered == 0 && std::chrono::steady_clock::now() < give_up);
+         ++round) {
         auto consumer = std::make_unique<CountingConsumer>();
         audio::connect<PCMData>(&provider, consumer.get());
         std::this_thread::yield();
