@@ -6,7 +6,7 @@ GENERATOR   = $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 CTEST_ARGS ?= --output-on-failure --timeout 300 -j$(JOBS)
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build run test asan tsan fuzz bench clean format
+.PHONY: deps build run install test asan tsan fuzz bench clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -20,9 +20,20 @@ build: deps
 	$(call configure,build,RelWithDebInfo,)
 	cmake --build build -j$(JOBS)
 
-# Installs and builds; starts the program once there is one.
+# Installs, builds and starts the program in an X11 window (480x640; TAMBERLIVOXEN_SCREEN=240x320 for
+# another size), sound through ALSA's "default" device. ARGS are its command line (a file to play, -hide).
 run: build
-	@echo "The program itself is not there yet: the build holds its layers, tools and tests (see README.md)."
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "No X display (DISPLAY is not set): start it in a desktop session, or headless with TAMBERLIVOXEN_DISPLAY_BACKEND=memory build/tamberlivoxen"; \
+	  exit 1; \
+	fi
+	build/tamberlivoxen $(ARGS)
+
+# Installs the program folder (program, skins, languages, sounds, help) under PREFIX, with a launcher in
+# PREFIX/bin, a .desktop file and an icon.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 test: build
 	ctest --test-dir build $(CTEST_ARGS)
@@ -38,13 +49,15 @@ tsan: deps
 	cmake --build build-tsan -j$(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan $(CTEST_ARGS)
 
-# libFuzzer builds of every fuzz target (clang), each run for FUZZ_SECONDS.
+# libFuzzer builds of every fuzz target (clang), each run for FUZZ_SECONDS. New inputs go to
+# build-fuzz/corpus/<target>; the starting corpus in tests/fuzz/corpus/<target> is only read.
 fuzz: deps
 	CC=clang CXX=clang++ $(call configure,build-fuzz,RelWithDebInfo,-DTLX_FUZZ=ON)
 	cmake --build build-fuzz -j$(JOBS) --target fuzz_targets
 	@for f in build-fuzz/tests/fuzz/*_fuzz; do \
 	  echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) \
+	    $$(ls -d tests/fuzz/corpus/$$(basename $$f) 2>/dev/null) || exit 1; \
 	done
 
 bench: build

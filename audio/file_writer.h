@@ -10,6 +10,9 @@ class FileWriter {
     // False once the file could not be made or opened, or a write fell short (a full disk).
     virtual bool is_ok() = 0;
     virtual int get_length() = 0;
+    // The system's error number (errno) of the first write that failed, such as ENOSPC; 0 when none
+    // did or the writer cannot tell. For messages that say why.
+    virtual int write_error() { return 0; }
 };
 
 }  // namespace audio

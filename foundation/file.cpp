@@ -1,5 +1,7 @@
 #include "foundation/file.h"
 
+#include <cerrno>
+
 #include "foundation/path_macros.h"
 
 namespace os {
@@ -27,6 +29,9 @@ File::File(const std::wstring& path, int mode) {
         open = false;
     }
     if (!open) {
+        if (mode != 0) {
+            m_write_error = errno != 0 ? errno : EIO;
+        }
         add_error(L"can't open file");
     }
 }
@@ -50,7 +55,16 @@ int File::write(const void* data, int n) {
         return 0;
     }
     const int64_t put = m_handle.write(data, n);
+    if (put < n) {
+        note_write_error();
+    }
     return put < 0 ? 0 : static_cast<int>(put);
+}
+
+void File::note_write_error() {
+    if (m_write_error == 0) {
+        m_write_error = errno != 0 ? errno : EIO;
+    }
 }
 
 int64_t File::skip(int64_t distance) {
@@ -86,7 +100,14 @@ int64_t File::position() {
 }
 
 bool File::truncate(int64_t position) {
-    return seek(position) && m_handle.resize(position);
+    if (!seek(position)) {
+        return false;
+    }
+    if (!m_handle.resize(position)) {
+        note_write_error();
+        return false;
+    }
+    return true;
 }
 
 void File::flush() {

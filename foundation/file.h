@@ -41,9 +41,15 @@ class File : private liba::Nocopy, public liba::ResourceReaderWriterBase {
     bool truncate(int64_t position);
     // Data and size to the disk.
     void flush();
+    // The system's error number (errno) of a failed open for writing, or of the first write or growth
+    // that fell short (ENOSPC for a full disk); 0 while none did. For messages that say why.
+    int write_error() const { return m_write_error; }
 
   private:
+    void note_write_error();
+
     device::FileHandle m_handle;
+    int m_write_error = 0;
 };
 
 }  // namespace os

@@ -9,7 +9,33 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
 out=$here/docs/screenshots
 mkdir -p "$out"
-cmake --build "$build" --target skins program_data >/dev/null
+cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
+
+# The running program, headless: a program folder of its own (so no settings file lands in the build
+# tree) with a few recordings in its documents folder, saved half a second after start.
+program() { # NAME SCREEN
+  home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
+  mkdir -p "$home/app" "$home/Documents"
+  for f in skins system resources help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
+  python3 - "$home/Documents" <<'PY'
+import math, os, struct, sys, wave
+for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
+                          "Band rehearsal.wav", "Birdsong at dawn.wav"]):
+    w = wave.open(os.path.join(sys.argv[1], name), "wb")
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(j / (3 + i)))) for j in range(800)))
+    w.close()
+    t = 1766700000 + i * 3600
+    os.utime(os.path.join(sys.argv[1], name), (t, t))
+PY
+  env -i PATH=/usr/bin:/bin HOME="$home" TAMBERLIVOXEN_HOME="$home/app" TAMBERLIVOXEN_DOCUMENTS="$home/Documents" \
+    TAMBERLIVOXEN_REGISTRY="$home/registry.txt" XDG_RUNTIME_DIR="$home" TAMBERLIVOXEN_SOUND=memory \
+    TAMBERLIVOXEN_DISPLAY_BACKEND=memory TAMBERLIVOXEN_SCREEN="$2" TAMBERLIVOXEN_SCREENSHOT="$out/$1.png" \
+    "$build/tamberlivoxen" >/dev/null 2>&1
+  rm -rf "$home"
+}
+program main-480x640 480x640
+program main-240x320 240x320
 
 preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \

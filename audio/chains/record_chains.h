@@ -74,6 +74,8 @@ class RecordChainBase : public RecordChain {
     }
 
   protected:
+    E& encoder() { return *m_encoder; }
+    W& writer() { return *m_writer; }
     bool link_reader(Provider<Data>* reader) {
         if (reader == nullptr) {
             return false;
@@ -92,10 +94,33 @@ class RecordChainBase : public RecordChain {
     bool m_result = false;
 };
 
+// The file of an MP3 chain is not fine when the encoder dropped blocks it had no engine for: the
+// recording misses them, so the writer face and finish say so.
 class RecordChainMP3 : public RecordChainBase<EncoderMP3, FileWriterMP3, MP3Data> {
   public:
-    using RecordChainBase::RecordChainBase;
+    RecordChainMP3(std::unique_ptr<EncoderMP3> encoder, const std::wstring& path,
+                   const std::wstring& codec_name, bool append)
+        : RecordChainBase(std::move(encoder), path, codec_name, append), m_file_face(*this) {}
+    ~RecordChainMP3() override { finish(); }
+
+    FileWriter* get_file_writer() override { return &m_file_face; }
     bool connect_mp3_reader(Provider<MP3Data>* reader) override { return link_reader(reader); }
+    bool finish() override {
+        const bool written = RecordChainBase::finish();
+        return written && encoder().is_ok();
+    }
+
+  private:
+    class FileFace : public FileWriter {
+      public:
+        explicit FileFace(RecordChainMP3& chain) : m_chain(chain) {}
+        bool is_ok() override { return m_chain.writer().is_ok() && m_chain.encoder().is_ok(); }
+        int get_length() override { return m_chain.writer().get_length(); }
+
+      private:
+        RecordChainMP3& m_chain;
+    };
+    FileFace m_file_face;
 };
 
 class RecordChainADPCM : public RecordChainBase<EncoderADPCM, FileWriterWAVADPCM, ADPCMData> {

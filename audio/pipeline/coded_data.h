@@ -19,12 +19,16 @@ struct ADPCMData {
     int bits_per_sample = 0;  // 4
     int sample_rate = 0;      // Hz
     int block_align = 0;      // bytes per block
+    // Sample frames the blocks hold when fewer than they decode to (the last block of a file, cut to
+    // the file's sample count); 0: all of them.
+    int frames = 0;
     bool empty() const { return buffer.length() == 0; }
 };
 
 // Whole 65-byte GSM 06.10 blocks (WAV49 framing); always 8000 Hz mono.
 struct GSMData {
     SharedBuffer buffer;
+    int frames = 0;  // as for ADPCMData
     bool empty() const { return buffer.length() == 0; }
 };
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/ipc/remote_request.h"
 #include "device/ipc/runtime_folder.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
@@ -27,7 +28,13 @@
 namespace device {
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x434C5854;  // "TXLC"
+using remote_detail::carries;
+using remote_detail::Deadline;
+using remote_detail::Peer;
+using remote_detail::Progress;
+using remote_detail::read_available;
+using remote_detail::Request;
+
 // How long the serving side waits for a connected peer to hand over its whole request.
 constexpr uint32_t kPeerReadTimeoutMs = 5000;
 // Peers served at once; more wait in the listen queue until one is done.
@@ -39,17 +46,6 @@ constexpr int kFirstAcceptBackoffMs = 50;
 constexpr int kLongestAcceptBackoffMs = 1000;
 constexpr int64_t kLongestWaitMs = 24 * 3600 * 1000;
 
-// One request on the wire (host byte order: both ends are on this machine).
-struct Request {
-    uint32_t magic = kRequestMagic;
-    uint32_t message = 0;
-    uint64_t wparam = 0;
-    int64_t lparam = 0;
-    uint64_t data = 0;  // dwData of WM_COPYDATA
-    uint32_t size = 0;  // payload bytes that follow
-    uint32_t reserved = 0;
-};
-
 enum class ReplyStatus : uint32_t { Answered = 1, NoWindow = 2, Refused = 3 };
 
 struct Reply {
@@ -57,10 +53,6 @@ struct Reply {
     uint32_t reserved = 0;
     int64_t result = 0;
 };
-
-bool carries(uint32_t message) {
-    return message == WM_COPYDATA || (message >= WM_USER && message <= 0x7FFF);
-}
 
 std::string socket_path(const std::string& class_name) {
     const std::string folder = runtime_folder();
@@ -85,10 +77,6 @@ bool same_user(int fd) {
     socklen_t length = sizeof peer;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
-
-// Time-outs between processes are real time even under a test's manual clock: they guard against a
-// peer that hangs.
-using Deadline = std::chrono::steady_clock::time_point;
 
 Deadline deadline_after(uint32_t ms) {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -186,57 +174,6 @@ struct Server {
     ino_t inode = 0;
     std::atomic<bool> stopping{false};
 };
-
-// One connected sender, whose request arrives in pieces as it sends them.
-struct Peer {
-    int fd = -1;
-    Deadline deadline;
-    Request request;
-    size_t header_bytes = 0;
-    std::string payload;
-    size_t payload_bytes = 0;
-};
-
-enum class Progress { Waiting, Complete, Invalid, Gone };
-
-// Takes what the peer has sent so far, without waiting for more.
-Progress read_available(Peer& peer) {
-    for (;;) {
-        char* into = nullptr;
-        size_t wanted = 0;
-        if (peer.header_bytes < sizeof peer.request) {
-            into = reinterpret_cast<char*>(&peer.request) + peer.header_bytes;
-            wanted = sizeof peer.request - peer.header_bytes;
-        } else if (peer.payload_bytes < peer.payload.size()) {
-            into = peer.payload.data() + peer.payload_bytes;
-            wanted = peer.payload.size() - peer.payload_bytes;
-        } else {
-            return Progress::Complete;
-        }
-        const ssize_t n = ::recv(peer.fd, into, wanted, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return Progress::Waiting;
-        }
-        if (n <= 0) {
-            return Progress::Gone;
-        }
-        if (peer.header_bytes < sizeof peer.request) {
-            peer.header_bytes += static_cast<size_t>(n);
-            if (peer.header_bytes == sizeof peer.request) {
-                const Request& r = peer.request;
-                if (r.magic != kRequestMagic || !carries(r.message) || r.size > kMaxRemoteMessageBytes) {
-                    return Progress::Invalid;
-                }
-                peer.payload.resize(r.size);
-            }
-        } else {
-            peer.payload_bytes += static_cast<size_t>(n);
-        }
-    }
-}
 
 // A sender that gave up waiting has closed its end; acting on its request now would do what it
 // already reported as not done.

@@ -13,6 +13,9 @@ class ScreenBackend {
   public:
     virtual ~ScreenBackend() = default;
     virtual Size size() const = 0;
+    // Whether the screen is shown on the desktop at all (a program started hidden shows it later).
+    // Backends without a desktop window ignore it.
+    virtual void set_mapped(bool /*mapped*/) {}
 
   private:
     friend class Screen;

@@ -242,7 +242,12 @@ KeyMap parse_store(std::string_view utf8) {
             if (line.back() != L']') {
                 continue;
             }
-            const std::wstring_view path = trim(line.substr(1, line.size() - 2));
+            // Blanks at the end belong to the last key's name (the store writes them so): trimming
+            // them would read the values of "Keys " into another key "Keys".
+            std::wstring_view path = line.substr(1, line.size() - 2);
+            while (!path.empty() && is_space_char(path.front())) {
+                path.remove_prefix(1);
+            }
             const wchar_t* root = matching_root(path);
             if (!root) {
                 continue;

@@ -74,7 +74,7 @@ PlaylistItem read_event(const XmlDocument& event, double& end) {
 }
 
 std::wstring ms_text(double seconds) {
-    return whole_number_text(seconds * 1000.0);
+    return whole_units_text(seconds, 1000.0);
 }
 
 void write_event(const XmlDocument& event, const PlaylistItem& item, double& end) {

@@ -73,7 +73,7 @@ PlaylistItem read_event(const XmlDocument& event, double& cross_fade_point) {
 }
 
 std::wstring ms_text(double seconds) {
-    return whole_number_text(seconds * 1000.0);
+    return whole_units_text(seconds, 1000.0);
 }
 
 void write_event(const XmlDocument& event, const PlaylistItem& item, const PlaylistItem* next,
@@ -90,7 +90,7 @@ void write_event(const XmlDocument& event, const PlaylistItem& item, const Playl
         append_text_element(event, L"StartTime", L"0");
     } else {
         start += item.start_offset;
-        append_text_element(event, L"StartTime", whole_number_text(start * kStartTimeUnitsPerSecond));
+        append_text_element(event, L"StartTime", whole_units_text(start, kStartTimeUnitsPerSecond));
     }
     start += item.duration;
     if (item.metadata.count(L"EntryType") != 0) {

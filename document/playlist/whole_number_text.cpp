@@ -1,5 +1,6 @@
 #include "document/playlist/whole_number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,13 @@ std::wstring whole_number_text(double value) {
         whole = static_cast<int64_t>(value);
     }
     return liba::to_wstring(std::to_string(whole).c_str());
+}
+
+std::wstring whole_units_text(double seconds, double units_per_second) {
+    const double units = seconds * units_per_second;
+    const double nearest = std::round(units);
+    const bool off_by_rounding = std::abs(units - nearest) <= 1e-9 * std::max(1.0, std::abs(units));
+    return whole_number_text(off_by_rounding ? nearest : units);
 }
 
 bool parse_number_text(const std::wstring& text, double& out) {

@@ -5,6 +5,7 @@
 
 #include "device/window/window.h"
 #include "document/app_constants.h"
+#include "foundation/path_macros.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ skinner::Properties& dialog_properties() {
     std::unique_ptr<skinner::Properties>& properties = instance();
     if (!properties) {
         const device::Size screen = device::get_screen_size();
-        properties = std::make_unique<skinner::Properties>(std::wstring(app_constants::settings_skin_path),
-                                                           skinner::ScreenSize{screen.width, screen.height});
+        // The skin reader opens the path as given: the program folder's macro is expanded here.
+        properties = std::make_unique<skinner::Properties>(
+            expanded_path(std::wstring(app_constants::settings_skin_path)),
+            skinner::ScreenSize{screen.width, screen.height});
     }
     return *properties;
 }

@@ -96,7 +96,8 @@ device::PixelBuffer enlarged(const device::PixelBuffer& pixels, int width, int h
 
 }  // namespace
 
-PictureRep::PictureRep(const PictureKey& key) : m_scale(key.scale) {
+PictureRep::PictureRep(const PictureKey& key)
+    : m_name(key.name), m_base_path(key.path.substr(0, key.path.find_last_of(L'/') + 1)), m_scale(key.scale) {
     BitmapSet set;
     bool scaled = false;
     if (key.scale != 1) {

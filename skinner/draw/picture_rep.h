@@ -38,8 +38,13 @@ class PictureRep {
     device::BitmapId mask() const { return m_mask; }
     bool has_alpha_mask() const { return m_alpha_mask; }
     int scale() const { return m_scale; }
+    // What was asked for, for the message of a picture that failed to load.
+    const std::wstring& name() const { return m_name; }
+    const std::wstring& base_path() const { return m_base_path; }
 
   private:
+    std::wstring m_name;
+    std::wstring m_base_path;  // the folder of the skin file
     int m_width = 0;
     int m_height = 0;
     device::BitmapId m_image;

@@ -222,8 +222,8 @@ void Form::on_picture_failed_to_load(const Picture& picture) {
     if (m_parent == nullptr) {
         std::wstring text;
         if (const PictureRep* rep = picture.get_rep()) {
-            // The loaded record keeps its scale; its name and folder are not kept with it.
-            text = L"name=\nscale=" + std::to_wstring(rep->scale()) + L"\nbase_path=";
+            text = L"name=" + rep->name() + L"\nscale=" + std::to_wstring(rep->scale()) + L"\nbase_path=" +
+                   rep->base_path();
         }
         show_message_box(
             this, get_properties()->translate_with_default(L"on_picture_failed_to_load", L"Out of memory"),

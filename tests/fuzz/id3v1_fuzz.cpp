@@ -12,6 +12,7 @@
 
 #include "audio/formats/mp3/id3v1_tag.h"
 #include "device/base/text_encoding.h"
+#include "tests/fuzz/fuzz_files.h"
 
 namespace {
 
@@ -21,15 +22,9 @@ void require(bool condition) {
     }
 }
 
+// In the shared memory folder: rewriting a file of the disk with every input costs milliseconds.
 const std::string& file_path() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/tlx-id3-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return std::string(pattern);
-    }();
+    static const std::string path = fuzz_support::make_file("id3-fuzz", ".mp3");
     return path;
 }
 
@@ -44,16 +39,7 @@ void write_bytes(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> read_bytes() {
-    std::vector<uint8_t> bytes;
-    FILE* in = std::fopen(file_path().c_str(), "rb");
-    if (in) {
-        int c = 0;
-        while ((c = std::fgetc(in)) != EOF) {
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(in);
-    }
-    return bytes;
+    return fuzz_support::read_file(file_path());
 }
 
 void check(const std::vector<uint8_t>& bytes) {

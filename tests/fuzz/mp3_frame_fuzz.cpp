@@ -4,6 +4,7 @@
 // may crash, hang or read outside a buffer; delivered frames lie inside the file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "audio/formats/mp3/mp3_header.h"
 #include "audio/pipeline/connect.h"
 #include "device/base/text_encoding.h"
+#include "tests/fuzz/fuzz_files.h"
 
 namespace {
 
@@ -25,15 +27,9 @@ void require(bool condition) {
     }
 }
 
+// In the shared memory folder: rewriting a file of the disk with every input costs milliseconds.
 const std::string& file_path() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/tlx-mp3-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return std::string(pattern);
-    }();
+    static const std::string path = fuzz_support::make_file("mp3-fuzz", ".mp3");
     return path;
 }
 
@@ -64,7 +60,7 @@ void play(const std::vector<uint8_t>& bytes) {
             require(pcm.channels == reader.get_channels());
         }
         require(reader.is_finished());
-        reader.set_position(reader.get_length() / 3);
+        reader.set_position(reader.get_length() * 2 / 3);  // a seek, and the last third again
     }
     audio::connect<audio::MP3Data>(&reader, nullptr);
 }
@@ -81,15 +77,21 @@ std::vector<uint8_t> framed(const uint8_t* data, size_t size) {
         return out;
     }
     const uint8_t* header = kHeaders[data[0] % (sizeof kHeaders / sizeof kHeaders[0])];
-    const int length = audio::parse_mp3_header(header)->frame_length;
-    size_t at = 1;
-    for (int frame = 0; frame < 24; ++frame) {
-        out.insert(out.end(), header, header + 4);
-        for (int i = 4; i < length; ++i) {
-            out.push_back(at < size ? data[at++] : 0);
-            if (at >= size) {
-                at = 1;  // the input is short: use it again
-            }
+    const size_t length = static_cast<size_t>(audio::parse_mp3_header(header)->frame_length);
+    constexpr int kFrames = 10;  // enough for the bit reservoir to reach back over several frames
+    out.resize(kFrames * length, 0);
+    // The input after its first byte, over and over (a short input is used again), behind each header.
+    const uint8_t* body = data + 1;
+    const size_t body_size = size - 1;
+    size_t at = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        uint8_t* out_frame = out.data() + frame * length;
+        std::memcpy(out_frame, header, 4);
+        for (size_t filled = 4; filled < length && body_size > 0;) {
+            const size_t n = std::min(length - filled, body_size - at);
+            std::memcpy(out_frame + filled, body + at, n);
+            filled += n;
+            at = (at + n) % body_size;
         }
     }
     return out;

@@ -1,8 +1,10 @@
-// Runs a fuzz target without libFuzzer: files named on the command line, else a fixed series of
-// pseudo-random inputs (some short, some long, some made of a few repeated bytes), so that a plain test
-// run exercises every target and a crash shows up there first.
+// Runs a fuzz target without libFuzzer: the files named on the command line (a folder stands for the
+// files in it, such as the target's starting corpus), then a fixed series of pseudo-random inputs (some
+// short, some long, some made of a few repeated bytes), so that a plain test run exercises every target
+// and a crash shows up there first.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -10,15 +12,31 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+namespace {
+
+void run_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            std::ifstream in(argv[i], std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::filesystem::path path(argv[i]);
+        if (std::filesystem::is_directory(path)) {
+            for (const auto& entry : std::filesystem::directory_iterator(path)) {
+                if (entry.is_regular_file()) {
+                    run_file(entry.path());
+                    ++files;
+                }
+            }
+        } else {
+            run_file(path);
+            ++files;
         }
-        return 0;
     }
     std::mt19937 random(12345);
     std::vector<uint8_t> bytes;
@@ -31,6 +49,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
-    std::puts("fuzz smoke run: 3000 inputs, no crash");
+    std::printf("fuzz smoke run: %d files, 3000 inputs, no crash\n", files);
     return 0;
 }

@@ -11,7 +11,8 @@ namespace testing_support {
 
 class XvfbServer {
   public:
-    XvfbServer() {
+    // `screen` is the server's screen as WIDTHxHEIGHTxDEPTH.
+    explicit XvfbServer(const char* screen = "320x400x24") {
         int fds[2];
         if (pipe(fds) != 0) {
             return;
@@ -20,7 +21,7 @@ class XvfbServer {
         if (m_pid == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x400x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -167,6 +167,8 @@ TEST_F(SkinCompilerTest, RefusesWhatTheFormatCannotHold) {
         {"33 resolutions", resolutions},
         {"picture index past 255", many_pictures},
         {"short texts past 64 KiB", big_pool},
+        // A zero inside a picture name would split it in the packed list and shift every later name.
+        {"zero character", std::string("skin S\nform F\n picture P a\0b 0 0 1 1\n font N \"14\"\nend\n", 54)},
     };
     for (const Case& c : cases) {
         skinc::Diagnostics diagnostics;

@@ -4,8 +4,8 @@
 //                                     file was refused
 //   audio-probe FILE --decode OUT.wav decodes it through its play chain into a 16-bit PCM WAV
 //
-// Exit status: 0 when the file was recognised (and decoded), 1 when it was refused, 2 on bad usage or a
-// failed write.
+// Exit status: 0 when the file was recognised (and decoded), 1 when it was refused or holds no sound to
+// decode, 2 on bad usage or a failed write.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,9 +55,18 @@ int decode(audio::PlayChain& chain, const std::string& out) {
         frames += block.frame_count();
         writer->get_consumer()->on_data(block);
     }
-    if (!writer->finish()) {
-        std::fprintf(stderr, "audio-probe: could not write %s\n", out.c_str());
+    const bool written = writer->finish();
+    const int error = writer->get_file_writer()->write_error();
+    if (!written) {
+        std::fprintf(stderr, "audio-probe: could not write %s%s%s\n", out.c_str(), error != 0 ? ": " : "",
+                     error != 0 ? std::strerror(error) : "");
         return 2;
+    }
+    if (frames == 0) {
+        // No block reached the writer, so no file was made: saying "decoded" would be a lie.
+        std::fprintf(stderr, "audio-probe: %s holds no sound to decode; %s was not written\n",
+                     chain.get_title().empty() ? "the file" : narrow(chain.get_title()).c_str(), out.c_str());
+        return 1;
     }
     std::printf("decoded:  %lld sample frames into %s\n", frames, out.c_str());
     return 0;

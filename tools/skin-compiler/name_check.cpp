@@ -198,7 +198,10 @@ class Checker {
         if (!m_fit_checked.insert(name).second) {
             return;
         }
-        for (const auto& [width, height] : m_areas) {
+        for (const auto& area : m_areas) {
+            // Named copies: clang 14 cannot capture structured bindings in a lambda.
+            const auto width = area.first;
+            const auto height = area.second;
             const bool fits = std::any_of(forms.begin(), forms.end(), [&](const Entry* form) {
                 const Property* size = find_property(*form, PropertyType::Point, u"Size");
                 return size == nullptr || (size->x <= width && size->y <= height);

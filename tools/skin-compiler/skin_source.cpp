@@ -101,7 +101,10 @@ class Parser {
             ++m_line;
             std::vector<std::string> words;
             std::string error;
-            if (!split_words(line, words, error)) {
+            if (line.find('\0') != std::string::npos) {
+                // Compiled texts end at a zero: one inside a name would shift every name after it.
+                report("a zero character (texts of the compiled skin cannot hold one)");
+            } else if (!split_words(line, words, error)) {
                 report(error);
             } else if (!words.empty()) {
                 statement(words);

@@ -17,6 +17,11 @@ PCMData DecoderGSM::decode_block(const GSMData& data) {
     for (int b = 0; b < blocks; ++b) {
         m_codec.decode_block(data.buffer.data() + b * GSMCodec::kBlockBytes, pcm + b * kBlockPCM);
     }
+    // The end of the last block of a file is padding, not sound.
+    const int frames = blocks * GSMCodec::kSamplesPerBlock;
+    if (data.frames > 0 && data.frames < frames) {
+        out.buffer = SharedBuffer::slice(out.buffer, 0, data.frames * 2);
+    }
     return out;
 }
 

@@ -8,7 +8,8 @@
 
 namespace audio {
 
-EncoderMP3::EncoderMP3(int bit_rate, int output_rate) : m_bit_rate(bit_rate), m_output_rate(output_rate) {}
+EncoderMP3::EncoderMP3(int bit_rate, int output_rate, int output_channels)
+    : m_bit_rate(bit_rate), m_output_rate(output_rate), m_output_channels(output_channels) {}
 
 EncoderMP3::~EncoderMP3() {
     // The owner unlinks this stage before destroying it, or leaves the consumer alive while it does: in
@@ -28,6 +29,11 @@ int EncoderMP3::get_bitrate() {
 bool EncoderMP3::has_engine() {
     liba::Lock lock(stage_lock());
     return m_engine != nullptr;
+}
+
+bool EncoderMP3::is_ok() {
+    liba::Lock lock(stage_lock());
+    return !m_lost;
 }
 
 void EncoderMP3::finish() {
@@ -52,12 +58,12 @@ void EncoderMP3::on_data(const PCMData& block) {
         m_unusable = false;
     }
     if (m_engine == nullptr) {
-        if (m_unusable) {
-            return;
+        if (!m_unusable) {
+            start_engine(block);
         }
-        start_engine(block);
         if (m_engine == nullptr) {
             m_unusable = true;
+            m_lost = true;
             return;
         }
     }
@@ -81,7 +87,8 @@ void EncoderMP3::on_data(const PCMData& block) {
 
 void EncoderMP3::start_engine(const PCMData& block) {
     m_pending_count = 0;
-    m_engine = mp3enc_create_at_rate(block.sample_rate, block.channels, m_bit_rate / 1000, m_output_rate);
+    m_coded_channels = m_output_channels == 1 || m_output_channels == 2 ? m_output_channels : block.channels;
+    m_engine = mp3enc_create_at_rate(block.sample_rate, m_coded_channels, m_bit_rate / 1000, m_output_rate);
     if (m_engine != nullptr) {
         const int per_call = mp3enc_output_bound(m_engine, mp3enc_frame_samples(m_engine));
         const int flush = mp3enc_output_bound(m_engine, -1);
@@ -103,6 +110,13 @@ void EncoderMP3::encode_pending(int sample_frames) {
             m_left[i] = static_cast<int16_t>((p[0] - 128) * 256);
             m_right[i] = stereo ? static_cast<int16_t>((p[1] - 128) * 256) : 0;
         }
+    }
+    if (stereo && m_coded_channels == 1) {
+        for (int i = 0; i < sample_frames; ++i) {
+            m_left[i] = static_cast<int16_t>((m_left[i] + m_right[i]) / 2);
+        }
+    } else if (!stereo && m_coded_channels == 2) {
+        std::memcpy(m_right, m_left, static_cast<size_t>(sample_frames) * sizeof m_left[0]);
     }
     const int room = static_cast<int>(m_output.size());
     const int n = mp3enc_encode(m_engine, m_left, m_right, sample_frames, m_output.data(), room);

@@ -28,8 +28,10 @@ namespace audio {
 class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public Encoder {
   public:
     // `bit_rate` in bit/s (the engine takes whole kbit/s). `output_rate` 0 lets the engine choose the MPEG
-    // rate; appending to an existing file passes the file's rate so that the new frames match it.
-    explicit EncoderMP3(int bit_rate, int output_rate = 0);
+    // rate; appending to an existing file passes the file's rate and `output_channels` its channel
+    // count (0: as the blocks come), so that the new frames match it: stereo blocks are then coded as
+    // mono (the mean of both channels) or mono blocks as two equal channels.
+    explicit EncoderMP3(int bit_rate, int output_rate = 0, int output_channels = 0);
     ~EncoderMP3() override;
 
     void on_data(const PCMData& block) override;
@@ -43,6 +45,9 @@ class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public En
     // True when blocks of the current format are coded (false before the first block, and for a
     // format the engine cannot code).
     bool has_engine();
+    // False once a block was dropped because no engine could be made for its format (a rate the MPEG
+    // versions lack, a bit rate no version offers there): the recording then misses it.
+    bool is_ok();
 
   private:
     static constexpr int kPendingBytes = 4608;  // one frame of 1152 stereo 16-bit sample frames
@@ -55,7 +60,10 @@ class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public En
     Mp3EncoderConfig* m_engine = nullptr;
     int m_bit_rate = 0;
     int m_output_rate = 0;
+    int m_output_channels = 0;
     int m_channels = 0;
+    int m_coded_channels = 0;  // the engine's: m_channels, or the file's when appending
+    bool m_lost = false;
     int m_bits = 0;
     int m_sample_rate = 0;
     bool m_unusable = false;  // the engine refused this format: drop its blocks

@@ -1,5 +1,7 @@
 #include "audio/codecs/msadpcm/decoder_adpcm.h"
 
+#include <algorithm>
+
 #include "audio/codecs/msadpcm/ms_adpcm.h"
 
 namespace audio {
@@ -15,6 +17,7 @@ PCMData DecoderADPCM::decode_block(const ADPCMData& data) {
     const int block_pcm = spb * data.channels * 2;
     PCMData out;
     out.buffer = SharedBuffer::create_sized(blocks * block_pcm);
+    const int frames = data.frames > 0 ? std::min(data.frames, blocks * spb) : blocks * spb;
     out.channels = data.channels;
     out.bits_per_sample = 16;
     out.sample_rate = data.sample_rate;
@@ -24,6 +27,8 @@ PCMData DecoderADPCM::decode_block(const ADPCMData& data) {
         msadpcm::decode_block(data.buffer.data() + b * data.block_align, data.channels, data.block_align,
                               pcm + b * block_pcm);
     }
+    // The end of the last block of a file is padding, not sound.
+    out.buffer = SharedBuffer::slice(out.buffer, 0, frames * data.channels * 2);
     return out;
 }
 

@@ -44,11 +44,8 @@ FileReaderMP3::FileReaderMP3(os::File file) : m_file(std::move(file)) {
         return;
     }
     m_file_size = m_file.size();
-    if (m_file_size == 0) {
-        m_open = true;  // an empty stream: open and finished at once
-        return;
-    }
-    m_open = recognise();
+    // An empty file is no MP3 stream: it stays closed, so that callers can say it is empty.
+    m_open = m_file_size > 0 && recognise();
 }
 
 FileReaderMP3::~FileReaderMP3() = default;

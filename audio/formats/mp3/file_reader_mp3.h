@@ -47,7 +47,8 @@ class FileReaderMP3 : public Provider<MP3Data>, public LockedFileReader {
     bool push_seconds(double seconds) override;
     bool push_units(int units) override;
 
-    // The stream's format as recognised (all zero for an empty file or one that did not open).
+    // The stream's format as recognised (all zero for a file that did not open; an empty file never
+    // opens).
     MP3Header get_format();
 
     static constexpr int kBufferBytes = 10000;

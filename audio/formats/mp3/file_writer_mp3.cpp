@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/file.h"
+#include "foundation/file_info.h"
 #include "foundation/lock.h"
 
 namespace audio {
@@ -16,7 +17,10 @@ constexpr int kTagBytes = 128;
 }  // namespace
 
 FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
-    : m_file(std::make_unique<os::File>(path, append ? 3 : 1)), m_buffer(kBufferBytes) {
+    : m_path(path),
+      m_new_file(!append),
+      m_file(std::make_unique<os::File>(path, append ? 3 : 1)),
+      m_buffer(kBufferBytes) {
     if (!m_file->errors().empty()) {
         m_ok = false;
         return;
@@ -37,7 +41,7 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
         }
     }
     m_file->seek(size);
-    m_length = m_file->position();
+    m_written = m_file->position();
 }
 
 FileWriterMP3::~FileWriterMP3() {
@@ -45,7 +49,9 @@ FileWriterMP3::~FileWriterMP3() {
 }
 
 bool FileWriterMP3::write_out(const uint8_t* data, int count) {
-    return m_file->write(data, count) == count;
+    const int written = m_file->write(data, count);
+    m_written += written;
+    return written == count;
 }
 
 void FileWriterMP3::on_data(const MP3Data& data) {
@@ -57,13 +63,12 @@ void FileWriterMP3::on_data(const MP3Data& data) {
     if (n <= 0) {
         return;
     }
-    m_length += n;
     if (m_buffered + n > kBufferBytes) {
         m_ok = write_out(m_buffer.data(), m_buffered);
+        m_buffered = 0;
         if (!m_ok) {
             return;
         }
-        m_buffered = 0;
     }
     if (n > kBufferBytes) {
         m_ok = write_out(data.buffer.data(), n);
@@ -80,7 +85,12 @@ bool FileWriterMP3::is_ok() {
 
 int FileWriterMP3::get_length() {
     liba::Lock lock(stage_lock());
-    return static_cast<int>(std::min<int64_t>(m_length, INT_MAX));
+    return static_cast<int>(std::min<int64_t>(m_written + m_buffered, INT_MAX));
+}
+
+int FileWriterMP3::write_error() {
+    liba::Lock lock(stage_lock());
+    return m_file ? m_file->write_error() : m_write_error;
 }
 
 bool FileWriterMP3::close() {
@@ -100,7 +110,12 @@ bool FileWriterMP3::close() {
     }
     m_file->flush();
     m_ok = m_ok && m_file->errors().empty();
+    m_write_error = m_file->write_error();
+    const bool opened = m_file->errors().empty();
     m_file.reset();
+    if (m_new_file && opened && m_written == 0) {
+        FileInfo(m_path).remove();  // nothing reached it: no empty file is left
+    }
     return m_ok;
 }
 

@@ -6,8 +6,9 @@
 // Appending continues an existing file; a trailing ID3v1 tag ("TAG" in the last 128 bytes) is taken off
 // first and put back behind the new frames when the writer closes, so it stays a tag. close() writes what
 // is buffered and says whether everything reached the file; the destructor closes what is left.
-// A short write turns is_ok() false and drops everything after it; get_length still counts the bytes
-// accepted before the failure.
+// A short write turns is_ok() false and drops everything after it; get_length then counts the bytes that
+// reached the file. A new file that got no byte at all (nothing recorded, or a full disk from the first
+// write) is removed at close, so no empty file is left behind.
 //
 // Threads: pushed on the encoder's thread; every public operation takes the stage lock.
 #include <cstdint>
@@ -34,17 +35,21 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 
     void on_data(const MP3Data& data) override;
     bool is_ok() override;
-    // Bytes accepted so far, the existing file's included when appending.
+    // Bytes written and buffered for writing, the existing file's included when appending.
     int get_length() override;
+    int write_error() override;
     // Writes the buffered bytes (and a kept tag) and closes the file; true when all of it is on disk.
     bool close();
 
   private:
     bool write_out(const uint8_t* data, int count);
 
+    std::wstring m_path;
+    bool m_new_file = false;
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
-    int64_t m_length = 0;
+    int64_t m_written = 0;  // bytes in the file
+    int m_write_error = 0;
     std::vector<uint8_t> m_buffer;
     int m_buffered = 0;
     std::vector<uint8_t> m_tag;  // a trailing ID3v1 tag of the appended file

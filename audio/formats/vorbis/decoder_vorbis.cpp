@@ -47,6 +47,16 @@ long tell_callback(void* source) {
     return static_cast<long>(static_cast<os::File*>(source)->position());
 }
 
+// The file's average bit rate. vorbisfile divides by the total time in whole milliseconds, which is 0
+// for a file of a few samples or one cut short after its headers (a partial copy): such a file reports
+// the rate its header names instead of ending the process.
+int average_bitrate(OggVorbis_File* file, const vorbis_info* info) {
+    if (ov_seekable(file) && ov_time_total(file, -1) > 0) {
+        return static_cast<int>(std::clamp<long>(ov_bitrate(file, -1), 0, INT32_MAX));
+    }
+    return static_cast<int>(std::clamp<long>(info->bitrate_nominal, 0, INT32_MAX));
+}
+
 }  // namespace
 
 DecoderVorbis::DecoderVorbis(const std::wstring& path) : DecoderVorbis(os::File(path, 0)) {}
@@ -68,7 +78,7 @@ DecoderVorbis::DecoderVorbis(os::File file) : m_file(std::move(file)) {
     }
     m_channels = info->channels;
     m_rate = static_cast<int>(info->rate);
-    m_bitrate = static_cast<int>(std::max<long>(0, ov_bitrate(&vorbis->file, -1)));
+    m_bitrate = average_bitrate(&vorbis->file, info);
     m_vorbis = std::move(vorbis);
 }
 

@@ -200,7 +200,14 @@ Data FileReaderWAVBlocks<Header, Data, kPiece>::get_data(int maximum) {
     if (whole == 0) {
         return Data();
     }
-    return make_record(m_header, SharedBuffer::slice(bytes, 0, whole * align));
+    Data out = make_record(m_header, SharedBuffer::slice(bytes, 0, whole * align));
+    if (m_block == m_length) {
+        // The last block: only the file's sample count of it is sound.
+        const int64_t spb = m_header.samples_per_block;
+        const int64_t before = int64_t(m_length - whole) * spb;
+        out.frames = static_cast<int>(std::clamp<int64_t>(m_header.frame_count() - before, 0, whole * spb));
+    }
+    return out;
 }
 
 template <class Header, class Data, int kPiece>
@@ -230,7 +237,9 @@ double FileReaderWAVBlocks<Header, Data, kPiece>::units_to_seconds(int units) {
     if (m_header.sample_rate == 0) {
         return 0.0;
     }
-    return static_cast<double>(units) * m_header.samples_per_block / m_header.sample_rate;
+    // The end of the last block is no sound: the length in seconds is the file's sample count.
+    const int64_t frames = std::min(int64_t(units) * m_header.samples_per_block, m_header.frame_count());
+    return static_cast<double>(frames) / m_header.sample_rate;
 }
 
 template <class Header, class Data, int kPiece>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/formats/wav/wav_file_output.h"
+#include "foundation/file_info.h"
 
 namespace audio {
 
@@ -20,6 +21,10 @@ uint32_t FileWAVStream::position() {
 
 uint32_t FileWAVStream::size() {
     return clamp32(m_file.size());
+}
+
+bool FileWAVStream::remove_file() {
+    return !m_path.empty() && FileInfo(m_path).remove();
 }
 
 WAVStreamOpener file_stream_opener() {

@@ -12,8 +12,8 @@ namespace audio {
 class FileWAVStream : public WAVStream {
   public:
     // `mode` as os::File: 0 read, 1 create or truncate, 3 read and write.
-    FileWAVStream(const std::wstring& path, int mode) : m_file(path, mode) {}
-    // Over a file opened already (for reading).
+    FileWAVStream(const std::wstring& path, int mode) : m_path(path), m_file(path, mode) {}
+    // Over a file opened already (for reading; such a stream cannot remove its file).
     explicit FileWAVStream(os::File file) : m_file(std::move(file)) {}
 
     bool is_open() const override { return !m_file.has_error(); }
@@ -23,8 +23,11 @@ class FileWAVStream : public WAVStream {
     uint32_t position() override;
     uint32_t size() override;
     bool truncate(uint32_t position) override { return m_file.truncate(position); }
+    int write_error() const override { return m_file.write_error(); }
+    bool remove_file() override;
 
   private:
+    std::wstring m_path;
     os::File m_file;
 };
 

@@ -65,7 +65,7 @@ void FileWriterWAVPCM::write_data(const PCMData& block) {
         block.sample_rate != m_header.sample_rate) {
         return;
     }
-    // Whole frames only; a trailing part of a frame is no sample and is left out.
+    // A frame cut by the end of the block is completed by the next one.
     m_frames += m_output.write_units(block.buffer.data(), block.buffer.length(), m_header.block_align);
 }
 

@@ -34,6 +34,11 @@ class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
         return m_output.is_ok();
     }
 
+    int write_error() override {
+        liba::Lock lock(this->stage_lock());
+        return m_output.write_error();
+    }
+
     // Patches the header's sizes and closes the file; true when everything written reached the file
     // and the header is right. A writer that never made its file returns is_ok().
     bool close() {

@@ -34,12 +34,45 @@ bool WAVFileOutput::create() {
     m_header.data_size = 0;
     m_header.riff_size = 0;
     m_header_valid = true;
+    m_created = true;
     m_ok = m_stream->seek(0) && m_header.write(*m_stream);
     return m_ok;
 }
 
 uint32_t WAVFileOutput::write_units(const uint8_t* data, int length, int unit) {
-    if (!m_ok || m_stream == nullptr || unit <= 0 || length < unit) {
+    if (!m_ok || m_stream == nullptr || unit <= 0 || length <= 0) {
+        return 0;
+    }
+    if (m_partial.size() >= static_cast<size_t>(unit)) {
+        m_partial.clear();  // kept for another unit size: no part of this one
+    }
+    uint32_t units = 0;
+    if (!m_partial.empty()) {
+        // Complete the unit begun at the end of the block before.
+        const int taken = std::min(length, unit - static_cast<int>(m_partial.size()));
+        m_partial.insert(m_partial.end(), data, data + taken);
+        data += taken;
+        length -= taken;
+        if (m_partial.size() < static_cast<size_t>(unit)) {
+            return 0;
+        }
+        const std::vector<uint8_t> whole = std::move(m_partial);
+        m_partial.clear();
+        units = write_whole_units(whole.data(), unit, unit);
+        if (!m_ok) {
+            return units;
+        }
+    }
+    units += write_whole_units(data, length - length % unit, unit);
+    if (m_ok && length % unit != 0) {
+        // A unit cut by the end of this block continues in the next one.
+        m_partial.assign(data + length - length % unit, data + length);
+    }
+    return units;
+}
+
+uint32_t WAVFileOutput::write_whole_units(const uint8_t* data, int length, int unit) {
+    if (length < unit) {
         return 0;
     }
     const uint64_t end = uint64_t(m_header.data_offset) + m_header.data_size;
@@ -81,6 +114,11 @@ bool WAVFileOutput::close() {
         // Bytes of a unit that was cut short are not part of the file.
         const uint32_t end = m_header.data_offset + m_header.data_size + (m_header.data_size & 1);
         ok = m_stream->truncate(end) && ok;
+    }
+    m_write_error = m_stream->write_error();
+    if (m_created && !m_ok && m_header.data_size == 0) {
+        // A full disk from the first write: nothing recorded reached the new file, so none is left.
+        m_stream->remove_file();
     }
     m_stream.reset();
     m_close_result = ok && m_ok;

@@ -8,11 +8,13 @@
 //
 // Failures are sticky: once a create, open or write fails, is_ok() is false and nothing more is written,
 // but closing still patches the sizes of the whole units that did reach the file, so what was recorded
-// stays playable. Used by one thread at a time (the writer's lock guards it).
+// stays playable. A new file that failed before any data reached it is removed at close. Used by one thread
+// at a time (the writer's lock guards it).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/formats/wav/wav_info.h"
 #include "audio/formats/wav/wav_stream.h"
@@ -45,13 +47,19 @@ class WAVFileOutput {
     WAVFileOutput& operator=(const WAVFileOutput&) = delete;
 
     bool is_ok() const { return m_ok; }
+    // Why a write failed (errno), when the stream can tell; 0 otherwise.
+    int write_error() const {
+        return m_write_error != 0 ? m_write_error : m_stream ? m_stream->write_error() : 0;
+    }
     bool has_file() const { return m_stream != nullptr; }
 
     // Creates the file and writes the header that the writer has filled in, with zero sizes.
     bool create();
-    // Writes the whole units of `unit` bytes held in `data` behind the data written so far and returns
-    // how many reached the file. A short write or the size limit turns is_ok() false; the data size
-    // then covers only whole units, and the next write would start right after them.
+    // Writes the units of `unit` bytes held in `data` behind the data written so far and returns how many
+    // reached the file. A unit cut by the end of `data` is kept and completed by the next call's first
+    // bytes (one left at close is no sample and is dropped). A short write or the size limit turns
+    // is_ok() false; the data size then covers only whole units, and the next write would start right
+    // after them.
     uint32_t write_units(const uint8_t* data, int length, int unit);
     // Patches the header's sizes and closes the file; true when the file holds everything written so
     // far with a correct header. Closing twice does nothing more.
@@ -62,6 +70,8 @@ class WAVFileOutput {
     void set_refresh_interval(uint32_t bytes) { m_refresh_bytes = bytes; }
 
   private:
+    uint32_t write_whole_units(const uint8_t* data, int length, int unit);
+
     WAVInfo& m_header;
     std::wstring m_path;
     WAVStreamOpener m_opener;
@@ -73,6 +83,10 @@ class WAVFileOutput {
     uint32_t m_size_limit = kMaxFileSize;
     uint32_t m_refresh_bytes = kRefreshBytes;
     uint32_t m_since_refresh = 0;  // data bytes written since the sizes on disk were brought up to date
+    std::vector<uint8_t> m_partial;
+    int m_write_error = 0;  // kept when the stream goes at close
+    bool m_created =
+        false;  // the file is new, made by create()  // the start of a unit that the last block cut off
 };
 
 }  // namespace audio

@@ -70,6 +70,37 @@ int blocks_to_play(uint32_t data_size, uint32_t block_align, uint32_t samples_pe
     return static_cast<int>(std::min(needed, blocks));
 }
 
+// True when the bytes from `end` (the stated end of the data, before its pad byte) to the end of the file
+// are RIFF chunks, such as a "LIST" chunk of tags that another program put behind the data; false when
+// they are more data, as a recording killed between two refreshes of its header leaves it.
+bool chunks_follow(WAVStream& s, uint64_t end, uint64_t file_size) {
+    uint64_t position = end + (end & 1);
+    if (position + 8 > file_size) {
+        return false;
+    }
+    while (position + 8 <= file_size) {
+        std::array<uint8_t, 8> chunk{};
+        if (!s.seek(static_cast<uint32_t>(position)) || !read_exact(s, chunk.data(), 8)) {
+            return false;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (chunk[i] < 0x20 || chunk[i] > 0x7E) {
+                return false;
+            }
+        }
+        const uint32_t size = get32(chunk.data() + 4);
+        position += 8 + uint64_t(size) + (size & 1);
+    }
+    // The last chunk may lack its pad byte.
+    return position == file_size || position == file_size + 1;
+}
+
+// The fact count when it ends inside the last block to play; else every frame of the blocks.
+int64_t frames_to_play(int blocks, uint32_t samples_per_block, uint32_t fact) {
+    const int64_t all = int64_t(blocks) * samples_per_block;
+    return fact > 0 && fact < all ? int64_t(fact) : all;
+}
+
 }  // namespace
 
 int wav_format_tag_in(const FileHead& head) {
@@ -162,10 +193,18 @@ bool WAVInfo::read(WAVStream& s) {
         block_align == 0) {
         return false;
     }
-    // A recording that was cut short still has the zero sizes it was created with: take the rest of the
-    // file. Only whole blocks are data.
+    // A recording that was cut short still has the sizes of its last refresh (zero at first): when the
+    // data chunk is the file's last, take the rest of the file. Only whole blocks are data.
     const uint32_t available = static_cast<uint32_t>(file_size - data_offset);
-    if (data_size == 0 || data_size > available) {
+    const auto more_blocks_follow = [&] {
+        const uint64_t stated_end = uint64_t(data_size) + (data_size & 1);  // past the pad byte
+        const uint64_t behind = available > stated_end ? available - stated_end : 0;
+        return behind >= block_align && !chunks_follow(s, uint64_t(data_offset) + data_size, file_size);
+    };
+    if (data_size == 0 || data_size > available || more_blocks_follow()) {
+        if (available - available % block_align > data_size - data_size % block_align) {
+            data_grew();
+        }
         data_size = available;
     }
     data_size -= data_size % block_align;
@@ -269,8 +308,16 @@ void WAVInfoADPCM::write_extra(std::vector<uint8_t>& out) const {
     put32(out, fact_count);
 }
 
+void WAVInfoADPCM::data_grew() {
+    fact_count = 0;  // counted at the last refresh: every block of the data plays
+}
+
 int WAVInfoADPCM::block_count() const {
     return blocks_to_play(data_size, block_align, samples_per_block, fact_count);
+}
+
+int64_t WAVInfoADPCM::frame_count() const {
+    return frames_to_play(block_count(), samples_per_block, fact_count);
 }
 
 bool WAVInfoGSM::read_extra(const uint8_t* extra, uint32_t extra_size, bool has_fact, uint32_t fact) {
@@ -290,8 +337,16 @@ void WAVInfoGSM::write_extra(std::vector<uint8_t>& out) const {
     put32(out, fact_count);
 }
 
+void WAVInfoGSM::data_grew() {
+    fact_count = 0;
+}
+
 int WAVInfoGSM::block_count() const {
     return blocks_to_play(data_size, block_align, samples_per_block, fact_count);
+}
+
+int64_t WAVInfoGSM::frame_count() const {
+    return frames_to_play(block_count(), samples_per_block, fact_count);
 }
 
 }  // namespace audio

@@ -46,8 +46,10 @@ class WAVInfo {
     uint16_t block_align = 0;  // bytes per sample frame (PCM) or per codec block
     uint32_t riff_size = 0;
     uint32_t fmt_size = 0;
-    // Bytes of whole blocks in the "data" chunk. When the header says 0 or more than the file holds (a
-    // recording cut short before its header was rewritten), the rest of the file is taken instead.
+    // Bytes of whole blocks in the "data" chunk. When the header says 0 or more than the file holds, or
+    // when the data chunk is the file's last and whole blocks follow its stated end (a recording cut
+    // short between two rewrites of its header), the rest of the file is taken instead. Chunks behind
+    // the data keep the stated size.
     uint32_t data_size = 0;
     uint32_t data_offset = 0;  // file offset of the first data byte
     uint32_t fact_offset = 0;  // file offset of the "fact" sample count, 0 when there is none
@@ -71,6 +73,8 @@ class WAVInfo {
     virtual void write_extra(std::vector<uint8_t>& out) const = 0;
     // The fact count to rewrite when the file has one.
     virtual uint32_t fact_count_value() const { return 0; }
+    // The data reaches past its stated size: a fact count written with that size is stale.
+    virtual void data_grew() {}
 };
 
 class WAVInfoPCM : public WAVInfo {
@@ -91,11 +95,14 @@ class WAVInfoADPCM : public WAVInfo {
     void set_standard_coefficients();
     // Blocks to play: enough for the fact count, never more than the data holds.
     int block_count() const;
+    // Sample frames to play: the fact count, or all the blocks hold when it is 0 or more than that.
+    int64_t frame_count() const;
 
   protected:
     bool read_extra(const uint8_t* extra, uint32_t extra_size, bool has_fact, uint32_t fact) override;
     void write_extra(std::vector<uint8_t>& out) const override;
     uint32_t fact_count_value() const override { return fact_count; }
+    void data_grew() override;
 };
 
 class WAVInfoGSM : public WAVInfo {
@@ -105,11 +112,13 @@ class WAVInfoGSM : public WAVInfo {
     uint32_t fact_count = 0;
 
     int block_count() const;
+    int64_t frame_count() const;
 
   protected:
     bool read_extra(const uint8_t* extra, uint32_t extra_size, bool has_fact, uint32_t fact) override;
     void write_extra(std::vector<uint8_t>& out) const override;
     uint32_t fact_count_value() const override { return fact_count; }
+    void data_grew() override;
 };
 
 }  // namespace audio

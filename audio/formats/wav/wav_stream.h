@@ -24,6 +24,10 @@ class WAVStream {
     virtual uint32_t size() = 0;
     // Ends the file at `position` (drops what follows); true on success.
     virtual bool truncate(uint32_t position) = 0;
+    // The system's error number of the first write that fell short; 0 when none did or it is unknown.
+    virtual int write_error() const { return 0; }
+    // Removes the file from its folder (the stream stays usable until it goes); false when it cannot.
+    virtual bool remove_file() { return false; }
 };
 
 }  // namespace audio

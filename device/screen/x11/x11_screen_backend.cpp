@@ -315,6 +315,19 @@ X11ScreenBackend::~X11ScreenBackend() {
     }
 }
 
+void X11ScreenBackend::set_mapped(bool mapped) {
+    if (mapped == m_mapped) {
+        return;
+    }
+    m_mapped = mapped;
+    if (mapped) {
+        XMapRaised(m_x->present, m_window);
+    } else {
+        XUnmapWindow(m_x->present, m_window);
+    }
+    XSync(m_x->present, False);
+}
+
 void X11ScreenBackend::present(const WindowSurface& frame, const Rect& region) {
     const Rect r = region.intersect(Rect{0, 0, m_size.width, m_size.height});
     if (r.is_empty()) {

@@ -28,6 +28,7 @@ class X11ScreenBackend : public ScreenBackend {
     ~X11ScreenBackend() override;
 
     Size size() const override { return m_size; }
+    void set_mapped(bool mapped) override;
     // The X window id, for tools that look at or drive the window (xdotool, import).
     unsigned long window() const { return m_window; }
     bool uses_shared_memory() const { return m_shm; }
@@ -44,6 +45,7 @@ class X11ScreenBackend : public ScreenBackend {
     std::unique_ptr<Connection> m_x;
     unsigned long m_window = 0;
     bool m_shm = false;
+    bool m_mapped = true;
     std::mutex m_pixels_mutex;  // the image's pixels, shared by present and the input thread's repaint
     std::thread m_input;
     std::unique_ptr<X11Clipboard> m_clipboard;

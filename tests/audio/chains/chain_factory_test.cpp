@@ -41,8 +41,8 @@ audio::PCMData play_all(audio::PlayChain& chain, std::vector<int16_t>& samples) 
 
 // Records the samples through a record chain, pushed in uneven pieces as the recording queue would.
 bool record(const std::string& path, const std::wstring& codec, const std::vector<int16_t>& samples,
-            int channels, int rate, int bit_rate = 128000) {
-    auto chain = audio::create_record_chain(wide(path), codec, channels, 16, rate, bit_rate, false);
+            int channels, int rate, int bit_rate = 128000, bool append = false) {
+    auto chain = audio::create_record_chain(wide(path), codec, channels, 16, rate, bit_rate, append);
     if (!chain) {
         return false;
     }
@@ -61,6 +61,33 @@ class ChainFactoryTest : public testing::Test {
   protected:
     TempDir m_dir;
 };
+
+// Frames of another channel mode would be skipped by the reader: an appended recording must take the
+// file's mode, whatever its input has.
+TEST_F(ChainFactoryTest, AppendingToAnMP3KeepsItsChannelMode) {
+    for (const int file_channels : {1, 2}) {
+        SCOPED_TRACE(file_channels);
+        const int input_channels = 3 - file_channels;
+        const std::string path = m_dir.file("append" + std::to_string(file_channels) + ".mp3");
+        ASSERT_TRUE(record(path, audio::kCodecMP3, test_signal(22050, file_channels, 22050), file_channels,
+                           22050, 64000));
+        ASSERT_TRUE(record(path, audio::kCodecMP3, test_signal(22050, input_channels, 22050, 2),
+                           input_channels, 22050, 64000, true));
+        auto chain = audio::probe_play_chain(wide(path));
+        ASSERT_TRUE(chain);
+        std::vector<int16_t> samples;
+        const audio::PCMData format = play_all(*chain, samples);
+        EXPECT_EQ(format.channels, file_channels);
+        // Both seconds play (give or take the encoder's delay and padding).
+        EXPECT_GT(samples.size() / file_channels, 2u * 22050 - 3000);
+    }
+}
+
+TEST_F(ChainFactoryTest, AnMP3RecordingWithoutAnEncoderReportsFailure) {
+    // No MPEG version codes 500 kbit/s: the encoder cannot be made, and nothing is recorded.
+    const std::string path = m_dir.file("none.mp3");
+    EXPECT_FALSE(record(path, audio::kCodecMP3, test_signal(4410, 2, 44100), 2, 44100, 500000));
+}
 
 TEST_F(ChainFactoryTest, RecordChainsKeepEverySampleOfARecording) {
     const struct {
@@ -140,6 +167,8 @@ TEST_F(ChainFactoryTest, FilesAreRecognisedByContentWhateverTheirNames) {
     write_file(m_dir.file("noise.mp3"), noise);
     cases.push_back({"noise.mp3", L""});
     cases.push_back({"missing.wav", L""});
+    write_file(m_dir.file("empty.mp3"), {});
+    cases.push_back({"empty.mp3", L""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto chain = audio::probe_play_chain(wide(m_dir.file(c.name)));

@@ -90,9 +90,23 @@ TEST(DspRobustness, SettingsChangeWhileThePlayerPulls) {
     Chain chain;
     chain.source.add(dsp_test::bytes_from(dsp_test::sine(440, 0.5, 44100 * 4, 2, 16, 44100), 16), 2, 16,
                      44100);
+    constexpr int kMaximum = 4410;
     std::atomic<bool> done{false};
+    int64_t frames = 0;
+    int bad_blocks = 0;
     std::thread player([&] {
-        dsp_test::drain(chain.level, 4410);
+        for (int pulls = 0; pulls < 100000; ++pulls) {
+            const PCMData block = chain.level.get_data(kMaximum);
+            if (block.empty()) {
+                break;
+            }
+            // Every block is whole frames of the source's format, no more than was asked for.
+            const bool valid = block.channels == 2 && block.bits_per_sample == 16 &&
+                               block.sample_rate == 44100 && block.buffer.length() % 4 == 0 &&
+                               block.frame_count() <= kMaximum;
+            bad_blocks += valid ? 0 : 1;
+            frames += block.frame_count();
+        }
         done = true;
     });
     for (int i = 0; !done; ++i) {
@@ -106,6 +120,11 @@ TEST(DspRobustness, SettingsChangeWhileThePlayerPulls) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     player.join();
+    EXPECT_EQ(bad_blocks, 0);
+    // 4 s of sound, played between 1.25 times as fast (3.2 s) and stretched to twice its length (8 s):
+    // whatever the changes, nothing is lost or invented beyond that.
+    EXPECT_GE(frames, int64_t(44100 * 3.2 * 0.95));
+    EXPECT_LE(frames, int64_t(44100 * 8 * 1.05));
 }
 
 }  // namespace

@@ -78,26 +78,60 @@ TEST(ProcessorTest, PassesTheSameBufferBothWaysAndCopesWithoutNeighbours) {
     audio::connect<PCMData>(&null, nullptr);
 }
 
+// Counts the blocks it is pushed, and notes any that arrives once its owner has unlinked it.
+class CountingConsumer : public audio::Consumer<PCMData> {
+  public:
+    void on_data(const PCMData& block) override {
+        if (unlinked.load()) {
+            ++late;
+        }
+        ++blocks;
+        intact = intact && block.buffer.length() == 64 && block.buffer.data()[63] == 1;
+    }
+    std::atomic<bool> unlinked{false};
+    int64_t blocks = 0;  // under the stage lock, read after the pusher stopped or the consumer is unlinked
+    int late = 0;
+    bool intact = true;
+};
+
 // A consumer unlinked and destroyed while another thread keeps pushing into it: unlinking waits for a
-// push in progress, so no push reaches the consumer once it is going (run under TSan/ASan).
+// push in progress, so no push reaches the consumer once it is going (run under TSan/ASan). The link is
+// handed to a spare consumer each time, so every block pushed lands in exactly one consumer.
 TEST(ConnectTest, UnlinkThenDestroyWhilePushingIsSafe) {
     PcmSource provider;
     const PCMData block = pcm(std::vector<uint8_t>(64, 1), 1, 8, 8000);
+    CountingConsumer spare;
+    audio::connect<PCMData>(&provider, &spare);
     std::atomic<bool> stop{false};
+    std::atomic<int64_t> pushed{0};
     std::thread pusher([&] {
         while (!stop) {
             provider.push(block);
+            ++pushed;
         }
     });
+    int64_t delivered = 0;
+    int late = 0;
+    bool intact = true;
     for (int round = 0; round < 200; ++round) {
-        auto consumer = std::make_unique<audio::NullProcessor>();
+        auto consumer = std::make_unique<CountingConsumer>();
         audio::connect<PCMData>(&provider, consumer.get());
         std::this_thread::yield();
-        audio::connect<PCMData>(&provider, nullptr);
+        audio::connect<PCMData>(&provider, &spare);  // unlinks the consumer
+        consumer->unlinked = true;
+        std::this_thread::yield();  // pushes go on meanwhile; none may reach the consumer
+        delivered += consumer->blocks;
+        late += consumer->late;
+        intact = intact && consumer->intact;
         consumer.reset();
     }
     stop = true;
     pusher.join();
+    audio::connect<PCMData>(&provider, nullptr);
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(intact && spare.intact);
+    EXPECT_GT(delivered, 0);
+    EXPECT_EQ(delivered + spare.blocks, pushed.load());
 }
 
 // The fatal-error reporter shows its box on standard error as "place: message" and ends the process.

@@ -92,6 +92,22 @@ TEST_F(RegistryStore, KeysAreCreatedWithTheirParentsAndListedInNameOrder) {
     EXPECT_TRUE(device::registry_open_key(RegistryRoot::Users, L"", false));
 }
 
+// The program makes no key whose name ends in a blank, but a hand-written store may hold one: a change
+// elsewhere writes the store again, and its values must stay under that key, not move to "Keys".
+TEST_F(RegistryStore, AHandWrittenKeyEndingInABlankKeepsItsValues) {
+    std::filesystem::create_directories(std::filesystem::path(store()).parent_path());
+    std::ofstream(store()) << "Windows Registry Editor Version 5.00\n\n"
+                           << "[HKEY_CURRENT_USER\\Software\\Keys ]\n\"A\"=dword:00000001\n";
+    EXPECT_TRUE(device::registry_set_value(RegistryRoot::CurrentUser, L"Software\\Other", L"B",
+                                           RegistryValue::dword(2)));
+    EXPECT_TRUE(device::registry_set_value(RegistryRoot::CurrentUser, L"Software\\Other", L"C",
+                                           RegistryValue::dword(3)));
+    const std::string text = store_text();
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Keys ]\n\"A\"=dword:00000001\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("[HKEY_CURRENT_USER\\Software\\Keys]"), std::string::npos) << text;
+}
+
 TEST_F(RegistryStore, AHandEditCountsAtTheNextRead) {
     ASSERT_TRUE(device::registry_open_key(RegistryRoot::CurrentUser, L"Software\\WEXA", true));
     EXPECT_FALSE(device::registry_get_value(RegistryRoot::CurrentUser, L"Software\\WEXA", L"Log"));

@@ -128,4 +128,31 @@ TEST(ListOfflineRadio, ASavedListReadsBack) {
     EXPECT_FALSE(list.save(folder.wfile("no/such/folder/a.log")));
 }
 
+// Times kept in seconds from whole milliseconds (61000 - 0 - 50: 60.95 s) write back as the same
+// milliseconds: saving the list again and again never moves a fade.
+TEST(ListOfflineRadio, SavingAgainKeepsEveryMillisecond) {
+    PlaylistFolder folder;
+    folder.write("a.log",
+                 log_of("<LogEvent><FileName>a.mp3</FileName><AudioLength>61000</AudioLength>"
+                        "<StartFadeUp>100</StartFadeUp><StartFadeUpLength>200</StartFadeUpLength>"
+                        "<EndFadeDownLength>-1</EndFadeDownLength><EndFadeDown>50</EndFadeDown>"
+                        "<CrossFade>300</CrossFade><StartTime>0</StartTime></LogEvent>"
+                        "<LogEvent><FileName>b.wav</FileName><AudioLength>1001</AudioLength>"
+                        "<EndFadeDown>7</EndFadeDown><CrossFade>3</CrossFade></LogEvent>"
+                        "<LogEvent><FileName>c.wav</FileName><AudioLength>10</AudioLength></LogEvent>"));
+    const playlist::ListOfflineRadio first(folder.wfile("a.log"));
+    ASSERT_EQ(first.items().size(), 3u);
+    playlist::ListOfflineRadio list(folder.wfile("a.log"));
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(list.save(folder.wfile("b.log")));
+        list = playlist::ListOfflineRadio(folder.wfile("b.log"));
+    }
+    ASSERT_EQ(list.items().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(list.items()[i].clip_end, first.items()[i].clip_end, 1e-9);
+        EXPECT_NEAR(list.items()[i].start_offset, first.items()[i].start_offset, 1e-9);
+    }
+}
+
 }  // namespace

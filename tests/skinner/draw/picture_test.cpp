@@ -46,6 +46,17 @@ TEST(PictureLoading, ScaleVariantIsUsedAsItIs) {
     EXPECT_EQ(p.get_size(), (skinner::Point{5, 5}));
 }
 
+// The failure message names the picture and the skin's folder.
+TEST(PictureLoading, APictureFoundNowhereKeepsItsNameAndTheSkinFolder) {
+    FakeSkinFiles files;
+    Picture p(kSkin, L"Nowhere", false, 2);
+    ASSERT_NE(p.get_rep(), nullptr);
+    EXPECT_FALSE(p.get_rep()->is_loaded());
+    EXPECT_EQ(p.get_rep()->name(), L"Nowhere");
+    EXPECT_EQ(p.get_rep()->base_path(), L"/skins/");
+    EXPECT_EQ(p.get_rep()->scale(), 2);
+}
+
 TEST(PictureLoading, WithoutAVariantThePictureIsEnlarged) {
     FakeSkinFiles files;
     PixelBuffer two(2, 1);

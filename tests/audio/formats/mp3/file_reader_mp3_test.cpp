@@ -106,9 +106,10 @@ TEST_F(FileReaderMP3Test, FramesLongerThanTheUsualCopyAreDeliveredWhole) {
     }
 }
 
-TEST_F(FileReaderMP3Test, AnEmptyFileIsOpenAndFinishedAtOnce) {
+// Taking an empty file for MP3 would hide that it is empty from whoever probes it.
+TEST_F(FileReaderMP3Test, AnEmptyFileIsNotTakenForMP3) {
     audio::FileReaderMP3 reader(make({}));
-    EXPECT_TRUE(reader.is_open());
+    EXPECT_FALSE(reader.is_open());
     EXPECT_TRUE(reader.is_finished());
     EXPECT_EQ(reader.get_length(), 0);
     EXPECT_EQ(reader.get_channels(), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "audio/codecs/mp3/encoder_mp3.h"
 #include "audio/pipeline/connect.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -102,6 +104,35 @@ TEST(Mp3FileWriter, AFileThatCannotBeMadeReportsIt) {
     writer.on_data(run_of({1, 2, 3}));
     EXPECT_EQ(writer.get_length(), 0);
     EXPECT_FALSE(writer.close());
+}
+
+// A full disk: the length counts what reached the file, the failure says why, and a new file that got no
+// byte at all is not left behind.
+TEST(Mp3FileWriter, AFullDiskCountsOnlyWrittenBytesAndLeavesNoEmptyFile) {
+    testing_support::TempDir dir;
+    const std::vector<uint8_t> run(50000, 0x5A);
+    {
+        const std::string path = dir.file("full.mp3");
+        testing_support::FileSizeLimit limit(1000);
+        FileWriterMP3 writer(wide(path), false);
+        for (int i = 0; i < 6; ++i) {
+            writer.on_data(run_of(run));
+        }
+        EXPECT_FALSE(writer.is_ok());
+        EXPECT_EQ(writer.get_length(), 1000);
+        EXPECT_FALSE(writer.close());
+        EXPECT_EQ(writer.write_error(), EFBIG);
+        EXPECT_EQ(read_all(path).size(), 1000u);
+    }
+    {
+        const std::string path = dir.file("none.mp3");
+        testing_support::FileSizeLimit limit(0);
+        FileWriterMP3 writer(wide(path), false);
+        writer.on_data(run_of(run));
+        EXPECT_FALSE(writer.close());
+        EXPECT_EQ(writer.get_length(), 0);
+        EXPECT_FALSE(std::ifstream(path).good());
+    }
 }
 
 TEST(Mp3FileWriter, RecordChainMakesACompleteFile) {

@@ -110,6 +110,48 @@ TEST_F(DecoderVorbisTest, ADamagedPageDoesNotEndPlayback) {
     EXPECT_TRUE(reader.is_finished());
 }
 
+// Whatever opens plays to its end without ending the process: the bit rate of a file whose total time
+// is under a millisecond must not be a division by zero.
+void open_and_play(const std::string& path) {
+    audio::DecoderVorbis reader(wide(path));
+    EXPECT_GE(reader.get_bitrate(), 0);
+    EXPECT_GE(reader.get_length(), 0);
+    play_all(reader, 4096);
+    EXPECT_TRUE(reader.is_finished());
+}
+
+TEST_F(DecoderVorbisTest, TinyFilesOfOggencOpenAndPlay) {
+    for (const int frames : {0, 1, 22}) {
+        SCOPED_TRACE(frames);
+        const std::string name = std::to_string(frames);
+        write_test_wav(m_dir.file(name + ".wav"), frames, 1, 44100);
+        ASSERT_TRUE(run_oggenc(m_dir.file(name + ".wav"), m_dir.file(name + ".ogg")));
+        open_and_play(m_dir.file(name + ".ogg"));
+        audio::DecoderVorbis reader(wide(m_dir.file(name + ".ogg")));
+        EXPECT_TRUE(reader.is_open());
+        EXPECT_EQ(reader.get_length(), frames);
+    }
+}
+
+TEST_F(DecoderVorbisTest, FilesCutShortAnywhereOpenOrAreRefused) {
+    std::vector<int16_t> reference;
+    const Bytes whole = read_file(fixture(22050, 1, 22050, reference));
+    // Every cut in the first pages (headers whole, audio pages partial), then coarser ones.
+    std::vector<size_t> cuts;
+    for (size_t at = 0; at < std::min<size_t>(whole.size(), 6000); at += 37) {
+        cuts.push_back(at);
+    }
+    for (size_t at = 6000; at < whole.size(); at += whole.size() / 16) {
+        cuts.push_back(at);
+    }
+    for (const size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        const std::string path = m_dir.file("cut.ogg");
+        write_file(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+        open_and_play(path);
+    }
+}
+
 TEST_F(DecoderVorbisTest, FilesThatAreNotOggVorbisDoNotOpen) {
     write_test_wav(m_dir.file("a.wav"), 1000, 1, 8000);
     write_file(m_dir.file("a.mp3"), repeat(silent_frame_44k(), 10));

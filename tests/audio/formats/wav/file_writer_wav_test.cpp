@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 
@@ -14,6 +15,7 @@
 #include "audio/formats/wav/file_writer_wav_pcm.h"
 #include "audio/pipeline/connect.h"
 #include "tests/support/audio_taps.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/gsm_frames.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/outside_tool.h"
@@ -154,6 +156,20 @@ TEST(FileWriterWAVPCM, AFullDiskIsReported) {
     FileReaderWAVPCM reader(std::make_unique<MemoryWAVStream>(files.bytes(L"full.wav")));
     ASSERT_TRUE(reader.is_open());
     EXPECT_EQ(reader.get_length(), 1000);
+}
+
+// A disk full from the first write: the failure says why, and the new file, which holds nothing of the
+// recording, is not left behind.
+TEST(FileWriterWAVPCM, AFullDiskFromTheFirstWriteLeavesNoFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("none.wav");
+    testing_support::FileSizeLimit limit(0);
+    FileWriterWAVPCM writer(wide(path), false);
+    writer.on_data(pcm_of(Bytes(800, 1), 1, 16, 8000));
+    EXPECT_FALSE(writer.is_ok());
+    EXPECT_FALSE(writer.close());
+    EXPECT_EQ(writer.write_error(), EFBIG);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(FileWriterWAVPCM, WritesWhatItPullsThrough) {

@@ -1,0 +1,98 @@
+#include "app/program/program_entry.h"
+
+#include <memory>
+
+#include "app/main_form/main_form.h"
+#include "device/shell/hardware_button_keys.h"
+#include "document/settings/dialog_properties.h"
+#include "foundation/application.h"
+#include "foundation/log.h"
+#include "foundation/path_macros.h"
+#include "skinner/controls/auto_controls.h"
+#include "skinner/draw/picture_files.h"
+#include "skinner/forms/platform.h"
+#include "skinner/skin/properties.h"
+
+namespace {
+
+const wchar_t* const kMainSkinName = L"Tamberlivoxen_500";
+const wchar_t* const kDefaultSkinPath = L"%app_path%/skins/Default/Default.skin";
+
+StartedHook g_started_hook = nullptr;
+
+skinner::ScreenSize screen_size() {
+    const skinner::Point size = skinner::get_screen_size();
+    return {size.x, size.y};
+}
+
+// The skin of the settings, else the default one; false when neither fits this program and screen.
+bool load_main_skin(skinner::Properties& properties, const UserSettings& settings) {
+    const skinner::ScreenSize screen = screen_size();
+    properties.reload_skin(expanded_path(settings.skin), screen);
+    if (properties.check_version(kMainSkinName, screen)) {
+        return true;
+    }
+    properties.reload_skin(expanded_path(kDefaultSkinPath), screen);
+    return properties.check_version(kMainSkinName, screen);
+}
+
+void act_on_command_line(MainForm& form, const std::wstring& command_line) {
+    if (command_line == kRunAtTimeArgument) {
+        form.on_copy_data(kRunAtTimeArgument);
+    } else if (command_line == kHideArgument) {
+        return;
+    } else if (!command_line.empty()) {
+        form.explorer().select_path(command_line);
+        form.explorer().play_current(false, 0);
+    }
+    form.show(true);
+}
+
+void run_main_form(skinner::Properties& properties, const std::wstring& command_line) {
+    const UserSettings& settings = Document::instance()->settings();
+    properties.set_language(language_file_path(settings));
+    dialog_properties().set_language(language_file_path(settings));
+    auto form = std::make_unique<MainForm>(&properties, L"Main");
+    act_on_command_line(*form, command_line);
+    os::Application::instance()->release_single_instance();
+    Document::instance()->notify(ChangeNotice(true, true, true, true));
+    if (g_started_hook != nullptr) {
+        g_started_hook(*form);
+    }
+    form->do_modal();
+}
+
+}  // namespace
+
+void set_started_hook(StartedHook hook) {
+    g_started_hook = hook;
+}
+
+int run_program(const std::wstring& command_line) {
+    os::Application application(nullptr, kApplicationName);
+    if (application.check_single_instance(command_line)) {
+        return application.handover_timed_out() ? 1 : 0;
+    }
+    os::log() << L"cmd_line[" << command_line << L"] \n";
+    // What the lower layers leave to the program: pictures are checked as a skin loads, the device's
+    // hardware buttons are in the registry, and skin forms create their template controls.
+    skinner::install_skin_picture_check();
+    device::seed_hardware_button_keys();
+    skinner::AutoControlsInstalled auto_controls;
+    {
+        Document document;
+        {
+            skinner::Properties properties;
+            if (load_main_skin(properties, document.settings())) {
+                run_main_form(properties, command_line);
+            } else {
+                skinner::show_message_box(nullptr, L"Warning",
+                                          L"Skin not found or it is incompatible with this version of "
+                                          L"Tamberlivoxen");
+            }
+        }
+    }
+    // The document's last stop may still have shown a wait form of the dialog skin.
+    destroy_dialog_properties();
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The main form as the program builds it: the default skin of the build tree at 480x640 in English, on
+// the in-memory screen and sound device, with the document of the recording fixture (manual clock).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/main_form/main_form.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/screen/screen.h"
+#include "device/shell/shell.h"
+#include "document/settings/dialog_properties.h"
+#include "skinner/controls/auto_controls.h"
+#include "skinner/forms/message_loop.h"
+#include "skinner/skin/properties.h"
+#include "tests/app/panels/panels_fixture.h"
+#include "tests/document/recording_fixture.h"
+
+namespace app_testing {
+
+class MainFormTest : public testing_support::RecordingFixture {
+  protected:
+    void SetUp() override {
+        RecordingFixture::SetUp();
+        m_screen = std::make_unique<device::Screen>(
+            std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
+        m_shell = std::make_unique<device::Shell>(*m_screen);
+        document();
+        m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
+                                                             skinner::ScreenSize{480, 640});
+        ASSERT_TRUE(m_properties->skin().is_valid());
+        ASSERT_TRUE(m_properties->set_language(built_file("English.lng")));
+    }
+    void TearDown() override {
+        m_form.reset();
+        m_properties.reset();
+        m_document.reset();
+        destroy_dialog_properties();
+        m_shell.reset();
+        m_screen.reset();
+        RecordingFixture::TearDown();
+    }
+
+    MainForm& form() {
+        if (!m_form) {
+            m_form = std::make_unique<MainForm>(m_properties.get(), L"Main");
+            m_form->show(true);
+            document().notify(ChangeNotice(true, true, true, true));
+            skinner::pump_messages();
+        }
+        return *m_form;
+    }
+    // One tick of the form's own timer, as the window's timer delivers it.
+    void tick() { form().on_timer_broadcast(form().timer_id()); }
+    // `ms` of device time with the form's ticks every 200 ms.
+    void run_ticks(int ms) {
+        for (int t = 0; t < ms; t += kTickMs) {
+            device::Clock::advance(kTickMs);
+            document().player().sync();
+            tick();
+        }
+    }
+
+    skinner::AutoControlsInstalled m_auto;
+    std::unique_ptr<device::Screen> m_screen;
+    std::unique_ptr<device::Shell> m_shell;
+    std::unique_ptr<skinner::Properties> m_properties;
+    std::unique_ptr<MainForm> m_form;
+};
+
+}  // namespace app_testing

@@ -1,0 +1,268 @@
+// The main form: which commands it carries out itself, the clicks that raise them, the panels and play
+// modes, playing and recording through the commands, the turn-off countdown of its timer, the failed
+// recording's message, and hardware buttons and the joystick.
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "device/system/idle_timer.h"
+#include "device/system/memory_status.h"
+#include "device/window/hot_keys.h"
+#include "device/window/window.h"
+#include "tests/app/main_form/main_form_fixture.h"
+
+namespace app_testing {
+namespace {
+
+// Answers every message box that opens while the form runs, noting its caption.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(MainForm& form) : m_form(form) {
+        device::register_class({"BoxAnswerer", device::default_window_proc, 0});
+        device::CreateParams params;
+        params.class_name = "BoxAnswerer";
+        params.message_only = true;
+        m_window = device::create_window(params);
+        device::set_window_proc(m_window,
+                                [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
+                                    if (m != device::WM_TIMER) {
+                                        return device::default_window_proc(w, m, wp, lp);
+                                    }
+                                    const device::WindowId front = device::get_foreground_window();
+                                    if (front && front != m_form.get_window()) {
+                                        captions.push_back(device::get_window_text(front));
+                                        device::post_message(front, device::WM_CLOSE, 0, 0);
+                                    }
+                                    return device::LResult{0};
+                                });
+        device::set_timer(m_window, 1, 5);
+    }
+    ~BoxAnswerer() { device::destroy_window(m_window); }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    std::vector<std::wstring> captions;
+
+  private:
+    MainForm& m_form;
+    device::WindowId m_window = device::kNoWindow;
+};
+
+TEST(MainFormCommands, TheFormKeepsItsOwnCommandsAndPassesTheRestToTheExplorer) {
+    struct Case {
+        const wchar_t* command;
+        bool own;
+    };
+    const Case cases[] = {
+        {L"Settings", true},    {L"Help", true},    {L"About", true},      {L"Exit", true},
+        {L"Mode", true},        {L"Next", true},    {L"Prev", true},       {L"Play", true},
+        {L"Record", true},      {L"Stop", true},    {L"PlayStop", true},   {L"RecordStop", true},
+        {L"Forward", true},     {L"Rewind", true},  {L"VolumeUp", true},   {L"VolumeDown", true},
+        {L"NewBookmark", true}, {L"Panel", true},   {L"ClockMode", true},  {L"#ScreenResolution#", true},
+        {L"Cut", false},        {L"Rename", false}, {L"Bookmarks", false}, {L"Properties", false},
+        {L"play", false},       {L"Play ", false},  {L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MainForm::is_own_command(c.command), c.own) << std::wstring(c.command).size();
+    }
+}
+
+TEST(MainFormCommands, EachTransportButtonRaisesItsCommand) {
+    struct Case {
+        const wchar_t* control;
+        const wchar_t* command;
+    };
+    const Case cases[] = {
+        {L"btnForward", L"Next"},
+        {L"btnRewind", L"Prev"},
+        {L"btnPlay", L"Play"},
+        {L"btnRecord", L"Record"},
+        {L"btnStop", L"Stop"},
+        {L"btnMode", L"Panel"},
+        {L"btnClockMode", L"ClockMode"},
+        {L"btnNewMark", L"NewBookmark"},
+        {L"pbOutput", L""},
+        {L"Clock", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MainForm::command_of_control(c.control), c.command);
+    }
+}
+
+TEST_F(MainFormTest, IdleFormOffersRecordingAndNothingToStop) {
+    MainForm& f = form();
+    EXPECT_EQ(f.info_text().get_text(), L"");
+    EXPECT_FALSE(f.stop_button().is_enabled());
+    EXPECT_TRUE(f.record_button().is_enabled());
+    EXPECT_FALSE(f.play_button().is_enabled());  // the recordings folder holds no sound yet
+    EXPECT_TRUE(f.explorer().is_visible());
+}
+
+TEST_F(MainFormTest, PanelButtonShowsOnePanelAtATimeAndWrapsToTheExplorer) {
+    MainForm& f = form();
+    for (int state : {1, 2, 3, 0}) {
+        f.panel_button().set_state(state);
+        f.on_command(L"Panel");
+        EXPECT_EQ(f.explorer().is_visible(), state == 0) << state;
+        EXPECT_EQ(f.levels_panel().is_visible(), state == 1) << state;
+        EXPECT_EQ(f.equalizer_panel().is_visible(), state == 2) << state;
+        EXPECT_EQ(f.more_controls_panel().is_visible(), state == 3) << state;
+    }
+}
+
+TEST_F(MainFormTest, ModeStepsThroughTheFivePlayModesAndWraps) {
+    MainForm& f = form();
+    std::vector<int> modes;
+    for (int i = 0; i < 6; ++i) {
+        f.on_command(L"Mode");
+        modes.push_back(document().get_play_mode());
+    }
+    const int start = modes.front();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(modes[static_cast<size_t>(i)], (start + i) % 5);
+    }
+}
+
+TEST_F(MainFormTest, PlayPausesAndResumesAndStopEndsWithTheCountdownFollowing) {
+    write_pcm_wav("Documents/tone.wav", 44100 * 4, 2, 44100);
+    MainForm& f = form();
+    f.explorer().refresh();
+    document().notify(kStateChanged);
+    EXPECT_TRUE(f.play_button().is_enabled());
+    f.on_command(L"Play");
+    ASSERT_TRUE(document().is_playing());
+    EXPECT_EQ(f.play_button().get_state(), 1);
+    EXPECT_TRUE(f.stop_button().is_enabled());
+    EXPECT_EQ(f.title_text().get_text(), L"tone.wav");
+    const uint64_t resets = device::system_idle_timer_resets();
+    tick();
+    EXPECT_TRUE(f.play_countdown_armed());
+    EXPECT_FALSE(f.record_countdown_armed());
+    EXPECT_GT(device::system_idle_timer_resets(), resets);
+    EXPECT_NE(f.info_text().get_text(), L"");
+    f.on_command(L"Play");
+    EXPECT_TRUE(document().is_paused());
+    EXPECT_EQ(f.play_button().get_state(), 0);
+    f.on_command(L"Play");
+    EXPECT_FALSE(document().is_paused());
+    f.on_command(L"Stop");
+    EXPECT_FALSE(document().is_playing());
+    tick();
+    EXPECT_FALSE(f.play_countdown_armed());
+    EXPECT_FALSE(f.record_countdown_armed());
+    EXPECT_TRUE(f.power_manager().is_display_on());
+}
+
+TEST_F(MainFormTest, PlayingTurnsTheDisplayOffAfterThePlayingTurnOffTime) {
+    write_pcm_wav("Documents/long.wav", 8000 * 60, 1, 8000);
+    UserSettings settings = document().settings();
+    settings.play_turn_off = 2;
+    document().set_settings(settings);
+    MainForm& f = form();
+    f.explorer().refresh();
+    f.on_command(L"Play");
+    ASSERT_TRUE(document().is_playing());
+    run_ticks(1000);
+    EXPECT_TRUE(f.power_manager().is_display_on());
+    run_ticks(2000);
+    skinner::pump_messages();
+    EXPECT_FALSE(f.power_manager().is_display_on());
+    EXPECT_TRUE(document().is_playing());
+}
+
+TEST_F(MainFormTest, RecordPausesResumesAndStopKeepsTheFileSelected) {
+    use_format(L"PCM", 8000, 0);
+    m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 3, 0x10));
+    MainForm& f = form();
+    f.on_command(L"Record");
+    ASSERT_TRUE(document().is_recording());
+    const std::wstring file = document().get_record_file();
+    EXPECT_EQ(f.record_button().get_state(), 1);
+    tick();
+    EXPECT_TRUE(f.record_countdown_armed());
+    f.on_command(L"Record");
+    EXPECT_TRUE(document().is_paused());
+    EXPECT_TRUE(document().is_recording());  // Record never stops a recording
+    f.on_command(L"Record");
+    EXPECT_FALSE(document().is_paused());
+    run_ticks(1000);
+    f.on_command(L"Stop");
+    EXPECT_FALSE(document().is_recording());
+    EXPECT_EQ(f.explorer().get_current_file(), file);
+    document().notify(kStateChanged);
+    EXPECT_TRUE(f.play_button().is_enabled());
+}
+
+TEST_F(MainFormTest, AFailedRecordingShowsTheErrorOnceAndStopsOnlyThatRecording) {
+    use_format(L"PCM", 8000, 0);
+    m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 5, 0x10));
+    MainForm& f = form();
+    f.on_command(L"Record");
+    ASSERT_TRUE(document().is_recording());
+    const std::wstring file = document().get_record_file();
+    run_ticks(400);
+    device::set_available_physical_memory(0);  // the recording queue takes nothing more
+    BoxAnswerer answerer(f);
+    for (int i = 0; i < 10 && document().is_recording(); ++i) {
+        run_ticks(200);
+    }
+    device::set_available_physical_memory(100000000);
+    run_ticks(1000);
+    EXPECT_FALSE(document().is_recording());
+    ASSERT_EQ(answerer.captions.size(), 1u);
+    EXPECT_EQ(answerer.captions[0], m_properties->translate(L"on_recording_error_caption"));
+    EXPECT_TRUE(std::filesystem::exists(device::encode_file_name(file)));
+    // The form goes on: a new recording starts.
+    f.on_command(L"Record");
+    EXPECT_TRUE(document().is_recording());
+    f.on_command(L"Stop");
+}
+
+TEST_F(MainFormTest, AHardwareButtonBoundToPlayStartsPlaybackAndTheJoystickSeeks) {
+    write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
+    device::reset_hardware_buttons(true, {0xC1, 0xC2});
+    testing_support::DocumentHome::add_hardware_keys(0);
+    os::registry_set_string(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C1", L"Name", L"Key 1");
+    os::registry_set_string(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C2", L"Name", L"Key 2");
+    UserSettings settings = document().settings();
+    settings.buttons = {L"Play"};
+    document().set_settings(settings);
+    MainForm& f = form();
+    f.explorer().refresh();
+    ASSERT_EQ(f.hardware_keys().get_keys().size(), 2u);
+    EXPECT_FALSE(device::shell_holds_button(0xC1));
+    EXPECT_TRUE(device::shell_holds_button(0xC2));  // no command: the shell keeps it
+    device::set_foreground_window(f.get_window());
+    device::MemoryScreenBackend::key(0xC1);
+    skinner::pump_messages();
+    ASSERT_TRUE(document().is_playing());
+    run_ticks(1000);
+    const double before = document().get_position_seconds();
+    EXPECT_TRUE(f.on_keydown(skinner::KEY_RIGHT));  // "Forward": 5 s on
+    EXPECT_GT(document().get_position_seconds(), before + 4.0);
+    f.on_command(L"Stop");
+    m_form.reset();
+    EXPECT_TRUE(device::shell_holds_button(0xC1));  // given back with the form
+    device::reset_hardware_buttons();
+}
+
+TEST_F(MainFormTest, TheFileMenuListsSettingsHelpAboutAndExit) {
+    MainForm& f = form();
+    skinner::MenuItem file(L"File", L"File");
+    f.on_init_menu(file);
+    ASSERT_EQ(file.children.size(), 4);
+    const wchar_t* ids[] = {L"Settings", L"Help", L"About", L"Exit"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(file.children[i].id, ids[i]);
+        EXPECT_EQ(file.children[i].caption, m_properties->translate(ids[i]));
+    }
+    EXPECT_TRUE(file.children[0].separator_after);
+    EXPECT_FALSE(file.children[1].separator_after);
+    skinner::MenuItem other(L"Mode", L"");
+    f.on_init_menu(other);
+    EXPECT_TRUE(other.children.empty());
+}
+
+}  // namespace
+}  // namespace app_testing

@@ -1,0 +1,157 @@
+#pragma once
+// The built program as a process of its own for end-to-end tests: a program folder in a temporary
+// folder (links to the build tree's skins, languages, sounds and help, so the settings file stays
+// there), its own documents, registry store and runtime folder, and an environment a test adds to.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace app_testing {
+
+class ProgramHome {
+  public:
+    ProgramHome() {
+        namespace fs = std::filesystem;
+        fs::create_directories(app());
+        fs::create_directories(documents());
+        fs::create_directories(runtime());
+        for (const char* name : {"skins", "system", "resources", "help", "English.lng", "German.lng"}) {
+            fs::create_symlink(fs::path(TLX_BINARY_DIR) / name, fs::path(app()) / name);
+        }
+        ::chmod(runtime().c_str(), 0700);
+    }
+    std::string app() const { return m_dir.file("app"); }
+    std::string documents() const { return m_dir.file("Documents"); }
+    std::string runtime() const { return m_dir.file("run"); }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
+
+    // The environment of every start; `display` empty: headless.
+    std::map<std::string, std::string> environment(const std::string& display) const {
+        std::map<std::string, std::string> env{
+            {"PATH", "/usr/bin:/bin"},
+            {"HOME", m_dir.file("home")},
+            {"TAMBERLIVOXEN_HOME", app()},
+            {"TAMBERLIVOXEN_DOCUMENTS", documents()},
+            {"TAMBERLIVOXEN_REGISTRY", m_dir.file("registry.txt")},
+            {"XDG_RUNTIME_DIR", runtime()},
+            {"XDG_CONFIG_HOME", m_dir.file("config")},
+            {"TAMBERLIVOXEN_SOUND", "memory"},
+        };
+        if (display.empty()) {
+            env["TAMBERLIVOXEN_DISPLAY_BACKEND"] = "memory";
+        } else {
+            env["DISPLAY"] = display;
+        }
+        return env;
+    }
+
+  private:
+    testing_support::TempDir m_dir;
+};
+
+// One run of build/tamberlivoxen; killed on destruction when still running.
+class ProgramProcess {
+  public:
+    ProgramProcess(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
+                   const std::string& output_file) {
+        m_started = std::chrono::steady_clock::now();
+        m_pid = fork();
+        if (m_pid == 0) {
+            std::vector<std::string> strings;
+            for (const auto& [k, v] : env) {
+                strings.push_back(k + "=" + v);
+            }
+            std::vector<char*> envp;
+            for (std::string& s : strings) {
+                envp.push_back(s.data());
+            }
+            envp.push_back(nullptr);
+            std::string program = std::string(TLX_BINARY_DIR) + "/tamberlivoxen";
+            std::vector<std::string> argv_strings{program};
+            argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& s : argv_strings) {
+                argv.push_back(s.data());
+            }
+            argv.push_back(nullptr);
+            const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            ::execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~ProgramProcess() {
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // The exit code once the process ended within `seconds`; -1 when it still runs.
+    int wait_exit(double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!m_exited) {
+            int status = 0;
+            const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+            if (r == m_pid) {
+                m_exited = true;
+                m_exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                m_ended = std::chrono::steady_clock::now();
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return m_exit_code;
+    }
+    // Asks the program to end as the window manager's close does; then waits.
+    int terminate(double seconds) {
+        if (!m_exited) {
+            ::kill(m_pid, SIGTERM);
+        }
+        return wait_exit(seconds);
+    }
+    double run_ms() const { return std::chrono::duration<double, std::milli>(m_ended - m_started).count(); }
+    pid_t pid() const { return m_pid; }
+
+  private:
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    int m_exit_code = -1;
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_ended;
+};
+
+// Polls `ready` every 20 ms for up to `seconds`.
+template <typename Ready>
+bool wait_until(double seconds, Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+}  // namespace app_testing

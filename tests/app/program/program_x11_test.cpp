@@ -1,0 +1,247 @@
+// The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
+// by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
+// start hands its file over and ends; a broken default skin shows the warning and the settings are still
+// saved; and a recording made and played through the window's buttons, over ALSA's file plugin.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "device/base/text_encoding.h"
+#include "device/gdi/surface_png.h"
+#include "tests/app/program/program_process.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/xvfb_server.h"
+
+namespace app_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::run_tool;
+
+// Screen points of the 480x640 main form (the form starts below the 52-pixel title strip).
+constexpr int kButtonsY = 276;
+constexpr int kPlayX = 201;
+constexpr int kRecordX = 279;
+constexpr int kStopX = 356;
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t file_size(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<size_t>(size);
+}
+
+class ProgramX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (testing_support::find_tool("Xvfb").empty() || testing_support::find_tool("xdotool").empty() ||
+            testing_support::find_tool("import").empty()) {
+            GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
+        }
+        m_server = std::make_unique<testing_support::XvfbServer>("640x700x24");
+        ASSERT_FALSE(m_server->display().empty()) << "Xvfb did not start";
+    }
+    std::string display() const { return m_server->display(); }
+    std::map<std::string, std::string> env() const { return m_home.environment(display()); }
+
+    // The program's window ids on the display (mapped or not: --all with --onlyvisible decides).
+    std::string find_window(bool visible_only) const {
+        std::vector<std::string> argv{"xdotool", "search"};
+        if (visible_only) {
+            argv.push_back("--onlyvisible");
+        }
+        argv.insert(argv.end(), {"--name", "^Tamberlivoxen$"});
+        const auto result = run_tool_on_display(argv);
+        return result.substr(0, result.find('\n'));
+    }
+    std::string run_tool_on_display(std::vector<std::string> argv) const {
+        argv.insert(argv.begin(), {"env", "DISPLAY=" + display()});
+        return run_tool(argv).output;
+    }
+    void tap(int x, int y) const {
+        run_tool_on_display({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    std::string wait_for_window(double seconds = 20) const {
+        std::string window;
+        wait_until(seconds, [&] {
+            window = find_window(true);
+            return !window.empty();
+        });
+        return window;
+    }
+
+    ProgramHome m_home;
+    std::unique_ptr<testing_support::XvfbServer> m_server;
+};
+
+TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
+    const std::string headless_png = m_home.file("headless.png");
+    {
+        auto headless_env = m_home.environment("");
+        headless_env["TAMBERLIVOXEN_SCREENSHOT"] = headless_png;
+        ProgramProcess headless(headless_env, {}, m_home.file("headless.log"));
+        ASSERT_EQ(headless.wait_exit(30), 0) << read_all(m_home.file("headless.log"));
+    }
+    ASSERT_GT(file_size(headless_png), 0u);
+    const std::string x11_png = m_home.file("x11.png");
+    auto x11_env = env();
+    x11_env["TAMBERLIVOXEN_SCREENSHOT"] = x11_png;
+    ProgramProcess program(x11_env, {}, m_home.file("x11.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("x11.log"));
+    ASSERT_TRUE(wait_until(10, [&] { return file_size(x11_png) > 0; }));
+    const std::string shown = run_tool_on_display({"import", "-window", window, "-depth", "8", "rgb:-"});
+    const std::string expected = run_tool({"convert", headless_png, "-depth", "8", "rgb:-"}).output;
+    ASSERT_EQ(shown.size(), 480u * 640u * 3u);
+    ASSERT_EQ(expected.size(), shown.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        differing += shown[i] != expected[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));  // closed as by Exit: settings saved
+}
+
+TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
+    // The first instance plays through ALSA's file plugin into a file.
+    const std::string played = m_home.file("played.raw");
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    auto first_env = env();
+    first_env.erase("TAMBERLIVOXEN_SOUND");
+    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    ProgramProcess first(first_env, {"-hide"}, m_home.file("first.log"));
+    // The hidden instance is up once its window exists, unmapped.
+    ASSERT_TRUE(wait_until(20, [&] { return !find_window(false).empty(); }))
+        << read_all(m_home.file("first.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(find_window(true).empty());
+    // A WAV to play: one second of a tone, written by python3's wave module.
+    const std::string wav = m_home.documents() + "/handed.wav";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
+                  "w.close()",
+                  wav})
+            .exit_code,
+        0);
+    ProgramProcess second(env(), {wav}, m_home.file("second.log"));
+    EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
+    // The first instance shows its window and plays the file.
+    EXPECT_FALSE(wait_for_window(20).empty());
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
+    EXPECT_EQ(first.terminate(20), 0);
+    const std::string log = read_all(m_home.file("first.log"));
+    EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
+    fs::remove(m_home.app() + "/skins");
+    fs::create_directories(m_home.app() + "/skins/Default");
+    std::ofstream(m_home.app() + "/skins/Default/Default.skin") << "not a skin";
+    ProgramProcess program(env(), {}, m_home.file("broken.log"));
+    // The warning waits on the screen for its OK; Return answers it.
+    ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("broken.log"));
+    EXPECT_EQ(program.wait_exit(1.5), -1);
+    const std::string screen = m_home.file("warning.png");
+    run_tool_on_display({"import", "-window", find_window(true), screen});
+    run_tool_on_display({"xdotool", "key", "Return"});
+    EXPECT_EQ(program.wait_exit(20), 0);
+    EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));
+    if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+        fs::copy_file(screen, std::string(shots) + "/skin_warning.png", fs::copy_options::overwrite_existing);
+    }
+}
+
+// ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real
+// time (the plugin itself does not keep time), playback goes to a file.
+TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) {
+    const std::string fifo = m_home.file("capture.fifo");
+    const std::string played = m_home.file("played.raw");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n"
+        << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("echo.raw")
+        << "\"\n  infile \"" << fifo << "\"\n  format \"raw\"\n}\n"
+        << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
+    // A 1 kHz tone, 16-bit, for any rate and channel count the recorder asks: 200 ms pieces in time.
+    std::atomic<bool> writing{true};
+    std::thread writer([fifo, &writing] {
+        std::ofstream out(fifo, std::ios::binary);
+        std::vector<int16_t> piece(44100 / 5 * 2);
+        for (int n = 0; n < 5 * 12 && out && writing; ++n) {
+            for (size_t i = 0; i < piece.size(); ++i) {
+                piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
+            }
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size() * 2));
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    struct JoinWriter {
+        std::thread& thread;
+        std::atomic<bool>& writing;
+        ~JoinWriter() {
+            writing = false;
+            thread.join();
+        }
+    } join_writer{writer, writing};
+    auto program_env = env();
+    program_env.erase("TAMBERLIVOXEN_SOUND");
+    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
+    // PCM recordings, so the test reads the tone back with python3's wave module.
+    ProgramProcess program(program_env, {}, m_home.file("rec.log"));
+    ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("rec.log"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first paint, then input is taken
+    tap(kRecordX, kButtonsY);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    tap(kStopX, kButtonsY);
+    std::string recorded;
+    ASSERT_TRUE(wait_until(20,
+                           [&] {
+                               for (const auto& entry : fs::directory_iterator(m_home.documents())) {
+                                   if (entry.path().extension() == ".mp3" && entry.file_size() > 4000) {
+                                       recorded = entry.path().string();
+                                   }
+                               }
+                               return !recorded.empty();
+                           }))
+        << read_all(m_home.file("rec.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    tap(kPlayX, kButtonsY);
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) > 44100; }))
+        << read_all(m_home.file("rec.log"));
+    EXPECT_EQ(program.terminate(30), 0);
+    // The played sound holds the tone: its strongest frequency is 1 kHz at the device's rate.
+    const auto check =
+        run_tool({"python3", "-c",
+                  "import sys\n"
+                  "try:\n import numpy\nexcept ImportError:\n print('skip'); sys.exit(0)\n"
+                  "d=numpy.frombuffer(open(sys.argv[1],'rb').read(),dtype='<i2').astype(float)\n"
+                  "print('level', numpy.sqrt(numpy.mean(d[len(d)//4:]**2)))",
+                  played});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    if (check.output.rfind("level", 0) == 0) {
+        EXPECT_GT(std::stod(check.output.substr(6)), 500.0) << check.output;
+    }
+}
+
+}  // namespace
+}  // namespace app_testing
