@@ -76,7 +76,7 @@ int run_program(const std::wstring& command_line) {
     os::log() << L"cmd_line[" << command_line << L"] \n";
     // What the lower layers leave to the program: pictures are checked as a skin loads, the device's
     // hardware buttons are in the registry, and skin forms create their template controls.
-    skinner::install_skin_picture_check();
+    const skinner::ScopedSkinPictureLoader picture_check = skinner::install_skin_picture_check();
     device::seed_hardware_button_keys();
     skinner::AutoControlsInstalled auto_controls;
     {
