@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/pipeline/connect.h"
+#include "document/associations/file_associations.h"
 #include "foundation/fatal.h"
 #include "foundation/file_info.h"
 #include "foundation/path_macros.h"
@@ -25,6 +26,11 @@ Document::Document() {
     }
     g_document = this;
     m_settings.load(expanded_path(settings_file_path()));
+    // Takes back the types the user gave the program that another program has taken meanwhile; a type
+    // the user never opted in to is not touched.
+    associate_file_types(m_settings, !m_settings.associate_wav_cmd.empty(),
+                         !m_settings.associate_mp3_cmd.empty(), !m_settings.associate_m3u_cmd.empty(),
+                         !m_settings.associate_ogg_cmd.empty(), !m_settings.associate_wma_cmd.empty());
 
     apply_equalizers();
     audio::connect<audio::PCMData>(&m_fast_play, &m_stretch_filter);

@@ -38,6 +38,7 @@
 #include "audio/record/time_meter.h"
 #include "document/bookmarks/bookmark_list.h"
 #include "document/change_notice.h"
+#include "document/settings/recording_format.h"
 #include "document/play_order.h"
 #include "document/playback_head.h"
 #include "document/playlist/playlist_item.h"
@@ -112,6 +113,7 @@ class Document {
     // Playback (document_playback.cpp).
     void set_playlist(const std::wstring& folder, const std::vector<PlaylistItem>& items, int start,
                       bool route_bookmarks);
+    const std::vector<PlaylistItem>& playlist() const { return m_playlist; }
     bool play_item(int index, int start_position = 0);
     bool play_step(int step);
     bool play_next() { return play_step(1); }
@@ -142,6 +144,9 @@ class Document {
     bool record(const std::wstring& folder);
     // A recording into the given chain (null: false) and path, in the settings' PCM format.
     bool record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path);
+    // The same in the given format (the Today link's record command names its own).
+    bool record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path,
+                         const RecordingFormat& format);
     // A recording that replaces the file, in the file's own format; its bookmark file goes.
     bool record_overwrite(const std::wstring& path);
     // A recording behind the end of the file, in its format; a "Bookmark" marks the old end.

@@ -84,6 +84,11 @@ bool Document::record(const std::wstring& folder) {
 }
 
 bool Document::record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path) {
+    return record_to_chain(std::move(chain), path, recording_format_of(m_settings));
+}
+
+bool Document::record_to_chain(std::unique_ptr<audio::RecordChain> chain, const std::wstring& path,
+                               const RecordingFormat& format) {
     m_pending_notice.state_changed = true;
     if (m_stopping) {
         return false;
@@ -95,7 +100,6 @@ bool Document::record_to_chain(std::unique_ptr<audio::RecordChain> chain, const 
     if (!m_record_chain) {
         return false;
     }
-    const RecordingFormat format = recording_format_of(m_settings);
     m_record_file = path;
     m_title = file_name_of(path);
     m_bookmarks = BookmarkList();

@@ -62,7 +62,22 @@ void StringTranslator::parse(const std::wstring& text) {
 
 std::wstring StringTranslator::translate(const std::wstring& key, const std::wstring& fallback) const {
     const auto it = m_table.find(key);
-    return it == m_table.end() ? fallback : it->second;
+    if (it != m_table.end()) {
+        return it->second;
+    }
+    const std::lock_guard<std::mutex> hold(m_missed.lock);
+    m_missed.keys.insert(key);
+    return fallback;
+}
+
+std::vector<std::wstring> StringTranslator::missing_keys() const {
+    const std::lock_guard<std::mutex> hold(m_missed.lock);
+    return {m_missed.keys.begin(), m_missed.keys.end()};
+}
+
+void StringTranslator::clear_missing_keys() {
+    const std::lock_guard<std::mutex> hold(m_missed.lock);
+    m_missed.keys.clear();
 }
 
 }  // namespace liba

@@ -8,8 +8,14 @@
 //   // anything            a comment to the end of the line
 // The text runs to the end of its line, nothing trimmed. A key seen again replaces the earlier text.
 // Keys compare exactly. There is no quoting and no escape.
+//
+// The translator remembers every key it was asked for and did not hold, so a test (or a translator at
+// work on a new language) can list what the file lacks.
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace liba {
 
@@ -30,11 +36,25 @@ class StringTranslator {
     const std::wstring& path() const { return m_path; }
     size_t size() const { return m_table.size(); }
 
+    // The keys asked for since the last clear that the table did not hold, sorted, each once.
+    std::vector<std::wstring> missing_keys() const;
+    void clear_missing_keys();
+
   private:
     void parse(const std::wstring& text);
 
+    // The missed keys, behind their own lock (lookups may come from any thread). A copy starts empty.
+    struct MissedKeys {
+        MissedKeys() = default;
+        MissedKeys(const MissedKeys&) {}
+        MissedKeys& operator=(const MissedKeys&) { return *this; }
+        std::mutex lock;
+        std::set<std::wstring> keys;
+    };
+
     std::map<std::wstring, std::wstring> m_table;
     std::wstring m_path;
+    mutable MissedKeys m_missed;
 };
 
 }  // namespace liba

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Makes the gallery docs/screenshots/ from the build tree (build/ unless BUILD is set).
 #
-# Forms whose code exists are shot from headless runs of the program (TAMBERLIVOXEN_DISPLAY_BACKEND=memory)
-# as they arrive: each adds its line below. Until then the main skin's forms are previewed from the skin
-# source and the rendered artwork (scripts/skin-preview.py), so the design can be judged.
+# Every form whose code exists is shot from a headless run of that code (TAMBERLIVOXEN_DISPLAY_BACKEND=
+# memory, the default skins, English): each form's test saves its pictures when TLX_SCREENSHOT_DIR is
+# set. Forms with no code yet are drawn from the skin source and the rendered artwork by
+# scripts/skin-preview.py, so the design can be judged; those pictures are named "preview-*" and go as
+# soon as the form's code shoots it (add the form's line below and its name to `with_code`).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
@@ -36,32 +38,40 @@ PY
 }
 program main-480x640 480x640
 program main-240x320 240x320
+program main-640x480 640x480
 
+# --- Forms shot from headless runs of their code ---
+# The wait form of a stopped recording (three quarters written).
+cmake --build "$build" --target document_recording_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter='WaitFormTest.TheBar*' >/dev/null
+# The main window's panels and deck controls, painted by their own code.
+cmake --build "$build" --target app_panels_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
+# The settings dialog on each of its pages, painted by its own code.
+cmake --build "$build" --target app_settings_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+# The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
+"$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
+"$here/scripts/beam-screenshots.sh" "$build" >/dev/null
+"$here/scripts/controls-screenshots.sh" "$build" >/dev/null
+"$here/scripts/grid-controls-screenshots.sh" "$build" >/dev/null
+"$here/scripts/text-controls-screenshots.sh" "$build" >/dev/null
+
+# Previews of forms that have code now would only mislead.
+with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder
+           properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
+           tplpageassociate tplpagelanguage tplpageskin"
+for form in $with_code; do
+  rm -f "$out/preview-$form-480x640.png"
+done
+rm -f "$out"/preview-main-*.png
+
+# --- Previews of the forms that have no code yet ---
 preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
-preview Default Default.skinsrc Main 2 preview-main-480x640
-preview Default Default.skinsrc MainLandscape 2 preview-main-640x480
-preview Default Default.skinsrc Main 1 preview-main-240x320
-preview Default Default.skinsrc Main 2 preview-main-levels-480x640 PanelLevels
-preview Default Default.skinsrc Main 2 preview-main-equalizer-480x640 PanelEqualizer
-preview Default Default.skinsrc Main 2 preview-main-more-480x640 PanelMoreControls
-preview Default Default.skinsrc Bookmarks 2 preview-bookmarks-480x640
-for form in Error SaveActiveBuffer ConfirmYesNo Confirm5Way FileProgress Id3Tags SelectFiles SelectFolder \
-            Properties Convert TplPageRecording TplPagePlayback TplPageButtons TplPageSchedule \
-            TplPageAssociate TplPageLanguage TplPageSkin; do
+for form in SelectFiles; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
-preview settings dialogs.skinsrc About 2 preview-about-480x640
-# The wait form of a stopped recording, from its headless test (three quarters written).
-cmake --build "$build" --target document_recording_tests >/dev/null
-TLX_SCREENSHOT_DIR="$out" "$build/tests/document_recording_tests" --gtest_filter='WaitFormTest.TheBar*' >/dev/null
-
-# The main window's panels and deck controls, painted by their own code (headless).
-cmake --build "$build" --target app_panels_tests >/dev/null
-TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
-# Forms shot from headless runs.
-"$here/scripts/explorer-screenshots.sh" "$build"
-"$here/scripts/beam-screenshots.sh" "$build"
 echo "screenshots in $out"

@@ -21,7 +21,8 @@ RESTING = ("Background", "Normal", "State0Normal", "Off", "Disabled", "Progress"
 SHOWN_PANEL = "PanelFileExplorer"
 SAMPLE_TEXT = {"frmTitle": "Interview 2026-12-26.wav", "frmInfo": "44kHz 16bit mono", "frmSpeed": "x1.0",
                "frmCaption": "Replace file", "frmMessage": "Interview.wav already exists. Replace it?",
-               "txtTitle": "Birds at dawn", "txtArtist": "Field recording", "txtYear": "2026"}
+               "txtTitle": "Birds at dawn", "txtArtist": "Field recording", "txtYear": "2026",
+               "frmFileName": "Interview 2026-12-26.wav"}
 SAMPLE_ROWS = (("IconFolder", "Recordings", "", ""), ("Iconwav", "Interview 2026-12-26.wav", "26.12.26", "4.1 MB"),
                ("Iconmp3", "Lecture on sound.mp3", "24.12.26", "12 MB"), ("Iconogg", "Birds at dawn.ogg", "20.12.26", "2.3 MB"),
                ("Iconm3u", "Evening.m3u", "18.12.26", "1 KB"))
@@ -173,7 +174,8 @@ def draw_form(forms, art, lang, name, scale, ox, oy, size=None):
         if prop(c, "string", "ButtonKind"):
             out += f'<rect x="{x * scale}" y="{y * scale}" width="{w * scale}" height="{h * scale}" rx="{3 * scale}" fill="#171A1D" stroke="#3A4149" stroke-width="{scale}"/>'
         text = prop(c, "string", "Text")
-        if c["name"] in SAMPLE_TEXT:
+        # Sample content only where the code fills the text in; a text of the skin's own stands.
+        if c["name"] in SAMPLE_TEXT and not text:
             text = [c["name"]]
             lang = dict(lang, **{c["name"]: SAMPLE_TEXT[c["name"]]})
         font = (prop(c, "font", "Normal") or prop(c, "font", "State0Normal") or prop(c, "font", "CheckedNormal")

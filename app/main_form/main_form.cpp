@@ -65,6 +65,7 @@ MainForm::MainForm(skinner::Properties* properties, const std::wstring& form_nam
     apply_button_map(settings);
     m_mode_entry.set_image(Document::instance()->get_play_mode());
     m_mode_entry.set_separator(true);
+    init_today_link();
 }
 
 MainForm::~MainForm() = default;

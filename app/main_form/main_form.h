@@ -8,6 +8,7 @@
 // main_form.cpp: construction, the view, the sliders and the second start.
 // main_form_commands.cpp: the commands and the "File" menu. main_form_timer.cpp: the timer.
 // main_form_keys.cpp: hardware buttons and the joystick.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "app/controls/control_flash.h"
 #include "app/controls/control_progress_bookmarks.h"
 #include "app/controls/control_speed.h"
-#include "app/main_form/explorer_stand_in.h"
+#include "explorer/panel_file_explorer.h"
 #include "app/panels/panel_equalizer.h"
 #include "app/panels/panel_levels.h"
 #include "app/panels/panel_more_controls.h"
+#include "app/today/today_commands.h"
+#include "app/today/today_link.h"
 #include "document/document.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_button_multistate.h"
@@ -34,8 +37,8 @@
 // A program started hidden has its screen off the desktop; showing the main form shows it.
 void show_device_screen();
 
-// The file explorer's place in the main form. The explorer panel takes it over from the stand-in.
-using MainExplorerPanel = ExplorerStandIn;
+// The file explorer's place in the main form.
+using MainExplorerPanel = PanelFileExplorer;
 
 class MainForm : public skinner::Form, public Document::View {
   public:
@@ -147,4 +150,20 @@ class MainForm : public skinner::Form, public Document::View {
     skinner::PowerManager m_power;
     bool m_play_countdown = false;
     bool m_record_countdown = false;
+
+    // The Today link (main_form_today.cpp): the commands of the Today-screen peer run on this form.
+    class TodayTargetOfForm : public today::TodayTarget {
+      public:
+        explicit TodayTargetOfForm(MainForm& form) : m_form(form) {}
+        void show_window(bool show) override { m_form.show_window(show); }
+        void select_path(const std::wstring& path) override { m_form.m_explorer.select_path(path); }
+        bool play_current() override { return m_form.m_explorer.play_current(false, 0); }
+
+      private:
+        MainForm& m_form;
+    };
+    void init_today_link();
+    TodayTargetOfForm m_today_target{*this};
+    std::unique_ptr<today::TodayCommands> m_today_commands;
+    today::TodayReceiver m_today_link;  // after the commands: it goes first
 };

@@ -298,7 +298,9 @@ def meters():
         body += "".join(f'<rect x="{x}" y="1" width="1" height="6" fill="{FIELD}"/>'
                         for x in range(4, length, 4))
         write("Default", name, length, 8, body)
-    write("Default", "meter_mark", 4, 8, f'<rect x="1" y="0" width="2" height="8" rx="1" fill="{TEXT}"/>')
+    # The VAS meters' stretch below the threshold (tiled from the start to it): the same LED segments in
+    # a muted slate, so what stays quiet reads as "not heard" and the threshold as the colour's edge.
+    write("Default", "meter_quiet", 4, 8, f'<rect x="1" y="1" width="3" height="6" fill="#59636E"/>')
 
 
 def bookmark_mark():

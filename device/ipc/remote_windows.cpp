@@ -409,7 +409,8 @@ bool serve_window_class(const std::string& class_name) {
     ::unlink(server->path.c_str());  // a stale socket of a process that died
     struct stat facts {};
     if (::bind(server->listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(server->listen_fd, kListenBacklog) != 0 || ::stat(server->path.c_str(), &facts) != 0) {
+        ::chmod(server->path.c_str(), 0600) != 0 || ::listen(server->listen_fd, kListenBacklog) != 0 ||
+        ::stat(server->path.c_str(), &facts) != 0) {
         return false;  // the server closes its socket
     }
     server->inode = facts.st_ino;

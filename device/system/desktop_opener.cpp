@@ -1,5 +1,6 @@
 #include "device/system/desktop_opener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -19,9 +20,7 @@ std::wstring program_from(const char* variable, const wchar_t* fallback) {
     return (over && *over) ? decode_file_name(over) : std::wstring(fallback);
 }
 
-}  // namespace
-
-bool spawn_program(const std::vector<std::wstring>& argv) {
+bool spawn(const std::vector<std::wstring>& argv, bool detached) {
     if (argv.empty() || argv[0].empty()) {
         return false;
     }
@@ -36,7 +35,19 @@ bool spawn_program(const std::vector<std::wstring>& argv) {
     }
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int err = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    if (detached) {
+        for (int fd = 0; fd < 3; ++fd) {
+            ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        }
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
+    const int err = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
     if (err != 0) {
         return false;
     }
@@ -47,6 +58,16 @@ bool spawn_program(const std::vector<std::wstring>& argv) {
         }
     }).detach();
     return true;
+}
+
+}  // namespace
+
+bool spawn_program(const std::vector<std::wstring>& argv) {
+    return spawn(argv, false);
+}
+
+bool spawn_detached_program(const std::vector<std::wstring>& argv) {
+    return spawn(argv, true);
 }
 
 bool open_with_desktop(const std::wstring& target) {

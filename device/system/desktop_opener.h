@@ -13,6 +13,10 @@ namespace device {
 
 // Starts `argv[0]` (looked up on PATH when it holds no "/") with the arguments.
 bool spawn_program(const std::vector<std::wstring>& argv);
+// The same for a program that outlives its starter: in a session of its own, its standard input and
+// output on /dev/null, so it holds no pipe of the starter's (a caller reading the starter's output to
+// its end would otherwise wait for the started program to end too).
+bool spawn_detached_program(const std::vector<std::wstring>& argv);
 // `xdg-open target`: a file, a folder or a URL.
 bool open_with_desktop(const std::wstring& target);
 // `xdg-email --attach file`.

@@ -30,6 +30,35 @@ Point point_of(LParam lparam) {
     return {p.x, p.y};
 }
 
+// What lies beneath a form where its background leaves pixels transparent (a card's rounded corners):
+// the parent form's pixels under it, or the empty screen's black for a form without one. Windows are
+// composed opaque, so the form carries these pixels in its own surface.
+void fill_with_what_is_beneath(DcId memory, const Rect& client, WindowId window, const Form* parent) {
+    fill_rect(memory, client, rgb(0, 0, 0));
+    if (parent == nullptr || !parent->get_window()) {
+        return;
+    }
+    const WindowId below = parent->get_window();
+    const std::shared_ptr<WindowSurface> surface = get_window_surface(below);
+    if (!surface || surface->width() <= 0 || surface->height() <= 0) {
+        return;
+    }
+    const Rect below_rect = get_window_rect(below);
+    const device::Point here = client_to_screen(window, {0, 0});
+    const BitmapId pixels =
+        create_bitmap_over(surface->data(), surface->width(), surface->height(), surface->stride(), surface);
+    if (!pixels) {
+        return;
+    }
+    const DcId source = create_compatible_dc();
+    const BitmapId stock = select_bitmap(source, pixels);
+    bit_blt(memory, 0, 0, client.width(), client.height(), source, here.x - below_rect.left,
+            here.y - below_rect.top, Rop::SrcCopy);
+    select_bitmap(source, stock);
+    delete_dc(source);
+    delete_bitmap(pixels);
+}
+
 bool register_window_class() {
     return register_class({form_window_class(), default_window_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW});
 }
@@ -144,7 +173,7 @@ void FormImpl::paint() {
         }
         const BitmapId stock = select_bitmap(memory, m_bitmap);
         if (fresh) {
-            fill_rect(memory, client, rgb(0, 255, 255));
+            fill_with_what_is_beneath(memory, client, window, m_form->get_parent_form());
         }
         if (m_dirty_size.x != 0 || m_dirty_size.y != 0) {
             Canvas canvas(memory, m_dirty_origin, m_dirty_size);
@@ -160,7 +189,7 @@ void FormImpl::paint() {
     } else if (target) {
         const Rect box = Rect::from_origin(m_dirty_origin, {m_dirty_size.x, m_dirty_size.y}).unite(client);
         Canvas canvas(target, {box.left, box.top}, {box.width(), box.height()});
-        fill_rect(target, box, rgb(255, 0, 255));
+        fill_with_what_is_beneath(target, box, window, m_form->get_parent_form());
         m_form->get_background().draw(canvas, {0, 0}, s);
         m_form->paint_children(canvas, {box.left, box.top}, {box.width(), box.height()});
         m_dirty_size = {0, 0};

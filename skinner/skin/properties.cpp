@@ -73,6 +73,10 @@ bool Properties::set_language(const std::wstring& language_path) {
     return true;
 }
 
+std::vector<std::wstring> Properties::missing_language_keys() const {
+    return m_language->missing_keys();
+}
+
 std::wstring Properties::translate(const std::wstring& key) const {
     return translate_with_default(key, key);
 }

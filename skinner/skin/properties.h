@@ -43,6 +43,8 @@ class Properties {
     bool set_language(const std::wstring& language_path);
 
     std::wstring translate(const std::wstring& key) const;
+    // The keys looked up in the current language that it lacks (see StringTranslator::missing_keys).
+    std::vector<std::wstring> missing_language_keys() const;
     std::wstring translate_with_default(const std::wstring& key, const std::wstring& default_text) const;
 
     bool check_version(const std::wstring& expected_name, ScreenSize screen) const;

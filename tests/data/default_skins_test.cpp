@@ -127,4 +127,24 @@ TEST(DefaultSkinVariants, MainsPanelsMatchTheirTemplates) {
     }
 }
 
+TEST(DefaultSkinForms, EveryDialogNamesItselfInTheTitleStrip) {
+    // A form without a caption button leaves the title strip at its window's first title ("Loading...").
+    // Templates and drop-downs are not windows of their own.
+    for (const SkinFile& skin : {kSkins[1], kSkins[2]}) {
+        for (const ScreenSize screen : kScreens) {
+            PropertiesImpl impl(wide(std::string(TLX_BINARY_DIR) + "/" + skin.path), screen);
+            ASSERT_TRUE(impl.is_valid()) << skin.path;
+            const testing_support::SkinNames names(skin.names);
+            for (const std::string& family : names.families()) {
+                if (family.starts_with("Tpl") || family == "ComboDropdown") {
+                    continue;
+                }
+                const auto caption = impl.find_control(wide(family), L"Caption");
+                ASSERT_TRUE(caption) << family << " in " << skin.path << " has no Caption";
+                EXPECT_EQ(impl.read_text(*caption, L"Action").value_or(L""), L"CAPTION") << family;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -100,4 +100,18 @@ TEST(StringTranslator, LoadAddsToTheTableAndAMissingFileChangesNothing) {
     EXPECT_EQ(kept, L"temporary default");
 }
 
+TEST(StringTranslator, ReportsEachKeyItDidNotFindOnce) {
+    TestHome home;
+    TestHome::write(home.file("English.lng"), kLanguage);
+    liba::StringTranslator t(L"%app_path%/English.lng");
+    t.translate(L"on_delete", L"");
+    t.translate(L"on_save", L"");
+    t.translate(L"On_Delete", L"");
+    t.translate(L"on_save", L"given");
+    EXPECT_EQ(t.missing_keys(), (std::vector<std::wstring>{L"On_Delete", L"on_save"}));
+    t.clear_missing_keys();
+    t.translate(L"alone", L"");
+    EXPECT_TRUE(t.missing_keys().empty());
+}
+
 }  // namespace

@@ -74,8 +74,9 @@ TEST_F(FormLoopTest, OpensPaintsTakesTapsAndKeysAndCloses) {
     EXPECT_TRUE(script_done());
     EXPECT_EQ(painted_a, kRed);
     EXPECT_EQ(painted_b, kGreen);
-    // The off-screen bitmap starts cyan where neither background nor controls draw.
-    EXPECT_EQ(background, device::rgb(0, 255, 255));
+    // Where neither background nor controls draw, the off-screen bitmap shows what lies beneath the
+    // form: here (no parent form) the empty screen's black, never a key colour.
+    EXPECT_EQ(background, device::rgb(0, 0, 0));
     EXPECT_EQ(form.a.taps, 1);
     EXPECT_EQ(recorder.clicks, std::vector<std::wstring>{L"swA"});
     // The tap focused swA; its text arrived once, as text; Tab moved the focus on in tab order, where
@@ -185,7 +186,7 @@ TEST_F(FormLoopTest, FlickerSwitchPaintsStraightIntoTheWindow) {
         form.close();
     }});
     form.do_modal();
-    EXPECT_EQ(background, device::rgb(255, 0, 255));  // direct mode fills magenta under the form
+    EXPECT_EQ(background, device::rgb(0, 0, 0));  // direct mode too starts from what lies beneath
     EXPECT_EQ(swatch, kRed);
 }
 

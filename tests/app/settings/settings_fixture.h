@@ -1,0 +1,100 @@
+#pragma once
+// The settings dialog on a headless 240 x 320 screen with a document, in a program folder of the test's
+// own that holds the built skins and language files, as an installed program would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/settings/settings_form.h"
+#include "device/base/text_encoding.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/screen/screen.h"
+#include "device/shell/shell.h"
+#include "device/window/message_queue.h"
+#include "device/window/window.h"
+#include "document/associations/file_associations.h"
+#include "document/settings/dialog_properties.h"
+#include "foundation/path_macros.h"
+#include "skinner/controls/auto_controls.h"
+#include "skinner/skin/properties.h"
+#include "tests/document/document_fixture.h"
+
+namespace app_testing {
+
+inline std::string built(const std::string& name) {
+    return std::string(TLX_BINARY_DIR) + "/" + name;
+}
+
+class SettingsTest : public testing_support::DocumentFixture {
+  protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        auto backend = std::make_unique<device::MemoryScreenBackend>(device::Size{240, 320});
+        m_backend = backend.get();
+        m_screen = std::make_unique<device::Screen>(std::move(backend));
+        m_shell = std::make_unique<device::Shell>(*m_screen);
+        install_folder("skins/settings");
+        install_folder("skins/Default");
+        install("English.lng");
+        install("German.lng");
+        testing_support::DocumentHome::add_hardware_keys(3);
+        set_association_store(&m_registry_store);
+        document();
+        m_main_properties = std::make_unique<skinner::Properties>(
+            expanded_path(L"%app_path%/skins/Default/Default.skin"), skinner::ScreenSize{240, 320});
+        ASSERT_TRUE(m_main_properties->set_language(expanded_path(L"%app_path%/English.lng")));
+        ASSERT_TRUE(dialog_properties().skin().is_valid());
+        ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));
+        m_main = std::make_unique<skinner::Form>(nullptr, m_main_properties.get(), L"Main");
+    }
+    void TearDown() override {
+        m_main.reset();
+        destroy_dialog_properties();
+        m_main_properties.reset();
+        set_association_store(nullptr);
+        DocumentFixture::TearDown();
+        m_shell.reset();
+        m_screen.reset();
+        device::Message msg;
+        while (device::peek_message(msg, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
+        }
+    }
+
+    // Copies a built file into the program folder under the same relative name.
+    void install(const std::string& name) {
+        const std::filesystem::path target = path(name);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(built(name), target, std::filesystem::copy_options::overwrite_existing);
+    }
+    void install_folder(const std::string& name) {
+        std::filesystem::create_directories(path(name));
+        std::filesystem::copy(
+            built(name), path(name),
+            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    }
+    std::string path(const std::string& name) const {
+        return device::encode_file_name(expanded_path(L"%app_path%")) + "/" + name;
+    }
+
+    std::unique_ptr<SettingsForm> open(UserSettings& settings) {
+        return std::make_unique<SettingsForm>(m_main.get(), &dialog_properties(), &settings);
+    }
+
+    UserSettings saved_settings() const {
+        UserSettings s;
+        EXPECT_TRUE(s.load(expanded_path(settings_file_path())));
+        return s;
+    }
+
+    skinner::AutoControlsInstalled m_auto;
+    device::MemoryScreenBackend* m_backend = nullptr;
+    std::unique_ptr<device::Screen> m_screen;
+    std::unique_ptr<device::Shell> m_shell;
+    RegistryAssociationStore m_registry_store;
+    std::unique_ptr<skinner::Properties> m_main_properties;
+    std::unique_ptr<skinner::Form> m_main;
+};
+
+}  // namespace app_testing

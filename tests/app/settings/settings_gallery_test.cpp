@@ -1,0 +1,78 @@
+// The gallery pictures of the settings dialog: the whole 240 x 320 screen with the dialog open on each
+// of its pages, painted headless from the default dialog skin in English. With TLX_SCREENSHOT_DIR set
+// they are saved there as PNG (scripts/screenshots.sh); every run checks that each page shows controls.
+#include <cstdlib>
+#include <set>
+
+#include "device/gdi/picture_codec.h"
+#include "device/gdi/pixel_buffer.h"
+#include "tests/app/settings/settings_fixture.h"
+
+namespace app_testing {
+namespace {
+
+class SettingsGalleryTest : public SettingsTest {
+  protected:
+    void pump() {
+        device::Message msg;
+        while (device::peek_message(msg, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
+            device::translate_message(msg);
+            device::dispatch_message(msg);
+        }
+    }
+    void keep(const std::string& name) {
+        pump();
+        m_screen->compose();
+        device::PixelBuffer out(240, 320);
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const uint32_t p = m_backend->pixel(x, y) & 0xFFFFFF;
+                out.set(x, y, p);
+                colours.insert(p);
+            }
+        }
+        EXPECT_GT(colours.size(), 8u) << name;
+        if (const char* dir = std::getenv("TLX_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(device::save_png(out, std::string(dir) + "/" + name + ".png")) << name;
+        }
+    }
+};
+
+TEST_F(SettingsGalleryTest, DialogOnEveryPage) {
+    UserSettings s = document().settings();
+    s.prefix = L"Memo";
+    s.default_folder = true;
+    s.record_folder = expanded_path(L"%my_documents%/Recordings");
+    s.buttons = {L"Play", L"Record", L"Stop"};
+    s.schedule = {};
+    DateTime b;
+    b.set_date(2027, 3, 27);
+    b.set_time(14, 5, 0);
+    DateTime e = b;
+    e.set_time(15, 30, 0);
+    s.schedule.push_back(ScheduleEntry(b, e));
+    b.set_date(2027, 3, 28);
+    e.set_date(2027, 3, 28);
+    s.schedule.push_back(ScheduleEntry(b, e));
+    s.associate_wav_cmd = L"<none>";
+    s.associate_mp3_cmd = L"other.desktop";
+    m_main->show(true);
+    auto form = open(s);
+    form->show(true);
+    const char* names[] = {"recording",    "playback", "buttons", "schedule",
+                           "associations", "language", "skin"};
+    for (int page = 0; page < 7; ++page) {
+        form->tab().get_header().set_current_column(page);
+        if (page == 2) {
+            form->buttons().list().set_current_row(1);
+        }
+        if (page == 3) {
+            form->schedule().grid().set_current_row(0);
+        }
+        keep(std::string("settings-") + names[page] + "-240x320");
+    }
+}
+
+}  // namespace
+}  // namespace app_testing

@@ -1,0 +1,138 @@
+// The pages of the settings dialog one by one: the recording format rows, the buttons' commands, the
+// schedule's working list, the play mode.
+#include "tests/app/settings/settings_fixture.h"
+
+namespace app_testing {
+namespace {
+
+DateTime at(int day, int hour, int minute) {
+    DateTime t;
+    t.set_date(2027, 3, day);
+    t.set_time(hour, minute, 0);
+    return t;
+}
+
+TEST_F(SettingsTest, RecordingFormatsMatchTheirRowExactlyOrFallBackToRowFour) {
+    struct Case {
+        const wchar_t* codec;
+        int bits, rate, bitrate, row;
+    };
+    const Case cases[] = {{L"mp3", 16, 22050, 32000, 4},  {L"PCM", 16, 22050, 344000, 13},
+                          {L"PCM", 16, 22050, 352800, 4}, {L"MP3", 16, 22050, 32000, 4},
+                          {L"GSM", 16, 8000, 13000, 0},   {L"ADPCM", 16, 44100, 176000, 9},
+                          {L"ADPCM", 4, 44100, 176000, 4}};
+    for (const Case& c : cases) {
+        UserSettings s = document().settings();
+        s.codec = c.codec;
+        s.bits = c.bits;
+        s.samples = c.rate;
+        s.bitrate = c.bitrate;
+        auto form = open(s);
+        EXPECT_EQ(form->recording().formats().get_selected_index(), c.row) << c.codec << " " << c.bitrate;
+        form->recording().apply(s);
+        const SettingsRecording::Format& row =
+            SettingsRecording::recording_formats()[static_cast<size_t>(c.row)];
+        EXPECT_EQ(s.codec, row.codec);
+        EXPECT_EQ(s.bitrate, row.bit_rate);
+        EXPECT_EQ(form->recording().formats().get_frame().get_text(), row.caption);
+    }
+    EXPECT_EQ(SettingsRecording::recording_formats().size(), 15u);
+    EXPECT_EQ(SettingsRecording::recording_formats()[8].bits, 16) << "ADPCM rows store 16 bits";
+}
+
+TEST_F(SettingsTest, RecordingFolderFollowsTheDefaultFolderBox) {
+    UserSettings s = document().settings();
+    s.default_folder = true;
+    s.record_folder = L"/data/rec";
+    auto form = open(s);
+    SettingsRecording& page = form->recording();
+    EXPECT_TRUE(page.folder().own_enabled());
+    EXPECT_EQ(page.folder().get_frame().get_text(), L"/data/rec");
+    page.default_folder().set_checked(false);
+    page.on_click(&page.default_folder(), skinner::ButtonEvent{});
+    EXPECT_FALSE(page.folder().own_enabled());
+    EXPECT_FALSE(page.date_folder().own_enabled());
+    page.apply(s);
+    EXPECT_FALSE(s.default_folder);
+    EXPECT_EQ(s.record_folder, L"/data/rec") << "written back unchanged";
+}
+
+TEST_F(SettingsTest, PlaybackModeAndTurnOffAreWrittenBack) {
+    UserSettings s = document().settings();
+    s.mode = 4;
+    s.play_turn_off = 100000;  // beyond the longest: the first row ("never")
+    auto form = open(s);
+    EXPECT_EQ(form->playback().mode().get_frame().get_text(), L"Shuffle");
+    form->playback().apply(s);
+    EXPECT_EQ(s.mode, 4);
+    EXPECT_EQ(s.play_turn_off, 0);
+}
+
+TEST_F(SettingsTest, ButtonsPageAssignsCommandsPerKeyAndJoystick) {
+    UserSettings s = document().settings();
+    s.buttons = {L"Stop", L"Mode", L"Next", L"Play", L"Record"};  // an unknown command, two entries too many
+    s.joy_left_action = L"Rewind";
+    s.joy_right_action = L"Nothing";
+    auto form = open(s);
+    SettingsButtons& page = form->buttons();
+    ASSERT_EQ(page.rows().size(), 5u) << "three keys and the two joystick rows";
+    EXPECT_EQ(page.rows()[0].action, 3);
+    EXPECT_EQ(page.rows()[1].action, 0);
+    EXPECT_EQ(page.rows()[3].action, 10);
+    EXPECT_EQ(page.rows()[3].name, L"Joystick left");
+    EXPECT_EQ(page.chooser().get_frame().get_text(), L"Stop") << "row 0 is current";
+    page.list().set_current_row(1);
+    EXPECT_EQ(page.chooser().get_selected_index(), 0);
+    page.chooser().set_selected_index(1);  // "Play" for the second key
+    EXPECT_EQ(page.rows()[1].action, 1);
+    page.apply(s);
+    EXPECT_EQ(s.buttons, (std::vector<std::wstring>{L"Stop", L"Play", L"Next"}));
+    EXPECT_EQ(s.joy_left_action, L"Rewind");
+    EXPECT_EQ(s.joy_right_action, L"");
+}
+
+TEST_F(SettingsTest, ScheduleAddsRefusesOverlapsAndRollsBackAFailedChange) {
+    UserSettings s = document().settings();
+    s.schedule = {ScheduleEntry(at(1, 10, 0), at(1, 11, 0)), ScheduleEntry(at(2, 10, 0), at(2, 11, 0))};
+    auto form = open(s);
+    SettingsSchedule& page = form->schedule();
+    std::vector<std::wstring> errors;
+    page.set_error_handler([&](const std::wstring& key) { errors.push_back(key); });
+    EXPECT_FALSE(page.delete_all_button().own_enabled()) << "until the selection first changes";
+    auto pick = [&](const DateTime& begin, const DateTime& end) {
+        page.date_begin().set_time(begin);
+        page.time_begin().set_time(begin);
+        page.date_end().set_time(end);
+        page.time_end().set_time(end);
+    };
+    pick(at(3, 9, 0), at(3, 9, 0));
+    EXPECT_FALSE(page.add());
+    pick(at(1, 10, 30), at(1, 12, 0));
+    EXPECT_FALSE(page.add());
+    EXPECT_EQ(errors,
+              (std::vector<std::wstring>{L"SettingsScheduleBadStopStart", L"SettingsScheduleOverlaped"}));
+    EXPECT_EQ(page.entries().size(), 2u);
+    pick(at(1, 12, 0), at(1, 13, 0));
+    EXPECT_TRUE(page.add());
+    ASSERT_EQ(page.entries().size(), 3u);
+    EXPECT_EQ(page.grid().get_selected_rows(), std::vector<int>{1}) << "the new entry is selected";
+    EXPECT_TRUE(page.change_button().own_enabled());
+    // Changing it into one that overlaps the next keeps the old entry.
+    pick(at(1, 12, 0), at(2, 10, 30));
+    page.on_click(&page.change_button(), skinner::ButtonEvent{});
+    ASSERT_EQ(page.entries().size(), 3u);
+    EXPECT_EQ(page.entries()[1], ScheduleEntry(at(1, 12, 0), at(1, 13, 0)));
+    // Rows 0 and 2 selected and deleted.
+    page.grid().set_current_row(0);
+    page.grid().add_selected_row(2);
+    page.on_click(&page.delete_button(), skinner::ButtonEvent{});
+    ASSERT_EQ(page.entries().size(), 1u);
+    EXPECT_EQ(page.entries()[0].begin, at(1, 12, 0));
+    page.apply(s);
+    EXPECT_EQ(s.schedule, page.entries());
+    document().set_settings(s);
+    EXPECT_EQ(saved_settings().schedule, s.schedule) << "the entries are in the saved schedule";
+}
+
+}  // namespace
+}  // namespace app_testing
