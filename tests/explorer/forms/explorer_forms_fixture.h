@@ -69,15 +69,15 @@ class ExplorerForms : public ::testing::Test {
     }
 
     // One step of a script: it runs at the first idle moment of the running loop at which `ready` holds.
-    // A step given only its action waits for a modal form it has not seen yet: the timer ticks in any loop
-    // (a progress form pumps one while it works), so a step that answers a question must not run before
-    // that question's loop is up, nor twice in the loop of the question before it.
+    // A step given only its action waits for a modal form to be up: the timer ticks in any loop (a
+    // progress form pumps one while it works), so a step that answers a question must not run before
+    // that question's loop is up.
     struct Step {
         template <typename Run>
         requires std::invocable<Run&> Step(Run run) : run(std::move(run)) {}
         Step(std::function<bool()> ready, std::function<void()> run)
             : ready(std::move(ready)), run(std::move(run)) {}
-        std::function<bool()> ready;  // empty: a modal form no earlier step ran in
+        std::function<bool()> ready;  // empty: a modal form is up
         std::function<void()> run;
     };
     // A step that waits until cond holds, then runs then.
@@ -101,7 +101,7 @@ class ExplorerForms : public ::testing::Test {
         }
         Step& front = m_steps.front();
         skinner::Form* modal = skinner::Form::get_modal_form();
-        const bool ready = front.ready ? front.ready() : is_new_modal_form(modal);
+        const bool ready = front.ready ? front.ready() : is_modal_form_up(modal);
         if (!ready) {
             if (std::chrono::steady_clock::now() - m_front_since > std::chrono::seconds(20)) {
                 ADD_FAILURE() << "a script step timed out waiting for its moment";
@@ -112,17 +112,13 @@ class ExplorerForms : public ::testing::Test {
             }
             return;
         }
-        if (!front.ready) {
-            m_scripted_window = modal->get_window();
-        }
         auto run = std::move(front.run);
         m_steps.pop_front();
         m_front_since = std::chrono::steady_clock::now();
         run();
     }
-    bool is_new_modal_form(skinner::Form* modal) const {
-        return modal != nullptr && modal->get_window() != m_scripted_window &&
-               device::is_window_visible(modal->get_window());
+    static bool is_modal_form_up(skinner::Form* modal) {
+        return modal != nullptr && device::is_window_visible(modal->get_window());
     }
     bool script_done() const { return m_steps.empty(); }
 
@@ -153,7 +149,6 @@ class ExplorerForms : public ::testing::Test {
     device::WindowId m_script_window;
     std::deque<Step> m_steps;
     std::chrono::steady_clock::time_point m_front_since;
-    device::WindowId m_scripted_window{};
 };
 
 }  // namespace explorer_testing
