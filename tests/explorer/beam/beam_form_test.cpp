@@ -17,23 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 class BeamFormTest : public ExplorerForms {
   protected:
-    // A step that waits (re-queued at each idle moment) until cond holds, then runs then; fails after 20 s.
-    std::function<void()> wait_until(std::function<bool()> cond, std::function<void()> then) {
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        return [this, cond, then, deadline] { poll(cond, then, deadline); };
-    }
-    void poll(std::function<bool()> cond, std::function<void()> then, Clock::time_point deadline) {
-        if (cond()) {
-            then();
-        } else if (Clock::now() > deadline) {
-            ADD_FAILURE() << "timed out";
-            if (auto* form = skinner::Form::get_modal_form()) {
-                form->close();
-            }
-        } else {
-            m_steps.push_front([=, this] { poll(cond, then, deadline); });
-        }
-    }
     std::wstring make_file(size_t size) {
         const std::string path = files.path + "/song.wav";
         std::ofstream out(path, std::ios::binary);

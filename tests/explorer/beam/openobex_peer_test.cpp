@@ -16,6 +16,12 @@
 #include "explorer/irda_connector.h"
 #include "tests/explorer/beam/obex_test_peer.h"
 
+// libopenobex keeps 16 bytes of its own, allocated inside the library while it receives a PUT, past
+// OBEX_Cleanup; that is the outside peer's leak, not ours, so the leak check leaves that library out.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libopenobex.so\n";
+}
+
 namespace {
 
 struct OpenObexServer {

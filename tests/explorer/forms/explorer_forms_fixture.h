@@ -4,6 +4,8 @@
 // runs inside whatever loop is running. When TLX_SCREENSHOT_DIR is set, `shoot` saves the screen there.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <concepts>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -66,11 +68,30 @@ class ExplorerForms : public ::testing::Test {
         }
     }
 
-    // Steps run one per idle moment of the running loop, in order.
-    void script(std::vector<std::function<void()>> steps) {
+    // One step of a script: it runs at the first idle moment of the running loop at which `ready` holds.
+    // A step given only its action waits for a modal form to be up: the timer ticks in any loop (a
+    // progress form pumps one while it works), so a step that answers a question must not run before
+    // that question's loop is up.
+    struct Step {
+        template <typename Run>
+        requires std::invocable<Run&> Step(Run run) : run(std::move(run)) {}
+        Step(std::function<bool()> ready, std::function<void()> run)
+            : ready(std::move(ready)), run(std::move(run)) {}
+        std::function<bool()> ready;  // empty: a modal form is up
+        std::function<void()> run;
+    };
+    // A step that waits until cond holds, then runs then.
+    static Step wait_until(std::function<bool()> cond, std::function<void()> then) {
+        return Step(std::move(cond), std::move(then));
+    }
+
+    // Steps run in order, each once it is ready; one that is not ready within 20 s fails the test and
+    // closes the modal form, so that the loop under test returns.
+    void script(std::vector<Step> steps) {
         for (auto& s : steps) {
             m_steps.push_back(std::move(s));
         }
+        m_front_since = std::chrono::steady_clock::now();
         device::set_timer(m_script_window, 1, 5);
     }
     void run_step() {
@@ -78,9 +99,26 @@ class ExplorerForms : public ::testing::Test {
             device::kill_timer(m_script_window, 1);
             return;
         }
-        auto step = std::move(m_steps.front());
+        Step& front = m_steps.front();
+        skinner::Form* modal = skinner::Form::get_modal_form();
+        const bool ready = front.ready ? front.ready() : is_modal_form_up(modal);
+        if (!ready) {
+            if (std::chrono::steady_clock::now() - m_front_since > std::chrono::seconds(20)) {
+                ADD_FAILURE() << "a script step timed out waiting for its moment";
+                m_steps.clear();
+                if (modal != nullptr) {
+                    modal->close();
+                }
+            }
+            return;
+        }
+        auto run = std::move(front.run);
         m_steps.pop_front();
-        step();
+        m_front_since = std::chrono::steady_clock::now();
+        run();
+    }
+    static bool is_modal_form_up(skinner::Form* modal) {
+        return modal != nullptr && device::is_window_visible(modal->get_window());
     }
     bool script_done() const { return m_steps.empty(); }
 
@@ -109,7 +147,8 @@ class ExplorerForms : public ::testing::Test {
     std::unique_ptr<device::Shell> m_shell;
     std::unique_ptr<skinner::Properties> m_properties;
     device::WindowId m_script_window;
-    std::deque<std::function<void()>> m_steps;
+    std::deque<Step> m_steps;
+    std::chrono::steady_clock::time_point m_front_since;
 };
 
 }  // namespace explorer_testing
