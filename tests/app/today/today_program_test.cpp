@@ -185,21 +185,39 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(wave.output, "1 2 11025 True\n");
     const uintmax_t recorded_size = size_of(take);
 
-    ASSERT_EQ(peer({"play", take}).exit_code, 0);
+    // The take lasts a second or two: on a busy machine it would play out between the commands below,
+    // and `step 1` starts it over unpaused. Its sound repeated for a minute, alone in its folder (so
+    // the step comes back to it), keeps the program playing until the stop.
+    fs::create_directories(doc("played"));
+    const std::string played = doc("played/take-repeated.wav");
+    const auto repeated =
+        run_tool({"python3", "-c",
+                  "import sys, wave\nr = wave.open(sys.argv[1])\nframes = r.readframes(r.getnframes())\n"
+                  "w = wave.open(sys.argv[2], 'wb')\nw.setparams(r.getparams())\n"
+                  "while w.tell() < 60 * r.getframerate():\n    w.writeframes(frames)\nw.close()",
+                  take, played});
+    ASSERT_EQ(repeated.exit_code, 0) << repeated.output;
+    const uintmax_t played_size = size_of(played);
+
+    ASSERT_EQ(peer({"play", played}).exit_code, 0);
     const std::string playing = status_json();
     EXPECT_EQ(json_field(playing, "state"), "2") << playing;
-    EXPECT_EQ(json_field(playing, "file"), take);
+    EXPECT_EQ(json_field(playing, "file"), played);
     EXPECT_EQ(json_field(playing, "sample_rate"), "11025");
     EXPECT_EQ(json_field(playing, "stereo"), "0");
     EXPECT_NE(json_field(playing, "length"), "-1");
     // Recording onto the file being played would empty it: refused, and the file stays whole.
-    EXPECT_EQ(peer({"record", "--format", "5", take}).exit_code, 1);
-    EXPECT_EQ(size_of(take), recorded_size);
+    EXPECT_EQ(peer({"record", "--format", "5", played}).exit_code, 1);
+    EXPECT_EQ(size_of(played), played_size);
     ASSERT_EQ(peer({"pause", "--show"}).exit_code, 0);
     EXPECT_EQ(json_field(status_json(), "state"), "4");
     const int step = peer({"step", "1"}).exit_code;  // true or false as the play list has a next file
     EXPECT_TRUE(step == 0 || step == 1) << step;
-    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    const std::string before_stop = status_json();
+    EXPECT_EQ(json_field(before_stop, "file"), played) << before_stop;
+    EXPECT_TRUE(json_field(before_stop, "state") == (step == 0 ? "2" : "4")) << step << " " << before_stop;
+    ASSERT_EQ(peer({"stop"}).exit_code, 0) << before_stop;
+    EXPECT_EQ(json_field(status_json(), "state"), "1");
 
     // A file that does not exist plays nothing and replies false.
     EXPECT_EQ(peer({"play", doc("missing.wav")}).exit_code, 1);
