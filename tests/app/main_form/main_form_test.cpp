@@ -1,9 +1,11 @@
 // The main form: which commands it carries out itself, the clicks that raise them, the panels and play
 // modes, playing and recording through the commands, the turn-off countdown of its timer, the failed
 // recording's message, and hardware buttons and the joystick.
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "device/system/idle_timer.h"
@@ -204,8 +206,19 @@ TEST_F(MainFormTest, AFailedRecordingShowsTheErrorOnceAndStopsOnlyThatRecording)
     run_ticks(400);
     device::set_available_physical_memory(0);  // the recording queue takes nothing more
     BoxAnswerer answerer(f);
-    for (int i = 0; i < 10 && document().is_recording(); ++i) {
-        run_ticks(200);
+    // The queue's writer thread fails on its own time and the form's tick reports it: give it up to 2 s
+    // of device time, then keep ticking in real time (a generous bound) until the form has seen it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int device_ms = 0;
+    while ((document().is_recording() || answerer.captions.empty()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (device_ms < 2000) {
+            run_ticks(200);
+            device_ms += 200;
+        } else {
+            tick();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     device::set_available_physical_memory(100000000);
     run_ticks(1000);
