@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/main_form/main_form.h"
+#include "app/settings/settings_form.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/shell_execute.h"
 #include "skinner/forms/platform.h"
@@ -110,10 +111,10 @@ void MainForm::on_init_menu(skinner::MenuItem& item) {
     }
 }
 
-// There is no settings dialog in this build: the settings are stored and applied again as after one.
+// The settings dialog stores what it edited through the document; the form then applies the parts it
+// holds itself: the key map, the turn-off times and the play mode's image.
 void MainForm::command_settings() {
-    const UserSettings copy = document().settings();
-    document().set_settings(copy);
+    const UserSettings copy = run_settings_dialog(document(), this);
     apply_button_map(copy);
     m_hardware_keys.set_unmap_when_inactive(copy.unmap_when_inactive);
     apply_display_interval();
