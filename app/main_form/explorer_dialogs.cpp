@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/formats/mp3/id3v1_tag.h"
 #include "document/bookmarks/bookmark_list.h"
@@ -15,6 +16,7 @@
 #include "explorer/dialogs/convert_form.h"
 #include "explorer/dialogs/id3_tag_form.h"
 #include "explorer/dialogs/properties_form.h"
+#include "explorer/dialogs/select_file_form.h"
 #include "explorer/dialogs/select_folder_form.h"
 #include "explorer/error_form.h"
 #include "foundation/file_info.h"
@@ -73,6 +75,15 @@ std::optional<std::wstring> run_select_folder(skinner::Form* parent) {
     return folder;
 }
 
+// The files chosen for the open play list; none when the chooser was not confirmed.
+std::optional<std::vector<std::wstring>> run_select_files(skinner::Form* parent) {
+    SelectFileForm form(parent, &dialog_properties());
+    if (!form.run()) {
+        return std::nullopt;
+    }
+    return form.get_selected_files();
+}
+
 }  // namespace
 
 ExplorerHooks make_explorer_dialogs(skinner::Form* parent) {
@@ -92,6 +103,7 @@ ExplorerHooks make_explorer_dialogs(skinner::Form* parent) {
         BeamForm form(parent, &dialog_properties(), path);
         form.run_modal();
     };
+    hooks.select_files = [parent] { return run_select_files(parent); };
     hooks.select_folder = [parent] { return run_select_folder(parent); };
     return hooks;
 }

@@ -1,9 +1,9 @@
 // The dialogs the main form opens for the explorer's commands and for File > About, run modally as the
 // program runs them (in a program folder of the test's own with the built skins) and driven from inside
 // their loops: each command on a selected file opens its form, and what the form answers comes back to
-// the explorer (a mark to play from, a written tag, a converted file in the list, a chosen folder in the
-// play list). With TLX_SCREENSHOT_DIR set, the About box and the bookmarks form are saved over the main
-// form (scripts/screenshots.sh).
+// the explorer (a mark to play from, a written tag, a converted file in the list, a chosen folder and
+// chosen files in the play list). With TLX_SCREENSHOT_DIR set, the About box and the bookmarks form are
+// saved over the main form (scripts/screenshots.sh).
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "explorer/dialogs/form_about.h"
 #include "explorer/dialogs/id3_tag_form.h"
 #include "explorer/dialogs/properties_form.h"
+#include "explorer/dialogs/select_file_form.h"
 #include "explorer/dialogs/select_folder_form.h"
 #include "foundation/path_macros.h"
 #include "tests/app/main_form/dialog_script.h"
@@ -249,6 +250,34 @@ TEST_F(MainFormDialogsTest, EachExplorerCommandOpensItsFormAndItsAnswerComesBack
              ASSERT_EQ(written.items().size(), 2u) << "the play list was written back";
              EXPECT_EQ(written.items()[0].path, wpath("Documents/more/a.wav"));
              EXPECT_EQ(written.items()[1].path, wpath("Documents/more/b.wav"));
+         }},
+        {L"AddFile", [&] { form().explorer().open_path(wpath("Documents/list.m3u"), true); },
+         [&](DialogScript& s) {
+             s.then([&] {
+                 auto* f = modal_form<SelectFileForm>();
+                 if (f == nullptr) {
+                     return false;
+                 }
+                 f->folder_combo().get_path_frame().set_text(wpath("Documents"));
+                 f->on_selection_changed(&f->folder_combo());
+                 ControlListFiles& files = f->file_list();
+                 for (int row = 0; row < files.get_row_count(); ++row) {
+                     if (files.get_row_path(row) == wpath("Documents/talk.wav")) {
+                         files.select_only(row);
+                     }
+                 }
+                 click(*f, L"btnOk");
+                 return true;
+             });
+             return true;
+         },
+         [&] {
+             ControlListPlaylist& list = form().explorer().playlist_list();
+             ASSERT_EQ(list.get_row_count(), 3) << "added behind the folder's two";
+             EXPECT_EQ(list.get_row_path(2), wpath("Documents/talk.wav"));
+             const playlist::ListM3U written(wpath("Documents/list.m3u"));
+             ASSERT_EQ(written.items().size(), 3u);
+             EXPECT_EQ(written.items()[2].path, wpath("Documents/talk.wav"));
          }},
     };
     for (const Case& c : cases) {
