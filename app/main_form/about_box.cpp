@@ -12,8 +12,7 @@ namespace {
 
 const wchar_t* const kAboutForm = L"About";
 
-}  // namespace
-
+// Loads the about skin and the settings' language into `properties`; false when the skin is unusable.
 bool load_about_skin(skinner::Properties& properties, const UserSettings& settings) {
     const skinner::Point screen = skinner::get_screen_size();
     // The skin reader opens the path as given: the program folder's macro is expanded here.
@@ -22,6 +21,8 @@ bool load_about_skin(skinner::Properties& properties, const UserSettings& settin
     // A missing form would be fatal when the box is built: look for it first.
     return properties.skin().is_valid() && properties.skin().find_form(kAboutForm).has_value();
 }
+
+}  // namespace
 
 void show_about_box(skinner::Form* parent, const skinner::Properties& messages, const UserSettings& settings,
                     const std::wstring& version_text) {

@@ -11,9 +11,6 @@ class Form;
 class Properties;
 }  // namespace skinner
 
-// Loads the about skin and the settings' language into `properties`; false when the skin is unusable.
-bool load_about_skin(skinner::Properties& properties, const UserSettings& settings);
-
 // Shows the About box over `parent` with `version_text`; `messages` translates the failure message.
 void show_about_box(skinner::Form* parent, const skinner::Properties& messages, const UserSettings& settings,
                     const std::wstring& version_text);

@@ -332,22 +332,41 @@ TEST_F(MainFormDialogsTest, AboutOpensTheAboutBoxWithTheVersion) {
     EXPECT_EQ(skinner::Form::get_modal_form(), nullptr);
 }
 
-TEST_F(MainFormDialogsTest, AboutWithoutItsSkinSaysSoInAMessageBox) {
-    fs::remove(m_app + "/skins/settings/dialogs.skin");
-    std::wstring caption;
-    DialogScript script;
-    script.then([&] {
-        const device::WindowId front = device::get_foreground_window();
-        if (!front || front == form().get_window()) {
-            return false;
-        }
-        caption = device::get_window_text(front);
-        device::post_message(front, device::WM_CLOSE, 0, 0);
-        return true;
-    });
-    ASSERT_TRUE(run_with(L"About", script));
-    EXPECT_EQ(caption, m_properties->translate(L"on_about_skin_error_caption"));
-    EXPECT_TRUE(form().is_window_visible()) << "the program goes on";
+TEST_F(MainFormDialogsTest, AboutWithoutAUsableSkinSaysSoInAMessageBox) {
+    const std::string skin = m_app + "/skins/settings/dialogs.skin";
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"missing", [&] { fs::remove(skin); }},
+        {"damaged",
+         [&] {
+             testing_support::write_file(skin, {'T', 'L', 'X', 0, 1, 2, 3});
+         }},
+        {"without the About form",
+         [&] {
+             fs::copy_file(m_app + "/skins/settings/settings.skin", skin,
+                           fs::copy_options::overwrite_existing);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        std::wstring caption;
+        DialogScript script;
+        script.then([&] {
+            const device::WindowId front = device::get_foreground_window();
+            if (!front || front == form().get_window()) {
+                return false;
+            }
+            caption = device::get_window_text(front);
+            device::post_message(front, device::WM_CLOSE, 0, 0);
+            return true;
+        });
+        ASSERT_TRUE(run_with(L"About", script));
+        EXPECT_EQ(caption, m_properties->translate(L"on_about_skin_error_caption"));
+        EXPECT_TRUE(form().is_window_visible()) << "the program goes on";
+    }
 }
 
 TEST_F(MainFormDialogsTest, GalleryTheBookmarksFormOverTheMainForm) {
