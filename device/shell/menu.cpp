@@ -279,8 +279,10 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
                 translate_message(msg);
                 dispatch_message(msg);
         }
-        // Someone else took the pen, or the menu went with its owner (a form closed meanwhile).
-        if (!done && (!is_window(t.window) || get_capture() != t.window)) {
+        // Someone else took the pen, or the menu's owner closed meanwhile (hidden, or gone and the menu
+        // with it): the program ending on a signal must not wait for a tap on a menu of a closed form.
+        if (!done &&
+            (!is_window(t.window) || get_capture() != t.window || (owner && !is_window_visible(owner)))) {
             done = true;
         }
         refresh_shell();

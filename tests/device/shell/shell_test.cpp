@@ -107,45 +107,57 @@ TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
     EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
 }
 
-TEST_F(ShellTest, AMenuWhoseOwnerIsDestroyedWhileTrackedEnds) {
-    // The program closing on a signal while its File menu is open: the owner goes, and the menu with it.
-    const WindowId owner = make_window(L"Owner");
-    set_window_proc(owner, [](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
-        if (m == WM_USER + 5) {
-            destroy_window(w);
-            return 0;
+TEST_F(ShellTest, AMenuWhoseOwnerClosesWhileTrackedEnds) {
+    // The program closing on a signal while its File menu is open: the form hides or goes, and the menu
+    // must not wait for a tap.
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        const WindowId owner = make_window(L"Owner");
+        set_window_proc(owner, [destroy](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_USER + 5) {
+                if (destroy) {
+                    destroy_window(w);
+                } else {
+                    show_window(w, ShowCommand::Hide);
+                }
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        // Should the menu wait on, a quit message after a few seconds ends its loop and the test fails.
+        CreateParams params;
+        params.class_name = "ShellTestWindow";
+        params.message_only = true;
+        const WindowId watchdog = create_window(params);
+        m_windows.push_back(watchdog);
+        bool stuck = false;
+        set_window_proc(watchdog, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_TIMER) {
+                kill_timer(w, 1);
+                stuck = true;
+                post_quit_message(0);
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        set_timer(watchdog, 1, 5000);
+        const MenuId menu = create_popup_menu();
+        append_menu(menu, MF_STRING, 41, L"Exit");
+        WindowId menu_window;
+        set_shell_popup_listener([&](ShellPopup, WindowId shown) {
+            menu_window = shown;
+            post_message(owner, WM_USER + 5, 0, 0);
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {20, 100}, owner), 0u);
+        kill_timer(watchdog, 1);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(is_window(owner), !destroy);
+        EXPECT_FALSE(is_window(menu_window));
+        destroy_menu(menu);
+        Message quit;
+        while (peek_message(quit, kNoWindow, WM_QUIT, WM_QUIT, PeekMode::Remove)) {
         }
-        return default_window_proc(w, m, wp, lp);
-    });
-    // Should the menu wait on, a quit message after a few seconds ends its loop and the test fails.
-    CreateParams params;
-    params.class_name = "ShellTestWindow";
-    params.message_only = true;
-    const WindowId watchdog = create_window(params);
-    m_windows.push_back(watchdog);
-    bool stuck = false;
-    set_window_proc(watchdog, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
-        if (m == WM_TIMER) {
-            kill_timer(w, 1);
-            stuck = true;
-            post_quit_message(0);
-            return 0;
-        }
-        return default_window_proc(w, m, wp, lp);
-    });
-    set_timer(watchdog, 1, 5000);
-    const MenuId menu = create_popup_menu();
-    append_menu(menu, MF_STRING, 41, L"Exit");
-    WindowId menu_window;
-    set_shell_popup_listener([&](ShellPopup, WindowId shown) {
-        menu_window = shown;
-        post_message(owner, WM_USER + 5, 0, 0);
-    });
-    EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {20, 100}, owner), 0u);
-    EXPECT_FALSE(stuck);
-    EXPECT_FALSE(is_window(owner));
-    EXPECT_FALSE(is_window(menu_window));
-    destroy_menu(menu);
+    }
 }
 
 TEST_F(ShellTest, OkButtonClosesTheBox) {
