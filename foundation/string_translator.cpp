@@ -70,6 +70,15 @@ std::wstring StringTranslator::translate(const std::wstring& key, const std::wst
     return fallback;
 }
 
+std::vector<std::wstring> StringTranslator::keys() const {
+    std::vector<std::wstring> out;
+    out.reserve(m_table.size());
+    for (const auto& entry : m_table) {
+        out.push_back(entry.first);
+    }
+    return out;
+}
+
 std::vector<std::wstring> StringTranslator::missing_keys() const {
     const std::lock_guard<std::mutex> hold(m_missed.lock);
     return {m_missed.keys.begin(), m_missed.keys.end()};

@@ -35,6 +35,8 @@ class StringTranslator {
 
     const std::wstring& path() const { return m_path; }
     size_t size() const { return m_table.size(); }
+    // Every key the table holds, sorted: what a language file offers, for comparing one with another.
+    std::vector<std::wstring> keys() const;
 
     // The keys asked for since the last clear that the table did not hold, sorted, each once.
     std::vector<std::wstring> missing_keys() const;

@@ -14,11 +14,15 @@ mkdir -p "$out"
 cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 
 # The running program, headless: a program folder of its own (so no settings file lands in the build
-# tree) with a few recordings in its documents folder, saved half a second after start.
-program() { # NAME SCREEN
+# tree) with a few recordings in its documents folder, saved half a second after start. A LANGUAGE other
+# than English starts it with that language chosen in its settings file.
+program() { # NAME SCREEN [LANGUAGE]
   home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
   mkdir -p "$home/app" "$home/Documents"
   for f in skins system resources help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
+  if [ -n "${3:-}" ]; then
+    printf '<?xml version="1.0"?>\n<Settings><Language Language="%s"/></Settings>\n' "$3" >"$home/app/Tamberlivoxen.xml"
+  fi
   python3 - "$home/Documents" <<'PY'
 import math, os, struct, sys, wave
 for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
@@ -39,6 +43,7 @@ PY
 program main-480x640 480x640
 program main-240x320 240x320
 program main-640x480 640x480
+program main-de-480x640 480x640 German
 
 # --- Forms shot from headless runs of their code ---
 # The wait form of a stopped recording (three quarters written).
@@ -54,6 +59,8 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='Sett
 cmake --build "$build" --target app_main_form_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
   --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
+# The settings dialog in German on each of its pages, opened over the main form at 480 x 640.
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='GermanSettingsGalleryTest.*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null

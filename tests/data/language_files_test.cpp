@@ -1,6 +1,7 @@
 // The language files, the palette and the system sounds shipped beside the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "device/base/text_encoding.h"
 #include "foundation/string_translator.h"
@@ -115,6 +117,111 @@ TEST(LanguageFiles, SwitchingLanguageChangesTheMainFormsTextsAndBack) {
     EXPECT_EQ(properties.translate(L"form.TplMoreControls.chkTone.Text"), L"Tonh\u00f6he halten");
     ASSERT_TRUE(properties.set_language(english));
     EXPECT_EQ(properties.translate(key), L"Date");
+}
+
+// ---- Every other language file against English.lng: the same keys, and in each text the same fields.
+
+// The language files of data/ other than English.lng.
+std::vector<fs::path> translations() {
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(kSource + "/data")) {
+        if (item.path().extension() == ".lng" && item.path().filename() != "English.lng") {
+            files.push_back(item.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string narrow(const std::wstring& text) {
+    return device::encode_file_name(text);
+}
+
+// The fields the program fills into a text: "%name%" fields, "{...}" fields and printf conversions
+// ("%s", "%5.1f", "%%"; a name has two characters at least, so "%s%d" is two conversions). Named and braced
+// fields may move within a sentence, so they are compared sorted; printf conversions are filled in order, so
+// their order must stay.
+struct Fields {
+    std::vector<std::wstring> named;
+    std::vector<std::wstring> printf;
+    bool operator==(const Fields&) const = default;
+};
+
+std::string shown(const Fields& f) {
+    std::string out;
+    for (const auto* list : {&f.named, &f.printf}) {
+        for (const std::wstring& item : *list) {
+            out += narrow(item) + " ";
+        }
+    }
+    return out.empty() ? "(none)" : out;
+}
+
+void PrintTo(const Fields& f, std::ostream* out) {
+    *out << shown(f);
+}
+
+Fields fields_of(const std::wstring& text) {
+    static const std::wregex field(
+        LR"((%[A-Za-z_][A-Za-z0-9_]+%|\{[^{}]*\})|(%[-+#0]*[0-9]*(?:\.[0-9]+)?[hlLjzt]*[diouxXeEfgGcsp%]))");
+    Fields out;
+    for (auto it = std::wsregex_iterator(text.begin(), text.end(), field); it != std::wsregex_iterator();
+         ++it) {
+        (it->str(1).empty() ? out.printf : out.named).push_back(it->str());
+    }
+    std::sort(out.named.begin(), out.named.end());
+    return out;
+}
+
+TEST(LanguageFiles, FieldsAreFoundInEveryForm) {
+    const struct {
+        const wchar_t* text;
+        Fields fields;
+    } cases[] = {
+        {L"%dst% lies inside %src%.", {{L"%dst%", L"%src%"}, {}}},
+        {L"%src% und %dst%", {{L"%dst%", L"%src%"}, {}}},
+        {L"%d of %s at %5.1f %%", {{}, {L"%d", L"%s", L"%5.1f", L"%%"}}},
+        {L"%s%d", {{}, {L"%s", L"%d"}}},
+        {L"{count} files in {folder}", {{L"{count}", L"{folder}"}, {}}},
+        {L"100 % sure, 50 %.", {{}, {}}},
+        {L"No fields at all", {{}, {}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fields_of(c.text), c.fields) << narrow(c.text);
+    }
+}
+
+TEST(LanguageFiles, EveryLanguageHoldsEveryEnglishKeyWithTheSameFields) {
+    const liba::StringTranslator english(wide(kSource + "/data/English.lng"));
+    std::set<std::wstring> keys;
+    for (const std::wstring& key : english.keys()) {
+        keys.insert(key);
+    }
+    for (const std::string& key : required_keys()) {
+        keys.insert(wide(key));
+    }
+    const std::vector<fs::path> files = translations();
+    ASSERT_FALSE(files.empty()) << "German.lng at least";
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const liba::StringTranslator language(wide(file.string()));
+        for (const std::wstring& key : keys) {
+            const std::wstring text = language.translate(key, kMissing);
+            if (text == kMissing) {
+                ADD_FAILURE() << file.filename() << " lacks " << narrow(key);
+                continue;
+            }
+            EXPECT_FALSE(text.empty()) << narrow(key);
+            const Fields want = fields_of(english.translate(key, L""));
+            const Fields have = fields_of(text);
+            EXPECT_EQ(have, want) << narrow(key);
+        }
+        // A key English no longer has is a text nobody asks for: renamed or dropped on one side only.
+        for (const std::wstring& key : language.keys()) {
+            EXPECT_TRUE(keys.count(key))
+                << file.filename() << " holds " << narrow(key) << ", English.lng does not";
+        }
+    }
 }
 
 // ---- The palette of the artwork: text stays legible (WCAG AA, 4.5 : 1) on every surface it is put on.
