@@ -10,6 +10,7 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "foundation/path_macros.h"
+#include "foundation/string_translator.h"
 #include "tests/app/main_form/dialog_script.h"
 #include "tests/app/main_form/main_form_fixture.h"
 
@@ -33,13 +34,20 @@ class GermanSettingsGalleryTest : public MainFormTest {
         for (const char* file : {"English.lng", "German.lng"}) {
             fs::copy_file(built_file(file), app + "/" + file, fs::copy_options::overwrite_existing);
         }
+        testing_support::DocumentHome::add_hardware_keys(3);
         ASSERT_TRUE(m_properties->set_language(built_file("German.lng")));
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/German.lng")));
         UserSettings settings = document().settings();
         settings.language = L"German";
         settings.prefix = L"Notiz";
-        settings.buttons = {L"Play", L"Record", L"Stop"};
+        settings.buttons = {L"PlayStop", L"RecordStop", L"NewBookmark"};
+        DateTime begin;
+        begin.set_date(2027, 3, 27);
+        begin.set_time(14, 5, 0);
+        DateTime end = begin;
+        end.set_time(15, 30, 0);
+        settings.schedule = {ScheduleEntry(begin, end)};
         document().set_settings(settings);
         write_pcm_wav("Documents/Interview.wav", 8000, 1, 8000);
         write_pcm_wav("Documents/Vorlesung.wav", 8000, 1, 8000);
@@ -77,11 +85,15 @@ TEST_F(GermanSettingsGalleryTest, EveryPageShowsGermanTextsOnly) {
     skinner::pump_messages();
     ASSERT_TRUE(script.done() && !script.timed_out());
     EXPECT_EQ(caption, L"Einstellungen");
-    for (const std::wstring& key : dialog_properties().missing_language_keys()) {
-        ADD_FAILURE() << "German.lng lacks " << device::encode_file_name(key);
-    }
-    for (const std::wstring& key : m_properties->missing_language_keys()) {
-        ADD_FAILURE() << "German.lng lacks " << device::encode_file_name(key) << " (main form)";
+    // The skin engine passes every string property through the translator (alignments, kinds, the page
+    // names already translated), so only misses that English.lng holds are texts German.lng lacks.
+    const liba::StringTranslator english(built_file("English.lng"));
+    const std::wstring absent = L"\x1F absent";
+    for (const skinner::Properties* properties : {&dialog_properties(), m_properties.get()}) {
+        for (const std::wstring& key : properties->missing_language_keys()) {
+            EXPECT_EQ(english.translate(key, absent), absent)
+                << "German.lng lacks " << device::encode_file_name(key);
+        }
     }
 }
 
