@@ -49,7 +49,7 @@ cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
 # The settings dialog on each of its pages, painted by its own code.
 cmake --build "$build" --target app_settings_tests >/dev/null
-TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='*SettingsGalleryTest.*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null

@@ -1,6 +1,7 @@
-// The gallery pictures of the settings dialog: the whole 240 x 320 screen with the dialog open on each
-// of its pages, painted headless from the default dialog skin in English. With TLX_SCREENSHOT_DIR set
-// they are saved there as PNG (scripts/screenshots.sh); every run checks that each page shows controls.
+// The gallery pictures of the settings dialog: the whole screen, 240 x 320 and 480 x 640, with the
+// dialog open on each of its pages, painted headless from the default dialog skin in English. With
+// TLX_SCREENSHOT_DIR set they are saved there as PNG (scripts/screenshots.sh); every run checks that each
+// page shows controls.
 #include <cstdlib>
 #include <set>
 
@@ -11,8 +12,9 @@
 namespace app_testing {
 namespace {
 
-class SettingsGalleryTest : public SettingsTest {
+class SettingsGalleryTest : public SettingsTest, public ::testing::WithParamInterface<device::Size> {
   protected:
+    device::Size screen_size() const override { return GetParam(); }
     void pump() {
         device::Message msg;
         while (device::peek_message(msg, device::kNoWindow, 0, 0, device::PeekMode::Remove)) {
@@ -22,11 +24,13 @@ class SettingsGalleryTest : public SettingsTest {
     }
     void keep(const std::string& name) {
         pump();
+        m_shell->refresh();
         m_screen->compose();
-        device::PixelBuffer out(240, 320);
+        const device::Size size = screen_size();
+        device::PixelBuffer out(size.width, size.height);
         std::set<uint32_t> colours;
-        for (int y = 0; y < 320; ++y) {
-            for (int x = 0; x < 240; ++x) {
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
                 const uint32_t p = m_backend->pixel(x, y) & 0xFFFFFF;
                 out.set(x, y, p);
                 colours.insert(p);
@@ -39,12 +43,18 @@ class SettingsGalleryTest : public SettingsTest {
     }
 };
 
-TEST_F(SettingsGalleryTest, DialogOnEveryPage) {
+TEST_P(SettingsGalleryTest, DialogOnEveryPage) {
     UserSettings s = document().settings();
     s.prefix = L"Memo";
     s.default_folder = true;
     s.record_folder = expanded_path(L"%my_documents%/Recordings");
     s.buttons = {L"Play", L"Record", L"Stop"};
+    const wchar_t* key_names[] = {L"Button 1", L"Button 2", L"Record"};  // as the device names them
+    for (int i = 0; i < 3; ++i) {
+        os::registry_set_string(std::wstring(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\") +
+                                    static_cast<wchar_t>(L'A' + i),
+                                L"Name", key_names[i]);
+    }
     s.schedule = {};
     DateTime b;
     b.set_date(2027, 3, 27);
@@ -68,11 +78,19 @@ TEST_F(SettingsGalleryTest, DialogOnEveryPage) {
             form->buttons().list().set_current_row(1);
         }
         if (page == 3) {
-            form->schedule().grid().set_current_row(0);
+            form->schedule().grid().select_only(0);
         }
-        keep(std::string("settings-") + names[page] + "-240x320");
+        keep(std::string("settings-") + names[page] + "-" + std::to_string(screen_size().width) + "x" +
+             std::to_string(screen_size().height));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SettingsGalleryTest,
+                         ::testing::Values(device::Size{240, 320}, device::Size{480, 640}),
+                         [](const ::testing::TestParamInfo<device::Size>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace app_testing
