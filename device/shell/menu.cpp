@@ -6,6 +6,7 @@
 
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
+#include "device/shell/shell.h"
 #include "device/shell/shell_popups.h"
 #include "device/shell/shell_style.h"
 #include "device/window/message_queue.h"
@@ -205,6 +206,8 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
     update_window(t.window);
     const WindowId old_capture = get_capture();
     set_capture(t.window);
+    // This loop is the only one running while the menu is up: it puts what changed on the screen.
+    refresh_shell();
     notify_shell_popup(ShellPopup::Menu, t.window);
 
     uint32_t chosen = 0;
@@ -278,6 +281,7 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
         if (!done && get_capture() != t.window && is_window(t.window)) {
             done = true;
         }
+        refresh_shell();
     }
     g_shown.erase(t.window);
     if (get_capture() == t.window) {
@@ -287,6 +291,7 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
         }
     }
     destroy_window(t.window);
+    refresh_shell();
     return chosen;
 }
 

@@ -8,6 +8,7 @@
 #include "device/base/clock.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
+#include "device/shell/menu.h"
 #include "device/shell/shell.h"
 #include "device/shell/shell_popups.h"
 #include "device/system/message_box.h"
@@ -125,6 +126,32 @@ TEST_F(ShellTest, DoneButtonSendsOkToItsWindowAndTheTitleShowsTheActiveWindow) {
     set_done_button(window, false);
     m_shell->refresh();
     EXPECT_TRUE(done_button_rect().is_empty());
+}
+
+// The menu's own loop is the only one running while it is up: it puts the menu and its highlight on the
+// screen itself, and takes the menu off when it closes.
+TEST_F(ShellTest, APopupMenuIsOnTheScreenWhileItIsTracked) {
+    const WindowId owner = make_window(L"Owner");
+    const MenuId menu = create_popup_menu();
+    append_menu(menu, MF_STRING, 101, L"First");
+    append_menu(menu, MF_STRING, 102, L"Second");
+    m_shell->refresh();
+    const Point at{40, 200};
+    const uint32_t before = m_backend->pixel(at.x + 10, at.y - 10);
+    int shown = 0;
+    uint32_t while_up = before;
+    set_shell_popup_listener([&](ShellPopup kind, WindowId window) {
+        EXPECT_EQ(kind, ShellPopup::Menu);
+        ++shown;
+        const Rect first = popup_menu_item_rect(window, 0);
+        while_up = m_backend->pixel((first.left + first.right) / 2, first.top + 1);
+        MemoryScreenBackend::key(VK_ESCAPE);
+    });
+    EXPECT_EQ(track_popup_menu(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at, owner), 0u);
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(while_up, before) << "the menu was drawn on the screen";
+    EXPECT_EQ(m_backend->pixel(at.x + 10, at.y - 10), before) << "and is gone once closed";
+    destroy_menu(menu);
 }
 
 TEST_F(ShellTest, InputPanelStaysHidden) {
