@@ -1,7 +1,8 @@
 // The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
 // by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
 // start hands its file over and ends; a broken default skin shows the warning and the settings are still
-// saved; and a recording made and played through the window's buttons, over ALSA's file plugin.
+// saved; a recording made and played through the window's buttons, over ALSA's file plugin; and a
+// hardware button given "Play" on the settings dialog's buttons page, which then plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,6 +28,26 @@ constexpr int kButtonsY = 276;
 constexpr int kPlayX = 201;
 constexpr int kRecordX = 279;
 constexpr int kStopX = 356;
+// The File menu on the menu bar and its first item; the first row of the file list.
+constexpr int kFileMenuX = 14;
+constexpr int kFileMenuY = 614;
+constexpr int kSettingsItemX = 58;
+constexpr int kSettingsItemY = 445;
+constexpr int kFirstFileX = 100;
+constexpr int kFirstFileY = 464;
+// The settings dialog at 480x640: its OK in the title strip, the buttons page's tab, the key list's
+// second row ("Button 2", the case's second button: F6 on a keyboard), the command chooser's drop
+// button and, in its open list, the row of "Play".
+constexpr int kOkX = 428;
+constexpr int kOkY = 25;
+constexpr int kButtonsTabX = 237;
+constexpr int kButtonsTabY = 76;
+constexpr int kSecondKeyX = 150;
+constexpr int kSecondKeyY = 198;
+constexpr int kChooserDropX = 452;
+constexpr int kChooserDropY = 560;
+constexpr int kPlayCommandX = 217;
+constexpr int kPlayCommandY = 406;
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,6 +89,16 @@ class ProgramX11Test : public ::testing::Test {
     }
     void tap(int x, int y) const {
         run_tool_on_display({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // The window's pixels, 8-bit RGB.
+    std::string screen(const std::string& window) const {
+        return run_tool_on_display({"import", "-window", window, "-depth", "8", "rgb:-"});
+    }
+    // A tap that the window answers: true once what it shows has changed.
+    bool tap_and_see(const std::string& window, int x, int y, double seconds = 20) const {
+        const std::string before = screen(window);
+        tap(x, y);
+        return wait_until(seconds, [&] { return screen(window) != before; });
     }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
@@ -256,6 +287,65 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     if (check.output.rfind("level", 0) == 0) {
         EXPECT_GT(std::stod(check.output.substr(6)), 500.0) << check.output;
     }
+}
+
+// The buttons page end to end: File > Settings, the buttons tab, "Play" chosen for the second key, the
+// dialog closed by its OK; the settings file holds the key's command, and the key (F6: the layer's
+// keyboard stand-in for the case's second button) plays the selected file through ALSA's file plugin.
+TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
+    const std::string played = m_home.file("played.raw");
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
+                  "w.close()",
+                  m_home.documents() + "/tone.wav"})
+            .exit_code,
+        0);
+    auto program_env = env();
+    program_env.erase("TAMBERLIVOXEN_SOUND");
+    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    const std::string started_shot = m_home.file("buttons_start.png");
+    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
+    ProgramProcess program(program_env, {}, m_home.file("buttons.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("buttons.log"));
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
+        << read_all(m_home.file("buttons.log"));
+    const auto keep_screen = [&](const std::string& name) {
+        if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+            run_tool_on_display({"import", "-window", window, std::string(shots) + "/" + name + ".png"});
+        }
+    };
+    ASSERT_TRUE(tap_and_see(window, kFileMenuX, kFileMenuY)) << "the File menu opens";
+    ASSERT_TRUE(tap_and_see(window, kSettingsItemX, kSettingsItemY)) << "the settings dialog opens";
+    ASSERT_TRUE(tap_and_see(window, kButtonsTabX, kButtonsTabY)) << "the buttons page shows";
+    ASSERT_TRUE(tap_and_see(window, kSecondKeyX, kSecondKeyY)) << "the second key's row is selected";
+    ASSERT_TRUE(tap_and_see(window, kChooserDropX, kChooserDropY)) << "the command list opens";
+    ASSERT_TRUE(tap_and_see(window, kPlayCommandX, kPlayCommandY)) << "Play is chosen";
+    keep_screen("settings-buttons-x11");
+    const std::string settings_file = m_home.app() + "/Tamberlivoxen.xml";
+    tap(kOkX, kOkY);
+    ASSERT_TRUE(
+        wait_until(20, [&] { return read_all(settings_file).find("Button1=\"Play\"") != std::string::npos; }))
+        << read_all(settings_file) << read_all(m_home.file("buttons.log"));
+    const std::string saved = read_all(settings_file);
+    EXPECT_NE(saved.find("Button0=\"\""), std::string::npos) << saved;
+    ASSERT_TRUE(tap_and_see(window, kFirstFileX, kFirstFileY)) << "the file is selected";
+    // A tap only selects: nothing plays until the key.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(file_size(played), 0u);
+    run_tool_on_display({"xdotool", "key", "F6"});
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("buttons.log"));
+    EXPECT_EQ(program.terminate(30), 0);
+    const std::string log = read_all(m_home.file("buttons.log"));
+    EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
 }
 
 }  // namespace
