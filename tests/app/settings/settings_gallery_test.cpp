@@ -47,7 +47,7 @@ TEST_P(SettingsGalleryTest, DialogOnEveryPage) {
     UserSettings s = document().settings();
     s.prefix = L"Memo";
     s.default_folder = true;
-    s.record_folder = expanded_path(L"%my_documents%/Recordings");
+    s.record_folder = L"/home/me/Documents/Recordings";  // a stable path for the pictures
     s.buttons = {L"Play", L"Record", L"Stop"};
     const wchar_t* key_names[] = {L"Button 1", L"Button 2", L"Record"};  // as the device names them
     for (int i = 0; i < 3; ++i) {
@@ -67,6 +67,7 @@ TEST_P(SettingsGalleryTest, DialogOnEveryPage) {
     s.schedule.push_back(ScheduleEntry(b, e));
     s.associate_wav_cmd = L"<none>";
     s.associate_mp3_cmd = L"other.desktop";
+    install_folder("system");  // the Today screen's skin and its preview
     m_main->show(true);
     auto form = open(s);
     form->show(true);

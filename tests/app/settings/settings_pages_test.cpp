@@ -165,6 +165,32 @@ TEST_F(SettingsTest, ScheduleRefusalsShowTheDialogSkinsErrorForm) {
     EXPECT_EQ(page.entries().size(), 1u);
 }
 
+// As the build stages the program folder: the Today screen's skin is the system's, listed once, and both
+// previews are whole in their frames at any screen size.
+TEST_F(SettingsTest, SkinPageListsTheStagedTodaySkinOnceWithItsPreview) {
+    install_folder("system");
+    UserSettings s = document().settings();
+    auto form = open(s);
+    SettingsSkin& page = form->skin();
+    EXPECT_EQ(page.finder().today_skins, std::vector<std::wstring>{L"%windows%/Today Default.skin"});
+    EXPECT_EQ(page.today_chooser().get_frame().get_text(), L"Today Default");
+    // The Today preview (a blue strip over a light page) whole in its 72x96 frame: the page's light
+    // colour reaches the frame's bottom-right corner.
+    m_main->show(true);
+    form->show(true);
+    form->tab().get_header().set_current_column(6);
+    pump_messages();
+    m_screen->compose();
+    const skinner::ControlFrame& frame = page.today_preview();
+    const auto at = [&](int x, int y) {
+        const device::Point p = device::client_to_screen(
+            form->get_window(), {frame.get_position().x + x, frame.get_position().y + y});
+        return m_backend->pixel(p.x, p.y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(frame.get_size().x / 2, 2), 0x3E6FA8u);
+    EXPECT_EQ(at(frame.get_size().x - 2, frame.get_size().y - 2), 0xF2F4F6u);
+}
+
 TEST_F(SettingsTest, ScheduleAddsRefusesOverlapsAndRollsBackAFailedChange) {
     UserSettings s = document().settings();
     s.schedule = {ScheduleEntry(at(1, 10, 0), at(1, 11, 0)), ScheduleEntry(at(2, 10, 0), at(2, 11, 0))};
