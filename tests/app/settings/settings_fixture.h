@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/settings/settings_form.h"
+#include "device/base/clock.h"
 #include "device/base/text_encoding.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
@@ -90,6 +92,30 @@ class SettingsTest : public testing_support::DocumentFixture {
     static void tap(skinner::Form& form, skinner::Point p) {
         device::MemoryScreenBackend::tap(device::client_to_screen(form.get_window(), {p.x, p.y}));
         pump_messages();
+    }
+
+    // Runs `step` every 5 ms on the real clock, inside whatever loop runs, until it answers true. The
+    // caller destroys the returned window.
+    static device::WindowId start_script(std::function<bool()> step) {
+        device::Clock::use_real();
+        device::register_class({"SettingsTestScript", device::default_window_proc, 0});
+        device::CreateParams params;
+        params.class_name = "SettingsTestScript";
+        params.message_only = true;
+        const device::WindowId script = device::create_window(params);
+        device::set_window_proc(
+            script, [script, step = std::move(step)](device::WindowId w, uint32_t m, device::WParam wp,
+                                                     device::LParam lp) {
+                if (m != device::WM_TIMER) {
+                    return device::default_window_proc(w, m, wp, lp);
+                }
+                if (step()) {
+                    device::kill_timer(script, 1);
+                }
+                return device::LResult{0};
+            });
+        device::set_timer(script, 1, 5);
+        return script;
     }
 
     std::unique_ptr<SettingsForm> open(UserSettings& settings) {

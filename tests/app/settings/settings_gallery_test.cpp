@@ -7,6 +7,7 @@
 
 #include "device/gdi/picture_codec.h"
 #include "device/gdi/pixel_buffer.h"
+#include "explorer/error_form.h"
 #include "tests/app/settings/settings_fixture.h"
 
 namespace app_testing {
@@ -22,8 +23,11 @@ class SettingsGalleryTest : public SettingsTest, public ::testing::WithParamInte
             device::dispatch_message(msg);
         }
     }
-    void keep(const std::string& name) {
-        pump();
+    // Inside another loop (a modal form's) nothing is pumped here: that loop paints.
+    void keep(const std::string& name, bool pump_first = true) {
+        if (pump_first) {
+            pump();
+        }
         m_shell->refresh();
         m_screen->compose();
         const device::Size size = screen_size();
@@ -84,6 +88,46 @@ TEST_P(SettingsGalleryTest, DialogOnEveryPage) {
         keep(std::string("settings-") + names[page] + "-" + std::to_string(screen_size().width) + "x" +
              std::to_string(screen_size().height));
     }
+}
+
+// The schedule page's refusal of an entry that overlaps another: the dialog skin's error form over it.
+TEST_P(SettingsGalleryTest, ScheduleRefusal) {
+    UserSettings s = document().settings();
+    DateTime b;
+    b.set_date(2027, 3, 27);
+    b.set_time(14, 5, 0);
+    DateTime e = b;
+    e.set_time(15, 30, 0);
+    s.schedule = {ScheduleEntry(b, e)};
+    m_main->show(true);
+    auto form = open(s);
+    form->show(true);
+    form->tab().get_header().set_current_column(3);
+    SettingsSchedule& page = form->schedule();
+    DateTime later = b;
+    later.set_time(15, 0, 0);
+    page.date_begin().set_time(later);
+    page.time_begin().set_time(later);
+    later.set_time(16, 0, 0);
+    page.date_end().set_time(later);
+    page.time_end().set_time(later);
+    pump();
+    const std::string name = "settings-schedule-refused-" + std::to_string(screen_size().width) + "x" +
+                             std::to_string(screen_size().height);
+    bool shown = false;
+    const device::WindowId script = start_script([&] {
+        auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
+        if (error == nullptr || !device::is_window_visible(error->get_window())) {
+            return false;
+        }
+        keep(name, false);
+        shown = true;
+        error->close();
+        return true;
+    });
+    EXPECT_FALSE(page.add());
+    device::destroy_window(script);
+    EXPECT_TRUE(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SettingsGalleryTest,

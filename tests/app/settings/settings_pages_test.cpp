@@ -129,34 +129,23 @@ TEST_F(SettingsTest, ScheduleRefusalsShowTheDialogSkinsErrorForm) {
     page.time_begin().set_time(at(1, 10, 30));
     page.date_end().set_time(at(1, 12, 0));
     page.time_end().set_time(at(1, 12, 0));
-    // The error form's loop runs; a timer reads it and closes it.
-    device::Clock::use_real();
-    device::register_class({"ScheduleScript", device::default_window_proc, 0});
-    device::CreateParams params;
-    params.class_name = "ScheduleScript";
-    params.message_only = true;
-    const device::WindowId script = device::create_window(params);
+    // The error form's loop runs; a script reads it and closes it.
     std::wstring caption;
     std::wstring message;
-    device::set_window_proc(
-        script, [&](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-            if (m != device::WM_TIMER) {
-                return device::default_window_proc(w, m, wp, lp);
-            }
-            auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
-            if (error != nullptr && device::is_window_visible(error->get_window())) {
-                device::kill_timer(script, 1);
-                if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
-                    message = frame->get_text();
-                }
-                if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
-                    caption = frame->get_text();
-                }
-                error->close();
-            }
-            return device::LResult{0};
-        });
-    device::set_timer(script, 1, 5);
+    const device::WindowId script = start_script([&] {
+        auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
+        if (error == nullptr || !device::is_window_visible(error->get_window())) {
+            return false;
+        }
+        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
+            message = frame->get_text();
+        }
+        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
+            caption = frame->get_text();
+        }
+        error->close();
+        return true;
+    });
     EXPECT_FALSE(page.add());
     device::destroy_window(script);
     EXPECT_EQ(message, dialog_properties().translate(L"SettingsScheduleOverlaped"));
