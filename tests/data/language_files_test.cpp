@@ -88,11 +88,14 @@ TEST(LanguageFiles, NoKeyEqualsAWordTheSkinsUseAsAValue) {
     }
 }
 
-TEST(LanguageFiles, GermanHoldsTheMainFormsKeys) {
+TEST(LanguageFiles, GermanHoldsTheMainFormsAndTheSettingsDialogsKeys) {
     const liba::StringTranslator german(wide(kSource + "/data/German.lng"));
-    const std::regex main_key(R"(form\.(Main|TplExplorer|TplLevels|TplEqualizer|TplMoreControls)\..*)");
+    const std::regex main_key(
+        R"(form\.(Main|TplExplorer|TplLevels|TplEqualizer|TplMoreControls|Settings|TplSettingsPages|TplPage[A-Za-z]+|Error)\..*)");
+    const std::regex settings_key(
+        R"((PlaybackMode|SettingsButtons|SettingsSchedule|TurnOffTime)[A-Za-z0-9]*)");
     for (const std::string& key : required_keys()) {
-        if (std::regex_match(key, main_key)) {
+        if (std::regex_match(key, main_key) || std::regex_match(key, settings_key)) {
             EXPECT_NE(german.translate(wide(key), kMissing), kMissing) << "German.lng lacks " << key;
         }
     }
