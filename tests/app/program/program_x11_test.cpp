@@ -291,7 +291,8 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 // The buttons page end to end: File > Settings, the buttons tab, "Play" chosen for the second key, the
 // dialog closed by its OK; the settings file holds the key's command, and the key (F6: the layer's
-// keyboard stand-in for the case's second button) plays the selected file through ALSA's file plugin.
+// keyboard stand-in for the case's second button) plays the selected file through ALSA's file plugin,
+// but not while the dialog is open again.
 TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string played = m_home.file("played.raw");
     std::ofstream(m_home.file("asound.conf"))
@@ -337,7 +338,13 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string saved = read_all(settings_file);
     EXPECT_NE(saved.find("Button0=\"\""), std::string::npos) << saved;
     ASSERT_TRUE(tap_and_see(window, kFirstFileX, kFirstFileY)) << "the file is selected";
-    // A tap only selects: nothing plays until the key.
+    // While the dialog is open again the main window is inactive and has given its keys back: the key
+    // plays nothing. A tap only selects, so nothing plays until the key.
+    ASSERT_TRUE(tap_and_see(window, kFileMenuX, kFileMenuY));
+    ASSERT_TRUE(tap_and_see(window, kSettingsItemX, kSettingsItemY));
+    run_tool_on_display({"xdotool", "key", "F6"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(tap_and_see(window, kOkX, kOkY)) << "the dialog closes";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(file_size(played), 0u);
     run_tool_on_display({"xdotool", "key", "F6"});
