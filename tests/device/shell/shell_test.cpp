@@ -75,6 +75,91 @@ TEST_F(ShellTest, MessageBoxWaitsForOkAndIgnoresOtherLoopsEnds) {
     EXPECT_FALSE(peek_message(left, kNoWindow, WM_KEYDOWN, WM_KEYDOWN, PeekMode::Keep));
 }
 
+TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
+    // The menu runs its own loop: the screen must show it, and its highlight, with no form loop composing.
+    const WindowId owner = make_window(L"Owner");
+    m_shell->refresh();
+    const MenuId menu = create_popup_menu();
+    append_menu(menu, MF_STRING, 41, L"Settings");
+    append_menu(menu, MF_STRING, 42, L"About");
+    uint32_t shown = 0, highlighted = 0;
+    Point probe;
+    set_window_proc(owner, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m == WM_TIMER) {
+            kill_timer(w, 1);
+            highlighted = m_backend->pixel(probe.x, probe.y);
+            MemoryScreenBackend::key(VK_ESCAPE);
+            return 0;
+        }
+        return default_window_proc(w, m, wp, lp);
+    });
+    set_shell_popup_listener([&](ShellPopup kind, WindowId shown_menu) {
+        EXPECT_EQ(kind, ShellPopup::Menu);
+        const Rect row = popup_menu_item_rect(shown_menu, 0);
+        probe = {row.left + 2, (row.top + row.bottom) / 2};
+        shown = m_backend->pixel(probe.x, probe.y);
+        MemoryScreenBackend::key(VK_DOWN);  // the first row lights up
+        set_timer(owner, 1, 20);
+    });
+    EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {120, 100}, owner), 0u);
+    destroy_menu(menu);
+    EXPECT_NE(shown, m_backend->pixel(probe.x, probe.y)) << "shown while tracked, gone afterwards";
+    EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
+}
+
+TEST_F(ShellTest, AMenuWhoseOwnerClosesWhileTrackedEnds) {
+    // The program closing on a signal while its File menu is open: the form hides or goes, and the menu
+    // must not wait for a tap.
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        const WindowId owner = make_window(L"Owner");
+        set_window_proc(owner, [destroy](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_USER + 5) {
+                if (destroy) {
+                    destroy_window(w);
+                } else {
+                    show_window(w, ShowCommand::Hide);
+                }
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        // Should the menu wait on, a quit message after a few seconds ends its loop and the test fails.
+        CreateParams params;
+        params.class_name = "ShellTestWindow";
+        params.message_only = true;
+        const WindowId watchdog = create_window(params);
+        m_windows.push_back(watchdog);
+        bool stuck = false;
+        set_window_proc(watchdog, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_TIMER) {
+                kill_timer(w, 1);
+                stuck = true;
+                post_quit_message(0);
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        set_timer(watchdog, 1, 5000);
+        const MenuId menu = create_popup_menu();
+        append_menu(menu, MF_STRING, 41, L"Exit");
+        WindowId menu_window;
+        set_shell_popup_listener([&](ShellPopup, WindowId shown) {
+            menu_window = shown;
+            post_message(owner, WM_USER + 5, 0, 0);
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {20, 100}, owner), 0u);
+        kill_timer(watchdog, 1);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(is_window(owner), !destroy);
+        EXPECT_FALSE(is_window(menu_window));
+        destroy_menu(menu);
+        Message quit;
+        while (peek_message(quit, kNoWindow, WM_QUIT, WM_QUIT, PeekMode::Remove)) {
+        }
+    }
+}
+
 TEST_F(ShellTest, OkButtonClosesTheBox) {
     set_shell_popup_listener([&](ShellPopup, WindowId box) {
         const Rect r = get_window_rect(box);
@@ -126,32 +211,6 @@ TEST_F(ShellTest, DoneButtonSendsOkToItsWindowAndTheTitleShowsTheActiveWindow) {
     set_done_button(window, false);
     m_shell->refresh();
     EXPECT_TRUE(done_button_rect().is_empty());
-}
-
-// The menu's own loop is the only one running while it is up: it puts the menu and its highlight on the
-// screen itself, and takes the menu off when it closes.
-TEST_F(ShellTest, APopupMenuIsOnTheScreenWhileItIsTracked) {
-    const WindowId owner = make_window(L"Owner");
-    const MenuId menu = create_popup_menu();
-    append_menu(menu, MF_STRING, 101, L"First");
-    append_menu(menu, MF_STRING, 102, L"Second");
-    m_shell->refresh();
-    const Point at{40, 200};
-    const uint32_t before = m_backend->pixel(at.x + 10, at.y - 10);
-    int shown = 0;
-    uint32_t while_up = before;
-    set_shell_popup_listener([&](ShellPopup kind, WindowId window) {
-        EXPECT_EQ(kind, ShellPopup::Menu);
-        ++shown;
-        const Rect first = popup_menu_item_rect(window, 0);
-        while_up = m_backend->pixel((first.left + first.right) / 2, first.top + 1);
-        MemoryScreenBackend::key(VK_ESCAPE);
-    });
-    EXPECT_EQ(track_popup_menu(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, at, owner), 0u);
-    EXPECT_EQ(shown, 1);
-    EXPECT_NE(while_up, before) << "the menu was drawn on the screen";
-    EXPECT_EQ(m_backend->pixel(at.x + 10, at.y - 10), before) << "and is gone once closed";
-    destroy_menu(menu);
 }
 
 TEST_F(ShellTest, InputPanelStaysHidden) {
