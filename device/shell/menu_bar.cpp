@@ -103,7 +103,8 @@ void paint_bar(WindowId window, const Bar& bar) {
         if (pressed) {
             fill_rect(paint.dc(), {r.left, r.top + 1, r.right, r.bottom}, shell_style::kHighlight);
         }
-        int x = r.left + 2;
+        // A text-only button is its text with a quarter strip either side (see button_width).
+        int x = b.image >= 0 ? r.left + 2 : r.left + size.height / 4;
         if (b.image >= 0) {
             // Pressed: the glyph in the highlight's text colour; disabled: faded like grey text.
             paint_image(paint.dc(), bar, b.image, r.left, size.height,

@@ -152,6 +152,33 @@ TEST_F(MenuTest, ImageButtonsShowTheirGlyphFromTheStrip) {
               static_cast<long>(expected.size()));  // image 3 is not blank
 }
 
+TEST_F(MenuTest, TextButtonsKeepTheirTextOffTheirEdges) {
+    Recorder owner;
+    MenuForm form(m_properties.get(), &owner);
+    auto& manager = static_cast<MenuManagerImplPocket&>(form.get_impl()->menu_manager());
+    int first_ink = -1, last_ink = -1;
+    device::Rect button;
+    script({
+        [&] {
+            button = device::menu_bar_button_rect(manager.get_menu_bar(), 0);  // "File"
+            for (int x = button.left; x < button.right; ++x) {
+                for (int y = button.top + 1; y < button.bottom; ++y) {
+                    if (shown({x, y}) != device::shell_style::kFace) {
+                        first_ink = first_ink < 0 ? x : first_ink;
+                        last_ink = x;
+                    }
+                }
+            }
+        },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    ASSERT_GE(first_ink, 0);
+    const int margin = device::shell_style::strip_height() / 6;
+    EXPECT_GE(first_ink - button.left, margin);
+    EXPECT_GE(button.right - 1 - last_ink, margin);
+}
+
 TEST_F(MenuTest, WithoutTheStripImageButtonsStayPlain) {
     std::filesystem::remove(m_home.file("resources"));
     EXPECT_EQ(device::load_toolbar_strip(115), device::Size{});
