@@ -18,7 +18,7 @@ cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 program() { # NAME SCREEN
   home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
   mkdir -p "$home/app" "$home/Documents"
-  for f in skins system resources help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
+  for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
   python3 - "$home/Documents" <<'PY'
 import math, os, struct, sys, wave
 for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
