@@ -156,6 +156,32 @@ TEST(Palette, TextContrastIsAtLeastAA) {
     }
 }
 
+// Text colours the skin sources give (not the disabled ones, not surfaces or grid lines) read on the
+// darkest surface they are put on.
+TEST(Palette, SkinTextColoursAreLegibleOnTheBase) {
+    const std::regex colour(R"re(^\s*color (\w+) (#[0-9A-Fa-f]{6}))re");
+    const std::regex not_text("Disabled|Background|Grid");
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource + "/data/skins")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".skinsrc" && ext != ".inc") {
+            continue;
+        }
+        std::istringstream lines(read(entry.path()));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            std::smatch m;
+            if (std::regex_search(line, m, colour) && !std::regex_search(m[1].str(), not_text)) {
+                ++checked;
+                EXPECT_GE(contrast(m[2], "#1E2226"), 4.5)
+                    << entry.path().filename().string() << ":" << number << " " << m[1] << " " << m[2];
+            }
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
 // ---- System sounds: short PCM WAV files, 0.1 to 0.2 s.
 
 TEST(SystemSounds, AreShortPcmWaveFiles) {
