@@ -156,11 +156,11 @@ TEST(Palette, TextContrastIsAtLeastAA) {
     }
 }
 
-// Text colours the skin sources give (not the disabled ones, not surfaces or grid lines) read on the
+// Text colours the skin sources give (not the disabled ones, not surfaces, fills or grid lines) read on the
 // darkest surface they are put on.
 TEST(Palette, SkinTextColoursAreLegibleOnTheBase) {
     const std::regex colour(R"re(^\s*color (\w+) (#[0-9A-Fa-f]{6}))re");
-    const std::regex not_text("Disabled|Background|Grid");
+    const std::regex not_text("Disabled|Background|Grid|Fill");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kSource + "/data/skins")) {
         const std::string ext = entry.path().extension().string();
