@@ -101,6 +101,25 @@ TEST(LanguageFiles, GermanHoldsTheMainFormsKeys) {
     }
 }
 
+// A German user meets no key names: every key English.lng holds has its German text (a new English
+// key needs its German line too).
+TEST(LanguageFiles, GermanHoldsEveryKeyOfEnglish) {
+    const liba::StringTranslator german(wide(kSource + "/data/German.lng"));
+    std::istringstream english(read(kSource + "/data/English.lng"));
+    int keys = 0;
+    for (std::string line; std::getline(english, line);) {
+        if (line.empty() || line.rfind("//", 0) == 0) {
+            continue;
+        }
+        const std::string key = line.substr(0, line.find(' '));
+        ++keys;
+        const std::wstring text = german.translate(wide(key), kMissing);
+        EXPECT_NE(text, kMissing) << "German.lng lacks " << key;
+        EXPECT_FALSE(text.empty()) << key;
+    }
+    EXPECT_GT(keys, 200);
+}
+
 TEST(LanguageFiles, SwitchingLanguageChangesTheMainFormsTextsAndBack) {
     skinner::Properties properties;
     const std::wstring english = wide(kSource + "/data/English.lng");
