@@ -51,6 +51,10 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelG
 # The settings dialog on each of its pages, painted by its own code.
 cmake --build "$build" --target app_settings_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+# The About box and the bookmarks form as the main form opens them (File > About; the explorer's command).
+cmake --build "$build" --target app_main_form_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
+  --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null
@@ -60,7 +64,7 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='Sett
 
 # Previews of forms that have code now would only mislead.
 with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder
-           properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
+           selectfiles properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
            tplpageassociate tplpagelanguage tplpageskin"
 for form in $with_code; do
   rm -f "$out/preview-$form-480x640.png"
@@ -72,7 +76,8 @@ preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
-for form in SelectFiles; do
+no_code=""  # every form of the dialog skin has its code now
+for form in $no_code; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
 echo "screenshots in $out"
