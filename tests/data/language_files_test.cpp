@@ -246,6 +246,18 @@ TEST(LanguageFiles, EveryLanguageHoldsEveryEnglishKeyWithTheSameFields) {
     }
 }
 
+// "Help_link" names the help document shipped beside the program, in each language its own.
+TEST(LanguageFiles, EveryLanguagesHelpDocumentIsShipped) {
+    std::vector<fs::path> files = translations();
+    files.push_back(kSource + "/data/English.lng");
+    for (const fs::path& file : files) {
+        const liba::StringTranslator language(wide(file.string()));
+        const std::string link = narrow(language.translate(L"Help_link", L""));
+        ASSERT_FALSE(link.empty()) << file.filename();
+        EXPECT_TRUE(fs::is_regular_file(kSource + "/data/" + link)) << file.filename() << ": " << link;
+    }
+}
+
 // ---- The palette of the artwork: text stays legible (WCAG AA, 4.5 : 1) on every surface it is put on.
 
 double channel(int value) {
