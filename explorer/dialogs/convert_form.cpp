@@ -113,7 +113,7 @@ void ConvertForm::run() {
             m_outcome.store(Outcome::Failed);  // a full disk: stop at once, the partial file goes
             return;
         }
-        reader.push_units(kUnitsPerPush);
+        push_step();
     }
     if (!reader.is_finished()) {
         return;  // cancelled
@@ -124,6 +124,10 @@ void ConvertForm::run() {
     }
     carry_bookmarks();
     m_outcome.store(Outcome::Done);
+}
+
+void ConvertForm::push_step() {
+    m_chain->get_reader()->push_units(kUnitsPerPush);
 }
 
 // The encoder's last frames into the file, the file closed, its Info frame completed, and the file

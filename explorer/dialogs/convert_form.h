@@ -44,6 +44,9 @@ class ConvertForm : public skinner::Form, public liba::Thread {
 
   protected:
     void run() override;
+    // One step of the worker: the next piece of the source through the encoder into the file. The form
+    // only polls the reader's position (every 0.1 s), so a slow step never holds up its painting.
+    virtual void push_step();
 
   private:
     bool finish_target();

@@ -5,13 +5,18 @@
 
 #include <sys/mount.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #ifdef TLX_HAVE_MPG123
 #include <mpg123.h>
 #endif
 
+#include "device/base/clock.h"
+#include "device/window/paint.h"
 #include "document/bookmarks/bookmark_list.h"
 #include "tests/explorer/explorer_forms_fixture.h"
 #include "tests/explorer/wav_file.h"
@@ -295,6 +300,87 @@ TEST_F(ConvertFormTest, ProgressMovesWhileTheWorkerRuns) {
     form.run_modal();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_GT(seen.back(), seen.front()) << "the bar advanced during the conversion";
+}
+
+// The real worker, paced by the manual clock: its step k runs once the clock stands k x 50 ms after the
+// start, so the conversion lasts seconds of clock time however fast the machine is.
+class PacedConvertForm : public ConvertForm {
+  public:
+    using ConvertForm::ConvertForm;
+    static constexpr uint64_t kStepMs = 50;
+
+    uint64_t started_at = 0;
+    std::atomic<int> steps_done{0};
+
+  protected:
+    void push_step() override {
+        const uint64_t due = started_at + (uint64_t(steps_done.load()) + 1) * kStepMs;
+        while (device::Clock::now_ms() < due && !is_stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (!is_stop_requested()) {
+            ConvertForm::push_step();
+            ++steps_done;
+        }
+    }
+};
+
+// Over a conversion of more than ten seconds of clock time, the progress bar is repainted at least every
+// 0.2 s: the clock moves in 10 ms steps, each once the worker has made every step due by then, and the
+// painted boxes that touch the bar are noted with the clock time.
+TEST_F(ConvertFormTest, TheProgressBarRepaintsAtLeastEveryFifthOfASecondWhileTheWorkerRuns) {
+    const std::string source = media("long.wav"), target = media("long.mp3");
+    write_wav(source, 44100, 2, 44100 * 6);  // 212 steps of 5000 bytes
+    device::Clock::use_manual(1000);
+    PacedConvertForm form(nullptr, m_properties.get(), w(source), w(target));
+    const skinner::Control& bar = form.progress();
+    const device::Point origin = device::client_to_screen(form.get_window(), bar.get_position());
+    const device::Rect box{origin.x, origin.y, origin.x + bar.get_size().x, origin.y + bar.get_size().y};
+    std::vector<uint64_t> painted;
+    device::set_damage_listener([&](const device::Rect& r) {
+        if (r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom)
+            painted.push_back(device::Clock::now_ms());
+        m_screen->damage(r);
+    });
+    uint64_t finished_at = 0;
+    bool worker_kept_up = true;
+    std::function<void()> tick = [&] {
+        const uint64_t now = device::Clock::now_ms();
+        const int due = static_cast<int>((now - form.started_at) / PacedConvertForm::kStepMs);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (form.steps_done.load() < due && form.outcome() == ConvertForm::Outcome::Running) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                worker_kept_up = false;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (finished_at == 0 && form.outcome() != ConvertForm::Outcome::Running)
+            finished_at = now;
+        script({tick});  // due 10 ms on: at the end of the advance
+        device::Clock::advance(10);
+    };
+    form.started_at = device::Clock::now_ms();
+    script({tick});
+    device::Clock::advance(10);  // the script's first step is due (timers run 10 ms at the least)
+    EXPECT_EQ(form.run_modal(), ConvertForm::Outcome::Done);
+    device::set_damage_listener({});
+    device::Clock::use_real();
+    ASSERT_TRUE(worker_kept_up);
+    ASSERT_GT(finished_at, form.started_at + 10000) << "a conversion of more than ten seconds";
+    std::vector<uint64_t> during;
+    for (uint64_t t : painted) {
+        if (t >= form.started_at && t <= finished_at)
+            during.push_back(t);
+    }
+    ASSERT_FALSE(during.empty());
+    EXPECT_LE(during.front() - form.started_at, 200u);
+    EXPECT_LE(finished_at - during.back(), 200u);
+    for (size_t i = 1; i < during.size(); ++i) {
+        EXPECT_LE(during[i] - during[i - 1], 200u)
+            << "no repaint of the bar from " << during[i - 1] - form.started_at << " ms to "
+            << during[i] - form.started_at << " ms";
+    }
 }
 
 TEST_F(ConvertFormTest, AFullDiskDeletesThePartialTargetAndShowsTheError) {
