@@ -50,6 +50,10 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelG
 # The settings dialog on each of its pages, painted by its own code.
 cmake --build "$build" --target app_settings_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+# The About box and the bookmarks form as the main form opens them (File > About; the explorer's command).
+cmake --build "$build" --target app_main_form_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
+  --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null
