@@ -136,6 +136,7 @@ void ConvertForm::push_step() {
 bool ConvertForm::finish_target() {
     m_encoder->finish();
     audio::connect<audio::MP3Data>(m_encoder.get(), nullptr);
+    m_gapless.frame_slot().finish();
     audio::connect<audio::MP3Data>(m_gapless.mp3_out(), nullptr);
     const bool written = m_writer->close() && m_writer->is_ok();
     m_writer.reset();

@@ -7,6 +7,7 @@
 #include "audio/formats/mp3/mp3_info_frame.h"
 #include "audio/mp3enc/mp3enc.h"
 #include "foundation/file.h"
+#include "foundation/lock.h"
 
 void Mp3GaplessInfo::PcmCounter::on_data(const audio::PCMData& block) {
     frames += block.frame_count();
@@ -21,19 +22,42 @@ void Mp3GaplessInfo::FrameSlot::on_data(const audio::MP3Data& data) {
     if (length <= 0) {
         return;
     }
-    if (!reserved && bytes == 0 && length >= 4) {
-        // The encoder's first bytes start its first frame: the placeholder takes that frame's format.
-        std::copy(data.buffer.data(), data.buffer.data() + 4, first_header);
-        const std::vector<uint8_t> placeholder = audio::make_mp3_info_frame(first_header, {});
-        if (!placeholder.empty()) {
-            audio::MP3Data slot;
-            slot.buffer = SharedBuffer::create_copy(static_cast<int>(placeholder.size()), placeholder.data());
-            slot.frame_length = static_cast<int>(placeholder.size());
-            push(slot);
-            bytes += slot.frame_length;
-            reserved = true;
-        }
+    if (m_started) {
+        pass(data, length);
+        return;
     }
+    // The encoder's first bytes start its first frame: the placeholder takes that frame's format.
+    m_lead.insert(m_lead.end(), data.buffer.data(), data.buffer.data() + length);
+    if (m_lead.size() < 4) {
+        return;
+    }
+    m_started = true;
+    std::copy(m_lead.begin(), m_lead.begin() + 4, first_header);
+    const std::vector<uint8_t> placeholder = audio::make_mp3_info_frame(first_header, {});
+    if (!placeholder.empty()) {
+        audio::MP3Data slot;
+        slot.buffer = SharedBuffer::create_copy(static_cast<int>(placeholder.size()), placeholder.data());
+        slot.frame_length = static_cast<int>(placeholder.size());
+        push(slot);
+        bytes += slot.frame_length;
+        reserved = true;
+    }
+    finish();
+}
+
+void Mp3GaplessInfo::FrameSlot::finish() {
+    liba::Lock lock(stage_lock());
+    if (m_lead.empty()) {
+        return;
+    }
+    audio::MP3Data lead;
+    lead.buffer = SharedBuffer::create_copy(static_cast<int>(m_lead.size()), m_lead.data());
+    lead.frame_length = static_cast<int>(m_lead.size());
+    m_lead.clear();
+    pass(lead, lead.frame_length);
+}
+
+void Mp3GaplessInfo::FrameSlot::pass(const audio::MP3Data& data, int length) {
     count(data.buffer.data(), length);
     bytes += length;
     push(data);

@@ -9,6 +9,7 @@
 // conversion worker); `write_into` runs after the worker has ended.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/pipeline/coded_data.h"
 #include "audio/pipeline/consumer.h"
@@ -30,6 +31,8 @@ class Mp3GaplessInfo {
       public:
         void on_data(const audio::MP3Data& data) override;
         audio::MP3Data get_data(int) override { return audio::MP3Data{}; }
+        // Pushes bytes still held back (a stream that ended before a whole header came).
+        void finish();
 
         bool reserved = false;  // the placeholder went out in front of the first frame
         bool in_step = true;    // every byte so far belonged to a whole sequence of frames
@@ -38,7 +41,11 @@ class Mp3GaplessInfo {
         int64_t bytes = 0;   // every byte pushed on, the placeholder's included
 
       private:
+        void pass(const audio::MP3Data& data, int length);
         void count(const uint8_t* data, int length);
+
+        bool m_started = false;       // the first header is known
+        std::vector<uint8_t> m_lead;  // the first bytes, held until they hold a header
 
         int m_skip = 0;  // bytes of the current frame still to come
         uint8_t m_header[4] = {};
@@ -48,6 +55,7 @@ class Mp3GaplessInfo {
     audio::Consumer<audio::PCMData>* pcm_in() { return &m_pcm; }
     audio::Provider<audio::PCMData>* pcm_out() { return &m_pcm; }
     audio::Consumer<audio::MP3Data>* mp3_in() { return &m_mp3; }
+    FrameSlot& frame_slot() { return m_mp3; }
     audio::Provider<audio::MP3Data>* mp3_out() { return &m_mp3; }
 
     // The final Info frame over the placeholder at the start of the finished file. True when there was
