@@ -1,6 +1,8 @@
-// The WAV-to-MP3 conversion: a 64 kbit/s MP3 as long as its source (mp3info counts the frames), the
+// The WAV-to-MP3 conversion: a 64 kbit/s MP3 as long as its source within one frame by a libmpg123 scan
+// (at every rate, resampled or not) with the source's timing to its end, mp3info's frame count, the
 // bookmarks carried over by time, cancel and a full disk (a small tmpfs) leaving no target, no ".bm"
-// and no temporary file, the free-space rule, and the progress bar moving while the worker runs.
+// and no temporary file, the free-space rule, and the progress bar moving, and repainted at least every
+// 0.2 s of clock time, while the worker runs.
 #include "explorer/dialogs/convert_form.h"
 
 #include <sys/mount.h>
