@@ -166,6 +166,7 @@ std::string narrow(const std::wstring& text) {
 struct Fields {
     std::vector<std::wstring> named;
     std::vector<std::wstring> printf;
+    int breaks;  // the two characters \n, where a wrapping frame breaks the line: kept as in English
     bool operator==(const Fields&) const = default;
 };
 
@@ -176,7 +177,7 @@ std::string shown(const Fields& f) {
             out += narrow(item) + " ";
         }
     }
-    return out.empty() ? "(none)" : out;
+    return (out.empty() ? "(no fields)" : out) + ", " + std::to_string(f.breaks) + " line breaks";
 }
 
 void PrintTo(const Fields& f, std::ostream* out) {
@@ -186,7 +187,10 @@ void PrintTo(const Fields& f, std::ostream* out) {
 Fields fields_of(const std::wstring& text) {
     static const std::wregex field(
         LR"((%[A-Za-z_][A-Za-z0-9_]+%|\{[^{}]*\})|(%[-+#0]*[0-9]*(?:\.[0-9]+)?[hlLjzt]*[diouxXeEfgGcsp%]))");
-    Fields out;
+    Fields out{{}, {}, 0};
+    for (size_t at = text.find(L"\\n"); at != std::wstring::npos; at = text.find(L"\\n", at + 2)) {
+        ++out.breaks;
+    }
     for (auto it = std::wsregex_iterator(text.begin(), text.end(), field); it != std::wsregex_iterator();
          ++it) {
         (it->str(1).empty() ? out.printf : out.named).push_back(it->str());
@@ -200,13 +204,15 @@ TEST(LanguageFiles, FieldsAreFoundInEveryForm) {
         const wchar_t* text;
         Fields fields;
     } cases[] = {
-        {L"%dst% lies inside %src%.", {{L"%dst%", L"%src%"}, {}}},
-        {L"%src% und %dst%", {{L"%dst%", L"%src%"}, {}}},
-        {L"%d of %s at %5.1f %%", {{}, {L"%d", L"%s", L"%5.1f", L"%%"}}},
-        {L"%s%d", {{}, {L"%s", L"%d"}}},
-        {L"{count} files in {folder}", {{L"{count}", L"{folder}"}, {}}},
-        {L"100 % sure, 50 %.", {{}, {}}},
-        {L"No fields at all", {{}, {}}},
+        {L"%dst% lies inside %src%.", {{L"%dst%", L"%src%"}, {}, 0}},
+        {L"%src% und %dst%", {{L"%dst%", L"%src%"}, {}, 0}},
+        {L"%d of %s at %5.1f %%", {{}, {L"%d", L"%s", L"%5.1f", L"%%"}, 0}},
+        {L"%s%d", {{}, {L"%s", L"%d"}, 0}},
+        {L"{count} files in {folder}", {{L"{count}", L"{folder}"}, {}, 0}},
+        {L"100 % sure, 50 %.", {{}, {}, 0}},
+        {L"No fields at all", {{}, {}, 0}},
+        {L"Line one\\nline two\\nthree", {{}, {}, 2}},
+        {L"%src%\\n%d", {{L"%src%"}, {L"%d"}, 1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fields_of(c.text), c.fields) << narrow(c.text);
