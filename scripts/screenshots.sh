@@ -13,12 +13,13 @@ build=${BUILD:-$here/build}
 # The folders the pictures show are users' homes with fixed names (/home/me/Documents, ...; see
 # tests/support/temp_dir.cpp), so the pictures look real and stay the same from run to run. Where a
 # private mount namespace can be had (root, as in CI), /home is an empty memory file system seen by this
-# run alone; elsewhere the homes go to one fixed temporary folder, and gallery runs take turns on it.
+# run alone (ramfs: it keeps no birth times, so the lists show the modification times a run sets);
+# elsewhere the homes go to one fixed temporary folder, and gallery runs take turns on it.
 if [ -z "${TLX_GALLERY_HOMES:-}" ]; then
   if [ -z "${TLX_GALLERY_PRIVATE:-}" ] && unshare -m --propagation private true 2>/dev/null; then
     exec unshare -m --propagation private env TLX_GALLERY_PRIVATE=1 sh "$0" "$@"
   fi
-  if [ -n "${TLX_GALLERY_PRIVATE:-}" ] && mount -t tmpfs -o mode=0755 gallery /home 2>/dev/null; then
+  if [ -n "${TLX_GALLERY_PRIVATE:-}" ] && mount -t ramfs -o mode=0755 gallery /home 2>/dev/null; then
     export TLX_GALLERY_HOMES=/home
   else
     homes=${TMPDIR:-/tmp}/tamberlivoxen-gallery-homes
@@ -42,13 +43,16 @@ program() { # NAME SCREEN
   for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$app/$f"; done
   python3 - "$home/Documents" <<'PY'
 import math, os, struct, sys, wave
-for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
-                          "Band rehearsal.wav", "Birdsong at dawn.wav"]):
+# Recordings of a few minutes each (a tone, then silence), modified on the days before 26 Dec 2026.
+for i, (name, seconds) in enumerate([("Interview 26 dec 26 10-15-02.wav", 754), ("Lecture notes.wav", 2710),
+                                     ("Voice memo 3.wav", 38), ("Band rehearsal.wav", 1320),
+                                     ("Birdsong at dawn.wav", 415)]):
     w = wave.open(os.path.join(sys.argv[1], name), "wb")
     w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
     w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(j / (3 + i)))) for j in range(800)))
+    w.writeframes(bytes(2 * (8000 * seconds - 800)))
     w.close()
-    t = 1766700000 + i * 3600
+    t = 1798280102 - i * 86400
     os.utime(os.path.join(sys.argv[1], name), (t, t))
 PY
   env -i PATH=/usr/bin:/bin HOME="$home" TAMBERLIVOXEN_HOME="$app" TAMBERLIVOXEN_DOCUMENTS="$home/Documents" \

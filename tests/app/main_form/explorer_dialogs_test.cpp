@@ -404,9 +404,14 @@ TEST_F(MainFormDialogsTest, GalleryTheBookmarksFormOverTheMainForm) {
 }
 
 TEST_F(MainFormDialogsTest, GalleryAFilesMenuOverTheMainForm) {
+    // Fixed file times, so the picture stays the same where the file system keeps no birth times.
+    fs::file_time_type when = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2026} / 12 / 20}});
     for (const char* name : {"Band rehearsal.wav", "Birdsong at dawn.wav", "Interview 26 dec 26 10-15-02.wav",
                              "Lecture notes.wav", "Voice memo 3.wav"}) {
         write_pcm_wav(std::string("Documents/") + name, 8000 * 5, 1, 8000);
+        when += std::chrono::hours(26);
+        fs::last_write_time(path(std::string("Documents/") + name), when);
     }
     form().explorer().refresh();
     select("Interview 26 dec 26 10-15-02.wav");
