@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,81 +147,71 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
     }
 }
 
-namespace {
-
-// Out of line, so that the compiler keeps the rare case a branch instead of selects on the recursion.
-[[gnu::noinline, gnu::cold]] int32_t saturate(int64_t wide) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+// The quick form of the filter; where an output leaves the 32-bit range (a boost of full-scale sound) the
+// block is filtered again from the same history with the careful form, which saturates.
+void EqualizerPCM::filter(const PCMData& block, int first_frame, int frames) {
+    const int channels = m_work_channels;
+    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    const size_t count = static_cast<size_t>(frames) * channels;
+    if (m_sums.size() < count) {
+        m_sums.resize(count);
+    }
+    History history[2] = {m_history[0], m_history[1]};
+    biquad_feed_forward(m_c, s, frames, channels, history, m_sums.data());
+    // The inputs move on before the outputs overwrite them.
+    for (int ch = 0; ch < channels; ++ch) {
+        if (frames >= 2) {
+            history[ch].x2 = s[static_cast<size_t>(frames - 2) * channels + ch];
+            history[ch].x1 = s[static_cast<size_t>(frames - 1) * channels + ch];
+        } else if (frames == 1) {
+            history[ch].x2 = history[ch].x1;
+            history[ch].x1 = s[ch];
+        }
+    }
+    if (biquad_feedback(m_c, m_sums.data(), frames, channels, history, s)) {
+        m_history[0] = history[0];
+        m_history[1] = history[1];
+    } else {
+        widen(block, first_frame, frames);
+        biquad_saturating(m_c, s, frames, channels, m_history);
+    }
+    find_loud(first_frame, frames);
 }
 
-// One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
-// The history is held at 64 bits (its values are 32-bit ones), which spares a widening per product.
-struct Section {
-    int64_t x1, x2, y1, y2;
-    int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
-        // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
-        const int64_t sum = c.b0 * x + c.a1 * (x1 - y1) + c.b2 * x2 - c.a2 * y2;
-        // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
-        // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
-        const int64_t wide = sum >> 28;
-        int32_t y = static_cast<int32_t>(wide);
-        if (__builtin_expect(wide != y, 0)) {
-            y = saturate(wide);
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-}  // namespace
-
-// Stereo runs both channels in one pass: their recursions are independent, so the processor overlaps
-// them.
-void EqualizerPCM::filter(int first_frame, int frames) {
+// Whether the new frames hold a sample beyond the knee, per channel: all the limiter needs to know of
+// them when it finds nothing to do.
+void EqualizerPCM::find_loud(int first_frame, int frames) {
     const int channels = m_work_channels;
-    const Coefficients c = m_c;
-    Section sections[2];
-    for (int ch = 0; ch < channels; ++ch) {
-        const History& h = m_history[ch];
-        sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
+    const int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    const int count = frames * channels;
+    bool loud[2] = {false, false};
+    int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Eight samples a step into two flags per lane (lanes left, right, left, right for stereo), so that
+    // the flags' chains of dependent steps stay short.
+    const __m128i above = _mm_set1_epi32(kKnee);
+    const __m128i below = _mm_set1_epi32(-kKnee);
+    __m128i flags_a = _mm_setzero_si128();
+    __m128i flags_b = _mm_setzero_si128();
+    const auto beyond = [&](const int32_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_or_si128(_mm_cmpgt_epi32(v, above), _mm_cmpgt_epi32(below, v));
+    };
+    for (; i + 8 <= count; i += 8) {
+        flags_a = _mm_or_si128(flags_a, beyond(s + i));
+        flags_b = _mm_or_si128(flags_b, beyond(s + i + 4));
     }
-    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
-    // The limiter's extremes of the new frames come along with the filtering.
-    int32_t high[2] = {0, 0};
-    int32_t low[2] = {0, 0};
-    if (channels == 2) {
-        for (int i = 0; i < frames; ++i, s += 2) {
-            const int32_t left = sections[0].step(c, s[0]);
-            const int32_t right = sections[1].step(c, s[1]);
-            s[0] = left;
-            s[1] = right;
-            high[0] = std::max(high[0], left);
-            low[0] = std::min(low[0], left);
-            high[1] = std::max(high[1], right);
-            low[1] = std::min(low[1], right);
-        }
-    } else {
-        for (int i = 0; i < frames; ++i) {
-            const int32_t y = sections[0].step(c, s[i]);
-            s[i] = y;
-            high[0] = std::max(high[0], y);
-            low[0] = std::min(low[0], y);
-        }
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(flags_a, flags_b)));
+    for (int lane = 0; lane < 4; ++lane) {
+        loud[lane % channels] = loud[lane % channels] || (mask >> lane & 1) != 0;
+    }
+#endif
+    for (; i < count; ++i) {
+        loud[i % channels] = loud[i % channels] || s[i] > kKnee || s[i] < -kKnee;
     }
     m_known_from = first_frame;
-    for (int ch = 0; ch < 2; ++ch) {
-        m_known_high[ch] = high[ch];
-        m_known_low[ch] = low[ch];
-    }
-    for (int ch = 0; ch < channels; ++ch) {
-        const Section& k = sections[ch];
-        m_history[ch] = History{static_cast<int32_t>(k.y1), static_cast<int32_t>(k.y2),
-                                static_cast<int32_t>(k.x1), static_cast<int32_t>(k.x2)};
-    }
+    m_known_loud[0] = loud[0];
+    m_known_loud[1] = loud[1];
 }
 
 void EqualizerPCM::scale_half_wave(int channel, int from, int to, int32_t peak) {
@@ -245,20 +234,18 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     }
     // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
     // last (possibly unfinished) one starts matters.
-    // The filter pass knows the extremes from m_known_from to the end; only older frames are scanned.
-    int32_t highest = 0, lowest = 0;
+    // The filter pass knows about the frames from m_known_from to the end; only older ones are scanned.
+    bool loud = false;
     int scan_end = end;
     if (!flush && m_known_from >= 0 && pos <= m_known_from && m_known_from < end) {
-        highest = m_known_high[channel];
-        lowest = m_known_low[channel];
+        loud = m_known_loud[channel];
         scan_end = m_known_from;
     }
-    for (int i = pos; i < scan_end; ++i) {
+    for (int i = pos; i < scan_end && !loud; ++i) {
         const int32_t x = s[static_cast<size_t>(i) * channels];
-        highest = std::max(highest, x);
-        lowest = std::min(lowest, x);
+        loud = x > kKnee || x < -kKnee;
     }
-    if (highest <= kKnee && lowest >= -kKnee) {
+    if (!loud) {
         if (flush || s[static_cast<size_t>(end - 1) * channels] == 0) {
             m_scan[channel] = end;
             return;
@@ -400,7 +387,7 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     const int n = block.frame_count();
     ensure_work(block.channels, block.sample_rate, look_ahead + n);
     widen(block, look_ahead, n);
-    filter(look_ahead, n);
+    filter(block, look_ahead, n);
     for (int ch = 0; ch < block.channels; ++ch) {
         limit(ch, look_ahead + n, false);
     }
