@@ -1,0 +1,274 @@
+#include "audio/dsp/channel_index.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TLX_CHANNEL_INDEX_AVX2 1
+#else
+#define TLX_CHANNEL_INDEX_AVX2 0
+#endif
+
+namespace audio {
+
+namespace {
+
+int first_above_plain(const int* m, int from, int to, int v) {
+    int l = from;
+    while (l <= to && m[l] <= v) {
+        ++l;
+    }
+    return l;
+}
+
+int last_above_plain(const int* m, int from, int to, int v) {
+    int l = to;
+    while (l >= from && m[l] <= v) {
+        --l;
+    }
+    return l;
+}
+
+int max_in_plain(const int* m, int from, int to) {
+    int most = m[from];
+    for (int l = from + 1; l <= to; ++l) {
+        most = std::max(most, m[l]);
+    }
+    return most;
+}
+
+#if TLX_CHANNEL_INDEX_AVX2
+bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+__attribute__((target("avx2"))) inline int mask_above(const int* p, __m256i level) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, level)));
+}
+
+__attribute__((target("avx2"))) int first_above_avx2(const int* m, int from, int to, int v) {
+    const __m256i level = _mm256_set1_epi32(v);
+    int l = from;
+    for (; l + 7 <= to; l += 8) {
+        const int mask = mask_above(m + l, level);
+        if (mask != 0) {
+            return l + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+    return first_above_plain(m, l, to, v);
+}
+
+__attribute__((target("avx2"))) int last_above_avx2(const int* m, int from, int to, int v) {
+    const __m256i level = _mm256_set1_epi32(v);
+    int l = to;
+    for (; l - 7 >= from; l -= 8) {
+        const int mask = mask_above(m + l - 7, level);
+        if (mask != 0) {
+            return l - 7 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+        }
+    }
+    return last_above_plain(m, from, l, v);
+}
+
+__attribute__((target("avx2"))) int max_in_avx2(const int* m, int from, int to) {
+    int l = from;
+    int most = m[from];
+    if (to - from + 1 >= 16) {
+        // Two running maxima, so that their chains of dependent steps overlap.
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l + 8));
+        for (l += 16; l + 15 <= to; l += 16) {
+            a = _mm256_max_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l)));
+            b = _mm256_max_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l + 8)));
+        }
+        __m256i both = _mm256_max_epi32(a, b);
+        __m128i half = _mm_max_epi32(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+        most = _mm_cvtsi128_si32(half);
+    }
+    for (; l <= to; ++l) {
+        most = std::max(most, m[l]);
+    }
+    return most;
+}
+
+// Magnitudes, crossing bits and block maxima eight frames a step; the first eight frames and the
+// rest after the last whole step are done the plain way by the caller's loops.
+__attribute__((target("avx2"))) void build_avx2(const int* x, int frames, int* magnitude, uint64_t* crossing,
+                                                int* loudest) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(magnitude + i), _mm256_abs_epi32(now));
+        if (i == 0) {
+            continue;
+        }
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i - 1));
+        const __m256i zeros =
+            _mm256_or_si256(_mm256_cmpeq_epi32(before, zero), _mm256_cmpeq_epi32(now, zero));
+        const __m256i crosses = _mm256_or_si256(zeros, _mm256_xor_si256(before, now));  // sign bit: a change
+        const auto bits = static_cast<uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(crosses)));
+        crossing[i / 64] |= bits << (i % 64);
+    }
+    for (int b = 0; (b + 1) * ChannelIndex::kBlock <= i; ++b) {
+        const int* m = magnitude + b * ChannelIndex::kBlock;
+        __m256i most = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        for (int k = 8; k < ChannelIndex::kBlock; k += 8) {
+            most = _mm256_max_epi32(most, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k)));
+        }
+        __m128i half = _mm_max_epi32(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+        loudest[b] = _mm_cvtsi128_si32(half);
+    }
+}
+#endif
+
+int first_above(const int* m, int from, int to, int v) {
+#if TLX_CHANNEL_INDEX_AVX2
+    if (has_avx2()) {
+        return first_above_avx2(m, from, to, v);
+    }
+#endif
+    return first_above_plain(m, from, to, v);
+}
+
+int last_above(const int* m, int from, int to, int v) {
+#if TLX_CHANNEL_INDEX_AVX2
+    if (has_avx2()) {
+        return last_above_avx2(m, from, to, v);
+    }
+#endif
+    return last_above_plain(m, from, to, v);
+}
+
+int max_in(const int* m, int from, int to) {
+#if TLX_CHANNEL_INDEX_AVX2
+    if (has_avx2()) {
+        return max_in_avx2(m, from, to);
+    }
+#endif
+    return max_in_plain(m, from, to);
+}
+
+}  // namespace
+
+void ChannelIndex::build_plain(const int* x, int frames) {
+    m_frames = frames;
+    m_magnitude.resize(static_cast<size_t>(frames));
+    m_crossing.assign(static_cast<size_t>((frames + 63) / 64), 0);
+    m_loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
+    for (int i = 0; i < frames; ++i) {
+        m_magnitude[static_cast<size_t>(i)] = std::abs(x[i]);
+        if (i > 0 && crosses(x[i - 1], x[i])) {
+            m_crossing[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
+        }
+        int& l = m_loudest[static_cast<size_t>(i / kBlock)];
+        l = std::max(l, m_magnitude[static_cast<size_t>(i)]);
+    }
+}
+
+void ChannelIndex::build(const int* x, int frames) {
+#if TLX_CHANNEL_INDEX_AVX2
+    if (!has_avx2()) {
+        build_plain(x, frames);
+        return;
+    }
+    m_frames = frames;
+    m_magnitude.resize(static_cast<size_t>(frames));
+    m_crossing.assign(static_cast<size_t>((frames + 63) / 64), 0);
+    m_loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
+    build_avx2(x, frames, m_magnitude.data(), m_crossing.data(), m_loudest.data());
+    // The vector steps leave the first eight frames' crossings and everything after the last whole step.
+    const int whole = frames / 8 * 8;
+    for (int i = 1; i < std::min(8, frames); ++i) {
+        if (crosses(x[i - 1], x[i])) {
+            m_crossing[0] |= uint64_t{1} << i;
+        }
+    }
+    for (int i = whole; i < frames; ++i) {
+        m_magnitude[static_cast<size_t>(i)] = std::abs(x[i]);
+        if (i >= 8 && crosses(x[i - 1], x[i])) {
+            m_crossing[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
+        }
+    }
+    for (int b = whole / kBlock; b < blocks(); ++b) {
+        const int start = b * kBlock;
+        m_loudest[static_cast<size_t>(b)] =
+            max_in_plain(m_magnitude.data(), start, std::min(frames, start + kBlock) - 1);
+    }
+#else
+    build_plain(x, frames);
+#endif
+}
+
+int ChannelIndex::first_crossing(int from, int end) const {
+    if (from >= end) {
+        return from;
+    }
+    size_t word = static_cast<size_t>(from / 64);
+    uint64_t bits = m_crossing[word] & (~uint64_t{0} << (from % 64));
+    const size_t last_word = static_cast<size_t>((end - 1) / 64);
+    while (bits == 0 && word < last_word) {
+        bits = m_crossing[++word];
+    }
+    if (bits == 0) {
+        return end;
+    }
+    const int m = static_cast<int>(word * 64) + __builtin_ctzll(bits);
+    return std::min(m, end);
+}
+
+int ChannelIndex::first_louder(int from, int to, int v) const {
+    const int* m = m_magnitude.data();
+    for (int l = from; l <= to;) {
+        const int block = l / kBlock;
+        const int block_end = block * kBlock + kBlock - 1;
+        if (l == block * kBlock && block_end <= to && m_loudest[static_cast<size_t>(block)] <= v) {
+            l = block_end + 1;
+            continue;
+        }
+        const int high = std::min(block_end, to);
+        const int found = first_above(m, l, high, v);
+        if (found <= high) {
+            return found;
+        }
+        l = high + 1;
+    }
+    return to + 1;
+}
+
+int ChannelIndex::last_louder(int from, int to, int v) const {
+    const int* m = m_magnitude.data();
+    for (int l = to; l >= from;) {
+        const int block = l / kBlock;
+        const int start = block * kBlock;
+        if (start >= from && l == start + kBlock - 1 && m_loudest[static_cast<size_t>(block)] <= v) {
+            l = start - 1;
+            continue;
+        }
+        const int low = std::max(start, from);
+        const int found = last_above(m, low, l, v);
+        if (found >= low) {
+            return found;
+        }
+        l = low - 1;
+    }
+    return from - 1;
+}
+
+HalfWave ChannelIndex::half_wave(int from, int limit) const {
+    HalfWave wave;
+    wave.end = first_crossing(from + 1, m_frames);
+    const int last = std::min(wave.end, limit) - 1;
+    const int most = max_in(m_magnitude.data(), from, last);
+    wave.loudest_at = first_above(m_magnitude.data(), from, last, most - 1);
+    return wave;
+}
+
+}  // namespace audio
