@@ -95,6 +95,13 @@ __attribute__((target("avx2"))) void feed_forward_avx2(const BiquadQ28& c, const
 }
 #endif
 
+// Keeps the compiler from folding the two products into one sum before the subtraction: the part
+// without the last output is ready early, so that only a1 y[n-1], one subtraction and the shift stand
+// on the chain from one output to the next.
+inline void keep_apart(uint64_t& v) {
+    asm("" : "+r"(v));
+}
+
 // 2^31 added to an output in the 32-bit range leaves the upper half zero; out of range it does not.
 constexpr int64_t kRangeBias = int64_t{1} << 31;
 
@@ -155,10 +162,12 @@ bool biquad_feedback(const BiquadQ28& c, const int64_t* sums, int frames, int ch
         auto r1 = static_cast<uint64_t>(int64_t{history[1].y1});
         auto r2 = static_cast<uint64_t>(int64_t{history[1].y2});
         for (int i = 0; i < frames; ++i) {
-            const int64_t left =
-                static_cast<int64_t>(static_cast<uint64_t>(sums[2 * i]) - a2 * l2 - a1 * l1) >> 28;
-            const int64_t right =
-                static_cast<int64_t>(static_cast<uint64_t>(sums[2 * i + 1]) - a2 * r2 - a1 * r1) >> 28;
+            uint64_t left_part = static_cast<uint64_t>(sums[2 * i]) - a2 * l2;
+            uint64_t right_part = static_cast<uint64_t>(sums[2 * i + 1]) - a2 * r2;
+            keep_apart(left_part);
+            keep_apart(right_part);
+            const int64_t left = static_cast<int64_t>(left_part - a1 * l1) >> 28;
+            const int64_t right = static_cast<int64_t>(right_part - a1 * r1) >> 28;
             outside |= static_cast<uint64_t>(left + kRangeBias) | static_cast<uint64_t>(right + kRangeBias);
             y[2 * i] = static_cast<int32_t>(left);
             y[2 * i + 1] = static_cast<int32_t>(right);
@@ -175,8 +184,9 @@ bool biquad_feedback(const BiquadQ28& c, const int64_t* sums, int frames, int ch
         auto y1 = static_cast<uint64_t>(int64_t{history[0].y1});
         auto y2 = static_cast<uint64_t>(int64_t{history[0].y2});
         for (int i = 0; i < frames; ++i) {
-            const int64_t out =
-                static_cast<int64_t>(static_cast<uint64_t>(sums[i]) - a2 * y2 - a1 * y1) >> 28;
+            uint64_t part = static_cast<uint64_t>(sums[i]) - a2 * y2;
+            keep_apart(part);
+            const int64_t out = static_cast<int64_t>(part - a1 * y1) >> 28;
             outside |= static_cast<uint64_t>(out + kRangeBias);
             y[i] = static_cast<int32_t>(out);
             y2 = y1;
