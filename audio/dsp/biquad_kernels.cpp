@@ -39,6 +39,14 @@ struct Section {
     }
 };
 
+#if defined(__x86_64__)
+// Asked once, when the program starts.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 bool fits_32_bits(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -54,6 +62,23 @@ void feed_forward_channel(const BiquadQ28& c, const int32_t* x, int frames, int 
     for (int i = 0; i < frames; ++i) {
         const auto v = static_cast<uint64_t>(static_cast<int64_t>(x[static_cast<size_t>(i) * channels]));
         sums[static_cast<size_t>(i) * channels] = static_cast<int64_t>(b0 * v + a1 * x1 + b2 * x2);
+        x2 = x1;
+        x1 = v;
+    }
+}
+
+// As feed_forward_channel, reading 16-bit samples.
+void feed_forward_channel_16(const BiquadQ28& c, const uint8_t* pcm, int first, int frames, int channels,
+                             int shift, const BiquadHistory& h, int64_t* sums) {
+    const auto b0 = static_cast<uint64_t>(c.b0);
+    const auto a1 = static_cast<uint64_t>(c.a1);
+    const auto b2 = static_cast<uint64_t>(c.b2);
+    auto x1 = static_cast<uint64_t>(static_cast<int64_t>(h.x1));
+    auto x2 = static_cast<uint64_t>(static_cast<int64_t>(h.x2));
+    for (int i = 0; i < frames; ++i) {
+        const int at = i * channels + first;
+        const auto v = static_cast<uint64_t>(static_cast<int64_t>(biquad_input_16(pcm, at, shift)));
+        sums[at] = static_cast<int64_t>(b0 * v + a1 * x1 + b2 * x2);
         x2 = x1;
         x1 = v;
     }
@@ -91,6 +116,39 @@ __attribute__((target("avx2"))) void feed_forward_avx2(const BiquadQ28& c, const
             static_cast<uint64_t>(c.b0) * static_cast<uint64_t>(int64_t{x[i]}) +
             static_cast<uint64_t>(c.a1) * static_cast<uint64_t>(int64_t{x[i - channels]}) +
             static_cast<uint64_t>(c.b2) * static_cast<uint64_t>(int64_t{x[i - 2 * channels]}));
+    }
+}
+__attribute__((target("avx2"))) inline __m256i load_widened_16(const uint8_t* pcm, int i, int shift) {
+    const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pcm + 2 * static_cast<size_t>(i)));
+    return _mm256_sll_epi64(_mm256_cvtepi16_epi64(four), _mm_cvtsi32_si128(shift));
+}
+
+__attribute__((target("avx2"))) void feed_forward_16_avx2(const BiquadQ28& c, const uint8_t* pcm, int frames,
+                                                          int channels, int shift,
+                                                          const BiquadHistory* history, int64_t* sums) {
+    const int head = std::min(frames, 2);
+    for (int ch = 0; ch < channels; ++ch) {
+        feed_forward_channel_16(c, pcm, ch, head, channels, shift, history[ch], sums);
+    }
+    const __m256i b0 = _mm256_set1_epi64x(c.b0);
+    const __m256i a1 = _mm256_set1_epi64x(c.a1);
+    const __m256i b2 = _mm256_set1_epi64x(c.b2);
+    const int count = frames * channels;
+    int i = head * channels;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i now = _mm256_mul_epi32(b0, load_widened_16(pcm, i, shift));
+        const __m256i one_back = _mm256_mul_epi32(a1, load_widened_16(pcm, i - channels, shift));
+        const __m256i two_back = _mm256_mul_epi32(b2, load_widened_16(pcm, i - 2 * channels, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i),
+                            _mm256_add_epi64(_mm256_add_epi64(now, one_back), two_back));
+    }
+    for (; i < count; ++i) {
+        const auto x = [&](int at) {
+            return static_cast<uint64_t>(static_cast<int64_t>(biquad_input_16(pcm, at, shift)));
+        };
+        sums[i] = static_cast<int64_t>(static_cast<uint64_t>(c.b0) * x(i) +
+                                       static_cast<uint64_t>(c.a1) * x(i - channels) +
+                                       static_cast<uint64_t>(c.b2) * x(i - 2 * channels));
     }
 }
 #endif
@@ -141,13 +199,35 @@ void biquad_feed_forward_plain(const BiquadQ28& c, const int32_t* x, int frames,
 void biquad_feed_forward(const BiquadQ28& c, const int32_t* x, int frames, int channels,
                          const BiquadHistory* history, int64_t* sums) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && fits_32_bits(c.b0) && fits_32_bits(c.a1) && fits_32_bits(c.b2)) {
+    if (kHasAvx2 && fits_32_bits(c.b0) && fits_32_bits(c.a1) && fits_32_bits(c.b2)) {
         feed_forward_avx2(c, x, frames, channels, history, sums);
         return;
     }
 #endif
     biquad_feed_forward_plain(c, x, frames, channels, history, sums);
+}
+
+int32_t biquad_input_16(const uint8_t* pcm, int i, int shift) {
+    const auto s = static_cast<int16_t>(static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
+    return static_cast<int32_t>(s) * (1 << shift);
+}
+
+void biquad_feed_forward_16_plain(const BiquadQ28& c, const uint8_t* pcm, int frames, int channels, int shift,
+                                  const BiquadHistory* history, int64_t* sums) {
+    for (int ch = 0; ch < channels; ++ch) {
+        feed_forward_channel_16(c, pcm, ch, frames, channels, shift, history[ch], sums);
+    }
+}
+
+void biquad_feed_forward_16(const BiquadQ28& c, const uint8_t* pcm, int frames, int channels, int shift,
+                            const BiquadHistory* history, int64_t* sums) {
+#if defined(__x86_64__)
+    if (kHasAvx2 && fits_32_bits(c.b0) && fits_32_bits(c.a1) && fits_32_bits(c.b2)) {
+        feed_forward_16_avx2(c, pcm, frames, channels, shift, history, sums);
+        return;
+    }
+#endif
+    biquad_feed_forward_16_plain(c, pcm, frames, channels, shift, history, sums);
 }
 
 // Unsigned arithmetic wraps where an out-of-range output feeds on; such a run is thrown away anyway.

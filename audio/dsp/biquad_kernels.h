@@ -34,6 +34,15 @@ void biquad_feed_forward(const BiquadQ28& c, const int32_t* x, int frames, int c
 void biquad_feed_forward_plain(const BiquadQ28& c, const int32_t* x, int frames, int channels,
                                const BiquadHistory* history, int64_t* sums);
 
+// The same sums straight from little-endian 16-bit samples (interleaved bytes), each taken as its value
+// times 2^shift (shift at most 15); the history holds inputs at that scale.
+void biquad_feed_forward_16(const BiquadQ28& c, const uint8_t* pcm, int frames, int channels, int shift,
+                            const BiquadHistory* history, int64_t* sums);
+void biquad_feed_forward_16_plain(const BiquadQ28& c, const uint8_t* pcm, int frames, int channels, int shift,
+                                  const BiquadHistory* history, int64_t* sums);
+// The input at sample i (of frames x channels) of such a block, scaled.
+int32_t biquad_input_16(const uint8_t* pcm, int i, int shift);
+
 // The recursion over feed-forward sums into `y`; the history's outputs move on. False when an output
 // left the 32-bit range: then `y` and the history's outputs are of no use.
 bool biquad_feedback(const BiquadQ28& c, const int64_t* sums, int frames, int channels,

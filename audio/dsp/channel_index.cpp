@@ -39,9 +39,14 @@ int max_in_plain(const int* m, int from, int to) {
 }
 
 #if TLX_CHANNEL_INDEX_AVX2
+// Asked once, when the program starts.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
 bool has_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return kHasAvx2;
 }
 
 __attribute__((target("avx2"))) inline int mask_above(const int* p, __m256i level) {

@@ -156,16 +156,31 @@ void EqualizerPCM::filter(const PCMData& block, int first_frame, int frames) {
     if (m_sums.size() < count) {
         m_sums.resize(count);
     }
+    // 16-bit sound goes into the sums without a widened copy (2^12 scales it to the full scale 2^27);
+    // 8-bit sound is widened first.
+    const bool wide = block.bits_per_sample == 16;
+    const uint8_t* pcm = block.buffer.data();
+    if (!wide) {
+        widen(block, first_frame, frames);
+    }
     History history[2] = {m_history[0], m_history[1]};
-    biquad_feed_forward(m_c, s, frames, channels, history, m_sums.data());
+    if (wide) {
+        biquad_feed_forward_16(m_c, pcm, frames, channels, 12, history, m_sums.data());
+    } else {
+        biquad_feed_forward(m_c, s, frames, channels, history, m_sums.data());
+    }
+    const auto input = [&](int frame, int ch) {
+        const int i = frame * channels + ch;
+        return wide ? biquad_input_16(pcm, i, 12) : s[i];
+    };
     // The inputs move on before the outputs overwrite them.
     for (int ch = 0; ch < channels; ++ch) {
         if (frames >= 2) {
-            history[ch].x2 = s[static_cast<size_t>(frames - 2) * channels + ch];
-            history[ch].x1 = s[static_cast<size_t>(frames - 1) * channels + ch];
+            history[ch].x2 = input(frames - 2, ch);
+            history[ch].x1 = input(frames - 1, ch);
         } else if (frames == 1) {
             history[ch].x2 = history[ch].x1;
-            history[ch].x1 = s[ch];
+            history[ch].x1 = input(0, ch);
         }
     }
     if (biquad_feedback(m_c, m_sums.data(), frames, channels, history, s)) {
@@ -386,7 +401,6 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     const int look_ahead = block.sample_rate / 10;
     const int n = block.frame_count();
     ensure_work(block.channels, block.sample_rate, look_ahead + n);
-    widen(block, look_ahead, n);
     filter(block, look_ahead, n);
     for (int ch = 0; ch < block.channels; ++ch) {
         limit(ch, look_ahead + n, false);

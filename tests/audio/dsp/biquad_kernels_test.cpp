@@ -83,3 +83,36 @@ TEST(BiquadKernels, TheSplitFormGivesTheCarefulFormsOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BiquadKernels, SumsStraightFrom16BitSamplesEqualThoseOfTheWidenedSamples) {
+    std::mt19937 random(10);
+    for (const double db : {6.0, -12.0, 24.0}) {  // +24 dB takes coefficients past 32 bits
+        BiquadQ28 c;
+        ASSERT_TRUE(audio::EqualizerPCM::design(2000, 3, db, 44100, c));
+        for (int channels : {1, 2}) {
+            for (int frames : {0, 1, 2, 3, 5, 333}) {
+                std::vector<uint8_t> pcm(static_cast<size_t>(frames) * channels * 2);
+                for (uint8_t& b : pcm) {
+                    b = static_cast<uint8_t>(random());
+                }
+                std::vector<int32_t> x(static_cast<size_t>(frames) * channels);
+                for (size_t i = 0; i < x.size(); ++i) {
+                    x[i] = audio::biquad_input_16(pcm.data(), static_cast<int>(i), 12);
+                    ASSERT_EQ(x[i], static_cast<int16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)) * 4096);
+                }
+                const BiquadHistory history[2] = {{1, 2, 3 << 12, -4 << 12}, {-5, 6, -7 << 12, 8 << 12}};
+                std::vector<int64_t> widened(x.size()), straight(x.size()), plain(x.size());
+                audio::biquad_feed_forward_plain(c, x.data(), frames, channels, history, widened.data());
+                audio::biquad_feed_forward_16(c, pcm.data(), frames, channels, 12, history, straight.data());
+                audio::biquad_feed_forward_16_plain(c, pcm.data(), frames, channels, 12, history,
+                                                    plain.data());
+                EXPECT_EQ(straight, widened) << db << " " << channels << " " << frames;
+                EXPECT_EQ(plain, widened) << db << " " << channels << " " << frames;
+            }
+        }
+    }
+}
+
+}  // namespace
