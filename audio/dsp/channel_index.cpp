@@ -229,42 +229,48 @@ int ChannelIndex::first_crossing(int from, int end) const {
     return std::min(m, end);
 }
 
+// The blocks wholly inside the range are looked at through their maxima, several at a time; only the
+// ragged ends and the first block loud enough are searched sample by sample.
 int ChannelIndex::first_louder(int from, int to, int v) const {
-    const int* m = m_magnitude.data();
-    for (int l = from; l <= to;) {
-        const int block = l / kBlock;
-        const int block_end = block * kBlock + kBlock - 1;
-        if (l == block * kBlock && block_end <= to && m_loudest[static_cast<size_t>(block)] <= v) {
-            l = block_end + 1;
-            continue;
-        }
-        const int high = std::min(block_end, to);
-        const int found = first_above(m, l, high, v);
-        if (found <= high) {
-            return found;
-        }
-        l = high + 1;
+    if (from > to) {
+        return from;
     }
-    return to + 1;
+    const int* m = m_magnitude.data();
+    const int first_whole = (from + kBlock - 1) / kBlock;
+    const int end_whole = (to + 1) / kBlock;  // blocks [first_whole, end_whole) lie inside
+    if (first_whole >= end_whole) {
+        return first_above(m, from, to, v);
+    }
+    const int head = first_above(m, from, first_whole * kBlock - 1, v);
+    if (head < first_whole * kBlock) {
+        return head;
+    }
+    const int block = first_above(m_loudest.data(), first_whole, end_whole - 1, v);
+    if (block < end_whole) {
+        return first_above(m, block * kBlock, block * kBlock + kBlock - 1, v);
+    }
+    return first_above(m, end_whole * kBlock, to, v);
 }
 
 int ChannelIndex::last_louder(int from, int to, int v) const {
-    const int* m = m_magnitude.data();
-    for (int l = to; l >= from;) {
-        const int block = l / kBlock;
-        const int start = block * kBlock;
-        if (start >= from && l == start + kBlock - 1 && m_loudest[static_cast<size_t>(block)] <= v) {
-            l = start - 1;
-            continue;
-        }
-        const int low = std::max(start, from);
-        const int found = last_above(m, low, l, v);
-        if (found >= low) {
-            return found;
-        }
-        l = low - 1;
+    if (from > to) {
+        return to;
     }
-    return from - 1;
+    const int* m = m_magnitude.data();
+    const int first_whole = (from + kBlock - 1) / kBlock;
+    const int end_whole = (to + 1) / kBlock;
+    if (first_whole >= end_whole) {
+        return last_above(m, from, to, v);
+    }
+    const int tail = last_above(m, end_whole * kBlock, to, v);
+    if (tail >= end_whole * kBlock) {
+        return tail;
+    }
+    const int block = last_above(m_loudest.data(), first_whole, end_whole - 1, v);
+    if (block >= first_whole) {
+        return last_above(m, block * kBlock, block * kBlock + kBlock - 1, v);
+    }
+    return last_above(m, from, first_whole * kBlock - 1, v);
 }
 
 HalfWave ChannelIndex::half_wave(int from, int limit) const {
