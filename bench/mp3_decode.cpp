@@ -5,7 +5,7 @@
 // time of this thread, which other processes do not add to. Run pinned on a Release build:
 //   taskset -c 2 bench_mp3_decode [seconds of audio, default 60] [kbit/s, default 128] [runs, default 7]
 // The stream is made by our own encoder from a two-tone stereo signal at 44100 Hz. Goal: the play chain
-// within 5 % of libmad alone.
+// within 5 % of libmad alone (a ratio of 0.95 or more).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
     struct Measured {
         std::function<long long()> decode;
         long long frames = 0;
-        double best = 0;  // multiples of real time
+        double best = 0;             // multiples of real time
+        std::vector<double> speeds;  // per round
     };
     Measured measured[] = {{[&] { return decode_chain(path); }},
                            {[&] { return decode_mad_alone(stream); }},
@@ -174,9 +175,19 @@ int main(int argc, char** argv) {
             const double start = cpu_seconds();
             m.frames = m.decode();
             const double used = cpu_seconds() - start;
-            m.best = std::max(m.best, m.frames / double(kRate) / used);
+            m.speeds.push_back(m.frames / double(kRate) / used);
+            m.best = std::max(m.best, m.speeds.back());
         }
     }
+    // The chain against libmad in the same round, the rounds' middle value: a slow swing of the machine's
+    // speed (other work, the processor's clock) moves both runs of a round alike.
+    std::vector<double> round_ratios;
+    for (int i = 0; i < runs; ++i) {
+        round_ratios.push_back(measured[0].speeds[static_cast<size_t>(i)] /
+                               measured[1].speeds[static_cast<size_t>(i)]);
+    }
+    std::sort(round_ratios.begin(), round_ratios.end());
+    const double median_ratio = round_ratios[round_ratios.size() / 2];
     const long long ours = measured[0].frames;
     const long long alone = measured[1].frames;
     const long long reference = measured[2].frames;
@@ -185,7 +196,8 @@ int main(int argc, char** argv) {
     const double reference_speed = measured[2].best;
     std::printf("play chain (libmad): %lld frames, %.1f x real time (best of %d)\n", ours, ours_speed, runs);
     std::printf("libmad alone:        %lld frames, %.1f x real time\n", alone, mad_speed);
-    std::printf("ratio (play chain / libmad alone): %.3f\n", ours_speed / mad_speed);
+    std::printf("ratio (play chain / libmad alone): %.3f of the best runs, %.3f per round (median)\n",
+                ours_speed / mad_speed, median_ratio);
     if (reference < 0) {
         std::printf("libmpg123: not part of this build\n");
     } else {
