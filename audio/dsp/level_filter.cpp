@@ -61,7 +61,7 @@ struct LevelFilter::Work {
     int window = 0;  // W: look-ahead and control window, frames
     int limit = 0;   // e: half-waves starting from here on wait for more data
     bool flush = false;
-    ChannelIndex index;  // of the channel being worked on
+    ChannelIndex& index;  // of the channel being worked on
 
     int& at(int channel, int frame) { return samples[static_cast<size_t>(channel) * frames + frame]; }
     int* channel_data(int channel) { return samples.data() + static_cast<size_t>(channel) * frames; }
@@ -208,7 +208,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
 
 int LevelFilter::kernel(std::vector<int>& samples, int frames, int channels, int rate, bool repair,
                         bool flush) {
-    Work w{samples, 0, 0, 0, 0, false, {}};
+    Work w{samples, 0, 0, 0, 0, false, m_index};
     w.frames = frames;
     w.channels = channels;
     w.window = std::max(1, rate / 10);
@@ -269,7 +269,8 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     const int channels = data.channels;
     const int frames = data.frame_count();
     const size_t count = static_cast<size_t>(frames) * channels;
-    std::vector<int> samples(count);
+    std::vector<int>& samples = m_samples;
+    samples.resize(count);
     const uint8_t* in = data.buffer.data();
     int* left = samples.data();
     int* right = samples.data() + frames;  // used only for stereo
