@@ -54,51 +54,59 @@ __attribute__((target("avx2"))) inline int mask_above(const int* p, __m256i leve
     return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, level)));
 }
 
+// The searches read eight values a step, whole steps at the ends too (the arrays are padded), and mask
+// off the lanes outside the range. They return what the plain forms return, for empty ranges as well.
 __attribute__((target("avx2"))) int first_above_avx2(const int* m, int from, int to, int v) {
     const __m256i level = _mm256_set1_epi32(v);
-    int l = from;
-    for (; l + 7 <= to; l += 8) {
-        const int mask = mask_above(m + l, level);
+    for (int l = from; l <= to; l += 8) {
+        auto mask = static_cast<unsigned>(mask_above(m + l, level));
+        const int inside = to - l + 1;
+        if (inside < 8) {
+            mask &= (1u << inside) - 1;
+        }
         if (mask != 0) {
-            return l + __builtin_ctz(static_cast<unsigned>(mask));
+            return l + __builtin_ctz(mask);
         }
     }
-    return first_above_plain(m, l, to, v);
+    return std::max(from, to + 1);
 }
 
 __attribute__((target("avx2"))) int last_above_avx2(const int* m, int from, int to, int v) {
     const __m256i level = _mm256_set1_epi32(v);
-    int l = to;
-    for (; l - 7 >= from; l -= 8) {
-        const int mask = mask_above(m + l - 7, level);
+    for (int l = to; l >= from; l -= 8) {
+        auto mask = static_cast<unsigned>(mask_above(m + l - 7, level));
+        const int outside = from - (l - 7);
+        if (outside > 0) {
+            mask &= ~((1u << outside) - 1);
+        }
         if (mask != 0) {
-            return l - 7 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+            return l - 7 + (31 - __builtin_clz(mask));
         }
     }
-    return last_above_plain(m, from, l, v);
+    return std::min(to, from - 1);
 }
 
+// The largest of m[from, to] (from <= to, all values >= 0): lanes past `to` count as 0.
 __attribute__((target("avx2"))) int max_in_avx2(const int* m, int from, int to) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i a = _mm256_setzero_si256();
+    __m256i b = _mm256_setzero_si256();
     int l = from;
-    int most = m[from];
-    if (to - from + 1 >= 16) {
-        // Two running maxima, so that their chains of dependent steps overlap.
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l + 8));
-        for (l += 16; l + 15 <= to; l += 16) {
-            a = _mm256_max_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l)));
-            b = _mm256_max_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l + 8)));
-        }
-        __m256i both = _mm256_max_epi32(a, b);
-        __m128i half = _mm_max_epi32(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
-        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
-        half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-        most = _mm_cvtsi128_si32(half);
+    // Two running maxima, so that their chains of dependent steps overlap.
+    for (; l + 15 <= to; l += 16) {
+        a = _mm256_max_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l)));
+        b = _mm256_max_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l + 8)));
     }
-    for (; l <= to; ++l) {
-        most = std::max(most, m[l]);
+    for (; l <= to; l += 8) {
+        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(to - l + 1), lanes);
+        a = _mm256_max_epi32(
+            a, _mm256_and_si256(inside, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + l))));
     }
-    return most;
+    const __m256i both = _mm256_max_epi32(a, b);
+    __m128i half = _mm_max_epi32(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+    half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(half);
 }
 
 // Magnitudes, crossing bits and block maxima eight frames a step; the first eight frames and the
@@ -163,18 +171,23 @@ int max_in(const int* m, int from, int to) {
 
 }  // namespace
 
-void ChannelIndex::build_plain(const int* x, int frames) {
+void ChannelIndex::size_for(int frames) {
     m_frames = frames;
-    m_magnitude.resize(static_cast<size_t>(frames));
+    m_magnitude.assign(static_cast<size_t>(frames + 2 * kPad), 0);
     m_crossing.assign(static_cast<size_t>((frames + 63) / 64), 0);
-    m_loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
+    m_loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock + 2 * kPad), 0);
+}
+
+void ChannelIndex::build_plain(const int* x, int frames) {
+    size_for(frames);
+    int* m = magnitude();
+    int* l = loudest();
     for (int i = 0; i < frames; ++i) {
-        m_magnitude[static_cast<size_t>(i)] = std::abs(x[i]);
+        m[i] = std::abs(x[i]);
         if (i > 0 && crosses(x[i - 1], x[i])) {
             m_crossing[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
         }
-        int& l = m_loudest[static_cast<size_t>(i / kBlock)];
-        l = std::max(l, m_magnitude[static_cast<size_t>(i)]);
+        l[i / kBlock] = std::max(l[i / kBlock], m[i]);
     }
 }
 
@@ -184,11 +197,9 @@ void ChannelIndex::build(const int* x, int frames) {
         build_plain(x, frames);
         return;
     }
-    m_frames = frames;
-    m_magnitude.resize(static_cast<size_t>(frames));
-    m_crossing.assign(static_cast<size_t>((frames + 63) / 64), 0);
-    m_loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
-    build_avx2(x, frames, m_magnitude.data(), m_crossing.data(), m_loudest.data());
+    size_for(frames);
+    int* m = magnitude();
+    build_avx2(x, frames, m, m_crossing.data(), loudest());
     // The vector steps leave the first eight frames' crossings and everything after the last whole step.
     const int whole = frames / 8 * 8;
     for (int i = 1; i < std::min(8, frames); ++i) {
@@ -197,15 +208,14 @@ void ChannelIndex::build(const int* x, int frames) {
         }
     }
     for (int i = whole; i < frames; ++i) {
-        m_magnitude[static_cast<size_t>(i)] = std::abs(x[i]);
+        m[i] = std::abs(x[i]);
         if (i >= 8 && crosses(x[i - 1], x[i])) {
             m_crossing[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64);
         }
     }
     for (int b = whole / kBlock; b < blocks(); ++b) {
         const int start = b * kBlock;
-        m_loudest[static_cast<size_t>(b)] =
-            max_in_plain(m_magnitude.data(), start, std::min(frames, start + kBlock) - 1);
+        loudest()[b] = max_in_plain(m, start, std::min(frames, start + kBlock) - 1);
     }
 #else
     build_plain(x, frames);
@@ -235,7 +245,7 @@ int ChannelIndex::first_louder(int from, int to, int v) const {
     if (from > to) {
         return from;
     }
-    const int* m = m_magnitude.data();
+    const int* m = magnitude();
     const int first_whole = (from + kBlock - 1) / kBlock;
     const int end_whole = (to + 1) / kBlock;  // blocks [first_whole, end_whole) lie inside
     if (first_whole >= end_whole) {
@@ -245,7 +255,7 @@ int ChannelIndex::first_louder(int from, int to, int v) const {
     if (head < first_whole * kBlock) {
         return head;
     }
-    const int block = first_above(m_loudest.data(), first_whole, end_whole - 1, v);
+    const int block = first_above(loudest(), first_whole, end_whole - 1, v);
     if (block < end_whole) {
         return first_above(m, block * kBlock, block * kBlock + kBlock - 1, v);
     }
@@ -256,7 +266,7 @@ int ChannelIndex::last_louder(int from, int to, int v) const {
     if (from > to) {
         return to;
     }
-    const int* m = m_magnitude.data();
+    const int* m = magnitude();
     const int first_whole = (from + kBlock - 1) / kBlock;
     const int end_whole = (to + 1) / kBlock;
     if (first_whole >= end_whole) {
@@ -266,7 +276,7 @@ int ChannelIndex::last_louder(int from, int to, int v) const {
     if (tail >= end_whole * kBlock) {
         return tail;
     }
-    const int block = last_above(m_loudest.data(), first_whole, end_whole - 1, v);
+    const int block = last_above(loudest(), first_whole, end_whole - 1, v);
     if (block >= first_whole) {
         return last_above(m, block * kBlock, block * kBlock + kBlock - 1, v);
     }
@@ -277,8 +287,8 @@ HalfWave ChannelIndex::half_wave(int from, int limit) const {
     HalfWave wave;
     wave.end = first_crossing(from + 1, m_frames);
     const int last = std::min(wave.end, limit) - 1;
-    const int most = max_in(m_magnitude.data(), from, last);
-    wave.loudest_at = first_above(m_magnitude.data(), from, last, most - 1);
+    const int most = max_in(magnitude(), from, last);
+    wave.loudest_at = first_above(magnitude(), from, last, most - 1);
     return wave;
 }
 

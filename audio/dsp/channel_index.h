@@ -27,8 +27,8 @@ class ChannelIndex {
 
     int frames() const { return m_frames; }
     // The largest magnitude of block b (frames b kBlock up to the next block or the end).
-    int block_loudest(int b) const { return m_loudest[static_cast<size_t>(b)]; }
-    int blocks() const { return static_cast<int>(m_loudest.size()); }
+    int block_loudest(int b) const { return loudest()[b]; }
+    int blocks() const { return static_cast<int>(m_loudest.size()) - 2 * kPad; }
 
     // The first m in [from, end) with crosses(x[m - 1], x[m]) (from >= 1), or end.
     int first_crossing(int from, int end) const;
@@ -42,6 +42,15 @@ class ChannelIndex {
     bool operator==(const ChannelIndex&) const = default;
 
   private:
+    // The magnitudes and block maxima have kPad zeros before and after them, so that the vector
+    // searches read whole steps at the ends of a range and mask off what lies outside it.
+    static constexpr int kPad = 8;
+    void size_for(int frames);
+    int* magnitude() { return m_magnitude.data() + kPad; }
+    const int* magnitude() const { return m_magnitude.data() + kPad; }
+    int* loudest() { return m_loudest.data() + kPad; }
+    const int* loudest() const { return m_loudest.data() + kPad; }
+
     int m_frames = 0;
     std::vector<int> m_magnitude;
     std::vector<uint64_t> m_crossing;  // bit m % 64 of word m / 64 for frame m; frame 0's bit is clear
