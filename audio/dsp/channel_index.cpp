@@ -239,6 +239,24 @@ int ChannelIndex::first_crossing(int from, int end) const {
     return std::min(m, end);
 }
 
+int ChannelIndex::last_crossing(int from, int end, int none) const {
+    if (from >= end) {
+        return none;
+    }
+    const int last = end - 1;
+    auto word = static_cast<size_t>(last / 64);
+    uint64_t bits = m_crossing[word] & (~uint64_t{0} >> (63 - last % 64));
+    const auto first_word = static_cast<size_t>(from / 64);
+    while (bits == 0 && word > first_word) {
+        bits = m_crossing[--word];
+    }
+    if (bits == 0) {
+        return none;
+    }
+    const int m = static_cast<int>(word * 64) + 63 - __builtin_clzll(bits);
+    return m >= from ? m : none;
+}
+
 // The blocks wholly inside the range are looked at through their maxima, several at a time; only the
 // ragged ends and the first block loud enough are searched sample by sample.
 int ChannelIndex::first_louder(int from, int to, int v) const {

@@ -32,6 +32,8 @@ class ChannelIndex {
 
     // The first m in [from, end) with crosses(x[m - 1], x[m]) (from >= 1), or end.
     int first_crossing(int from, int end) const;
+    // The last m in [from, end) with crosses(x[m - 1], x[m]), or `none`.
+    int last_crossing(int from, int end, int none) const;
     // The first l in [from, to] with |x[l]| > v, or to + 1.
     int first_louder(int from, int to, int v) const;
     // The last l in [from, to] with |x[l]| > v, or from - 1.

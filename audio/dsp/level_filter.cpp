@@ -161,26 +161,15 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
         int ramp_end = j;
         if (previous < v) {
             // Rising: the ramp ends at the last zero crossing before the sound passes the old level.
-            for (int l = h + 1; l < j; ++l) {
-                if (std::abs(w.at(channel, l)) > previous) {
-                    break;
-                }
-                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
-                    ramp_end = l;
-                }
-            }
+            // (The index still describes the samples from h on: gains have been applied only before h.)
+            const int louder = w.index.first_louder(h + 1, j - 1, previous);
+            ramp_end = w.index.last_crossing(h + 1, std::min(louder, j), j);
         } else {
             // Falling: the old gain holds until the last crossing before the quiet stretch that
             // leads into this control point; the ramp runs over that stretch.
-            int hold_end = j;
-            for (int l = j - 1; l > h; --l) {
-                if (std::abs(w.at(channel, l)) > v) {
-                    break;
-                }
-                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
-                    hold_end = l;
-                }
-            }
+            const int louder = w.index.last_louder(h + 1, j - 1, v);
+            const int quiet_from = std::max(louder, h) + 1;
+            const int hold_end = quiet_from < j ? w.index.first_crossing(quiet_from, j) : j;
             for (int i = h; i < hold_end; ++i) {
                 w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gp));
             }

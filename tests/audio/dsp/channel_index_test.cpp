@@ -57,6 +57,11 @@ TEST(ChannelIndex, SearchesFindWhatThePlainSampleSearchesFind) {
                 const int to = end - 1;
                 ASSERT_EQ(index.first_crossing(from, end), audio::first_crossing_plain(x.data(), from, end))
                     << trial << " " << from << " " << end;
+                int last = -7;
+                for (int m = from; m < end; ++m) {
+                    last = audio::crosses(x[m - 1], x[m]) ? m : last;
+                }
+                ASSERT_EQ(index.last_crossing(from, end, -7), last) << trial << " " << from << " " << end;
                 ASSERT_EQ(index.first_louder(from, to, v), audio::first_louder_plain(x.data(), from, to, v))
                     << trial << " " << from << " " << to << " " << v;
                 ASSERT_EQ(index.last_louder(from, to, v), audio::last_louder_plain(x.data(), from, to, v))
