@@ -12,6 +12,7 @@
 
 #include "audio/dsp/channel_index.h"
 #include "audio/dsp/clip_repair.h"
+#include "audio/dsp/gain_kernels.h"
 #include "audio/dsp/sample_search.h"
 
 namespace audio {
@@ -26,10 +27,6 @@ bool supported(const PCMData& block) {
 
 bool crossing(int previous, int sample) {
     return static_cast<long long>(previous) * sample <= 0;
-}
-
-int64_t apply(int x, int64_t gain) {
-    return x * gain / 16384;
 }
 
 // a / d truncated toward zero, for one divisor used many times (d > 0): a double reciprocal gives the
@@ -170,9 +167,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
             const int louder = w.index.last_louder(h + 1, j - 1, v);
             const int quiet_from = std::max(louder, h) + 1;
             const int hold_end = quiet_from < j ? w.index.first_crossing(quiet_from, j) : j;
-            for (int i = h; i < hold_end; ++i) {
-                w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gp));
-            }
+            apply_gain(w.channel_data(channel) + h, hold_end - h, gp);
             h = hold_end;
         }
         const int64_t n = ramp_end - h;
@@ -182,9 +177,8 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
         for (int64_t c = 0; c < n; ++c, weight += gn - gp) {
             ramp[c] = static_cast<int>(divide(ramp[c] * weight));
         }
-        int* steady = w.channel_data(channel);
-        for (int i = ramp_end; i < m; ++i) {
-            steady[i] = static_cast<int>(apply(steady[i], gn));
+        if (m > ramp_end) {
+            apply_gain(w.channel_data(channel) + ramp_end, m - ramp_end, gn);
         }
         st.last_control = t;
         st.scan = m;
