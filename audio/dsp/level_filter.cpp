@@ -29,25 +29,6 @@ bool crossing(int previous, int sample) {
     return static_cast<long long>(previous) * sample <= 0;
 }
 
-// a / d truncated toward zero, for one divisor used many times (d > 0): a double reciprocal gives the
-// quotient to within one, and one exact step corrects it. The same result as a / d, without a
-// hardware division per sample.
-struct Divider {
-    int64_t d = 1;
-    double inverse = 1.0;
-    explicit Divider(int64_t divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
-    int64_t operator()(int64_t a) const {
-        const int64_t u = a < 0 ? -a : a;
-        int64_t q = static_cast<int64_t>(static_cast<double>(u) * inverse);
-        if (q * d > u) {
-            --q;
-        } else if ((q + 1) * d <= u) {
-            ++q;
-        }
-        return a < 0 ? -q : q;
-    }
-};
-
 }  // namespace
 
 // One channel's view of the data being worked on.
@@ -170,13 +151,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
             apply_gain(w.channel_data(channel) + h, hold_end - h, gp);
             h = hold_end;
         }
-        const int64_t n = ramp_end - h;
-        const Divider divide(std::max<int64_t>(n, 1) * 16384);
-        int* ramp = w.channel_data(channel) + h;
-        int64_t weight = n * gp;  // (n - c) x gp + c x gn, stepped along
-        for (int64_t c = 0; c < n; ++c, weight += gn - gp) {
-            ramp[c] = static_cast<int>(divide(ramp[c] * weight));
-        }
+        apply_ramp(w.channel_data(channel) + h, ramp_end - h, gp, gn);
         if (m > ramp_end) {
             apply_gain(w.channel_data(channel) + ramp_end, m - ramp_end, gn);
         }

@@ -33,3 +33,26 @@ TEST(GainKernels, TheVectorFormGivesThePlainFormsSamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GainKernels, TheVectorRampGivesThePlainRampsSamples) {
+    std::mt19937 random(18);
+    const int64_t gains[] = {0, 1, 9000, 16384, 40000, int64_t{1} << 20, int64_t{1} << 29};
+    for (const int64_t from : gains) {
+        for (const int64_t to : gains) {
+            for (int count : {0, 1, 7, 8, 9, 17, 100, 4410, 20000}) {
+                std::vector<int> samples(static_cast<size_t>(count));
+                for (int& v : samples) {
+                    v = static_cast<int>(random() % 140001) - 70000;
+                }
+                std::vector<int> plain = samples;
+                audio::apply_ramp(samples.data(), count, from, to);
+                audio::apply_ramp_plain(plain.data(), count, from, to);
+                ASSERT_EQ(samples, plain) << from << " " << to << " " << count;
+            }
+        }
+    }
+}
+
+}  // namespace
