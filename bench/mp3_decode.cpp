@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "audio/chains/play_chains.h"
 #include "audio/codecs/mp3/encoder_mp3.h"
@@ -162,14 +163,15 @@ int main(int argc, char** argv) {
 
     // Best of `runs` each, in turns: other work on the machine only ever slows a run down.
     struct Measured {
+        explicit Measured(std::function<long long()> how) : decode(std::move(how)) {}
         std::function<long long()> decode;
         long long frames = 0;
         double best = 0;             // multiples of real time
         std::vector<double> speeds;  // per round
     };
-    Measured measured[] = {{[&] { return decode_chain(path); }},
-                           {[&] { return decode_mad_alone(stream); }},
-                           {[&] { return decode_mpg123(path); }}};
+    Measured measured[] = {Measured([&] { return decode_chain(path); }),
+                           Measured([&] { return decode_mad_alone(stream); }),
+                           Measured([&] { return decode_mpg123(path); })};
     for (int i = 0; i < runs; ++i) {
         for (Measured& m : measured) {
             const double start = cpu_seconds();

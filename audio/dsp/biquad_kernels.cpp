@@ -135,6 +135,20 @@ __attribute__((target("avx2"))) void feed_forward_16_avx2(const BiquadQ28& c, co
     const __m256i b2 = _mm256_set1_epi64x(c.b2);
     const int count = frames * channels;
     int i = head * channels;
+    if (channels == 2 && i == 4) {
+        // Stereo: four samples are two frames, so the step before is the inputs two frames back and
+        // the one-frame-back inputs are its upper half beside this step's lower half.
+        __m256i before = load_widened_16(pcm, 0, shift);
+        for (; i + 4 <= count; i += 4) {
+            const __m256i x = load_widened_16(pcm, i, shift);
+            const __m256i one_back = _mm256_permute2x128_si256(before, x, 0x21);
+            const __m256i sum =
+                _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epi32(b0, x), _mm256_mul_epi32(a1, one_back)),
+                                 _mm256_mul_epi32(b2, before));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i), sum);
+            before = x;
+        }
+    }
     for (; i + 4 <= count; i += 4) {
         const __m256i now = _mm256_mul_epi32(b0, load_widened_16(pcm, i, shift));
         const __m256i one_back = _mm256_mul_epi32(a1, load_widened_16(pcm, i - channels, shift));
