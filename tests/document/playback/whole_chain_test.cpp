@@ -107,9 +107,8 @@ TEST_F(WholeChainTest, TheEqualizerOnThePathGivesItsDesignedGain) {
         doc.apply_equalizers();
         play_to_the_end("tone.wav");
         const std::vector<int16_t> out = testing_support::to_samples(m_backend->played());
-        ASSERT_EQ(out.size(), size_t(frames) + size_t(rate / 10));  // the band's look-ahead comes first
-        const double measured =
-            rms(out, rate / 2, frames) / rms(tone, rate / 2 - rate / 10, frames - rate / 10);
+        ASSERT_EQ(out.size(), size_t(frames));  // the band's look-ahead adds no silence
+        const double measured = rms(out, rate / 2, frames) / rms(tone, rate / 2, frames);
         EXPECT_NEAR(20 * std::log10(measured), 20 * std::log10(design_gain(1000.0, 1.0, 9.0, hz, rate)), 0.2);
     }
 }
@@ -130,7 +129,7 @@ TEST_F(WholeChainTest, EveryStageOnKeepsTheLengthRule) {
     doc.set_limiter(3);
     doc.set_speed(0.5, true);  // half speed, the pitch kept: exactly twice as long
     play_to_the_end("all.ogg");
-    const size_t input_frames = reference.size() / 4 + 2 * (44100 / 10);  // both bands' look-ahead
+    const size_t input_frames = reference.size() / 4;  // the bands' look-ahead adds nothing
     EXPECT_EQ(m_backend->played().size(), 2 * input_frames * 4);
 }
 
