@@ -23,37 +23,25 @@ std::string octal(mode_t mode) {
     return text;
 }
 
-// Why the folder open as `fd` is no private folder of this user; empty when it is. A folder we just made
-// is ours by then (a link or another user's folder cannot take the place of an entry we made).
-std::string what_is_wrong_with(int fd, bool made_now) {
-    struct stat facts {};
-    if (::fstat(fd, &facts) != 0) {
+// A folder made here with a narrow umask lacks the owner's rights: it gets the 0700 asked for, through
+// a descriptor of the very folder that was made (not a link or another folder put in its place).
+std::string complete_new_folder(const std::string& path, const struct stat& made) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         return std::strerror(errno);
     }
-    if (!S_ISDIR(facts.st_mode)) {
-        return "it is not a folder";
-    }
-    if (facts.st_uid != ::getuid()) {
-        return "it belongs to another user";
-    }
-    if (made_now) {
-        // Only a narrow umask leaves the new folder without the owner's rights: set what we asked for.
-        return (facts.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0 ? std::string()
-                                                                          : std::strerror(errno);
-    }
-    // An existing folder is never changed: whatever its name, it may be one the user or the system
-    // shares (a runtime or temporary folder named by mistake). It is used only as it stands.
-    if ((facts.st_mode & 077) != 0) {
-        return "others may enter it (mode " + octal(facts.st_mode) + "); it is left as it is";
-    }
-    if ((facts.st_mode & 0700) != 0700) {
-        return "its owner may not use it (mode " + octal(facts.st_mode) + "); it is left as it is";
-    }
-    return {};
+    struct stat facts {};
+    const bool same = ::fstat(fd, &facts) == 0 && facts.st_dev == made.st_dev && facts.st_ino == made.st_ino;
+    const bool done = same && ::fchmod(fd, 0700) == 0;
+    const int error = errno;
+    ::close(fd);
+    return done ? std::string() : same ? std::strerror(error) : "it was replaced while it was made";
 }
 
-// Makes the folder with mode 0700 when missing, else checks it without changing it. Empty when it is then
-// a real folder (not a link) of this user that no one else can enter; else why not.
+// Makes the folder with mode 0700 when missing, else checks it without changing it: an existing folder
+// may be one the user or the system shares (a runtime or temporary folder named by mistake), so it is
+// only used as it stands. Empty when it is then a real folder (not a link) of this user that no one else
+// can enter; else why not. Checking takes no descriptor, so it works when a process has none left.
 std::string private_folder(const std::string& path) {
     if (path.empty()) {
         return "it has no name";
@@ -62,19 +50,29 @@ std::string private_folder(const std::string& path) {
     if (!made_now && errno != EEXIST) {
         return "it cannot be made: " + std::string(std::strerror(errno));
     }
-    // O_NOFOLLOW: a link in its place is refused, never followed to a folder elsewhere.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        struct stat facts {};
-        if (::lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode)) {
-            return "it is a link";
-        }
-        return error == ENOTDIR ? "it is not a folder" : std::strerror(error);
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) {
+        return std::strerror(errno);
     }
-    std::string problem = what_is_wrong_with(fd, made_now);
-    ::close(fd);
-    return problem;
+    if (S_ISLNK(facts.st_mode)) {
+        return "it is a link";  // never followed to a folder elsewhere
+    }
+    if (!S_ISDIR(facts.st_mode)) {
+        return "it is not a folder";
+    }
+    if (facts.st_uid != ::getuid()) {
+        return "it belongs to another user";
+    }
+    if (made_now) {
+        return (facts.st_mode & 07777) == 0700 ? std::string() : complete_new_folder(path, facts);
+    }
+    if ((facts.st_mode & 077) != 0) {
+        return "others may enter it (mode " + octal(facts.st_mode) + "); it is left as it is";
+    }
+    if ((facts.st_mode & 0700) != 0700) {
+        return "its owner may not use it (mode " + octal(facts.st_mode) + "); it is left as it is";
+    }
+    return {};
 }
 
 // The cache folder's "tamberlivoxen-runtime", made with its parents when missing; empty without a home.
