@@ -113,6 +113,43 @@ TEST_F(WholeChainTest, TheEqualizerOnThePathGivesItsDesignedGain) {
     }
 }
 
+// A band switched off while it plays is taken out of the path with its delay still full; switched on
+// again for another item, it must not play that old sound in front of the new one (here: silence).
+TEST_F(WholeChainTest, ABandSwitchedOffAndOnAgainPlaysNothingOfAnEarlierItem) {
+    const int rate = 44100;
+    write_pcm_wav("loud.wav", 2 * rate, 1, rate);
+    ASSERT_TRUE(
+        testing_support::python_write_wav(path("quiet.wav"), 1, 2, rate, Bytes(size_t(2 * rate) * 2, 0)));
+    Document& doc = document();
+    UserSettings s = doc.settings();
+    s.equalizer[0] = EqualizerBand(1000.0, 6.0, 1.0, true);
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.set_playlist(L"", items({wpath("loud.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    run(500);
+    s.equalizer[0].active = false;
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.stop(nullptr);
+    ASSERT_TRUE(run_until_stopped(10000));
+
+    m_backend->clear_played();
+    s.equalizer[0].active = true;
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.set_playlist(L"", items({wpath("quiet.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    ASSERT_TRUE(run_until_stopped(60000));
+    const std::vector<int16_t> out = testing_support::to_samples(m_backend->played());
+    ASSERT_EQ(out.size(), size_t(2 * rate));
+    size_t sounding = 0;
+    for (const int16_t v : out) {
+        sounding += v != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(sounding, 0u);
+}
+
 TEST_F(WholeChainTest, EveryStageOnKeepsTheLengthRule) {
     if (!make("ogg", "all.ogg")) {
         GTEST_SKIP() << "oggenc is not installed";
