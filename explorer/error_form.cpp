@@ -20,4 +20,7 @@ ErrorForm::~ErrorForm() = default;
 void ErrorForm::set_text(skinner::Form& form, const std::wstring& caption, const std::wstring& message) {
     set_frame_text(form, L"frmMessage", message);
     set_frame_text(form, L"frmCaption", caption);
+    // The form was placed when it was made, before it had its text: a skin whose message grows with
+    // its text ("AutoSize") gets the form's height for this one now.
+    form.place_window();
 }

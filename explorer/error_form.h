@@ -11,7 +11,8 @@ class ErrorForm : public skinner::Form {
     ErrorForm(skinner::Form* parent, skinner::Properties* properties);
     ~ErrorForm() override;
 
-    // Fills the "frmCaption" and "frmMessage" frames of a message or question form (ConfirmForm too).
+    // Fills the "frmCaption" and "frmMessage" frames of a message or question form (ConfirmForm too)
+    // and sizes the form to them.
     static void set_text(skinner::Form& form, const std::wstring& caption, const std::wstring& message);
 
   private:

@@ -5,8 +5,8 @@
 // carries out the explorer's commands (panel_file_explorer_commands.cpp), offers them in context menus
 // and in eleven menu-bar entries (explorer_menus.h), and as a document view follows what plays.
 //
-// The dialogs that commands open are reached through `ExplorerHooks`; a hook left empty makes its
-// command do nothing, so the panel stands before every dialog does, and tests answer questions without
+// The dialogs that commands open are reached through `ExplorerHooks`, which the main form fills with the
+// program's dialogs; a hook left empty makes its command do nothing, and tests answer questions without
 // a modal loop. UI thread only.
 #include <functional>
 #include <memory>

@@ -10,13 +10,13 @@ build=${1:-$root/build}
 cmake --build "$build" --target explorer_forms_tests explorer_panel_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_forms_tests" \
-  --gtest_filter='Every/Questions.*:Both/Buttons.*:ExplorerOperations.Cancel*' >/dev/null
+  --gtest_filter='Every/Questions.*:Both/Buttons.*:Both/MessageLengths.*:ExplorerOperations.Cancel*' >/dev/null
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_panel_tests" \
   --gtest_filter='PanelScreenshots.*' >/dev/null
 # The dialogs of the explorer's commands, the About box and the bookmarks form.
 cmake --build "$build" --target explorer_tests explorer_bookmarks_tests -j6
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_tests" \
-  --gtest_filter='AboutFormTest.OkClosesTheModalBox:Id3TagFormTest.ATagWrittenFromTheFormReadsBackWithOutsideTools:PropertiesFormTest.OkClosesAndTheGalleryShowsTheForm:ConvertFormTest.ProgressMovesWhileTheWorkerRuns:SelectFolderFormTest.OkConfirmsAndCancelDoesNot' >/dev/null
+  --gtest_filter='AboutFormTest.OkClosesTheModalBox:Id3TagFormTest.ATagWrittenFromTheFormReadsBackWithOutsideTools:PropertiesFormTest.OkClosesAndTheGalleryShowsTheForm:ConvertFormTest.ProgressMovesWhileTheWorkerRuns:SelectFolderFormTest.OkConfirmsAndCancelDoesNot:SelectFileFormTest.OkGivesTheFilesDraggedOverAsFullPaths:SelectFileFormTest.TheTypeChosenInTheDropDownFiltersTheList' >/dev/null
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_bookmarks_tests" \
   --gtest_filter='BookmarksFormTest.OkClosesAndTheGalleryShowsTheForm' >/dev/null
 echo "explorer screenshots in $root/docs/screenshots"

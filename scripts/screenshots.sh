@@ -14,11 +14,12 @@ mkdir -p "$out"
 cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 
 # The running program, headless: a program folder of its own (so no settings file lands in the build
-# tree) with a few recordings in its documents folder, saved half a second after start.
+# tree) with a few recordings in its documents folder, one of them selected (named on the command line
+# as a file to open is), saved half a second after start.
 program() { # NAME SCREEN
   home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
   mkdir -p "$home/app" "$home/Documents"
-  for f in skins system resources help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
+  for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
   python3 - "$home/Documents" <<'PY'
 import math, os, struct, sys, wave
 for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
@@ -33,7 +34,7 @@ PY
   env -i PATH=/usr/bin:/bin HOME="$home" TAMBERLIVOXEN_HOME="$home/app" TAMBERLIVOXEN_DOCUMENTS="$home/Documents" \
     TAMBERLIVOXEN_REGISTRY="$home/registry.txt" XDG_RUNTIME_DIR="$home" TAMBERLIVOXEN_SOUND=memory \
     TAMBERLIVOXEN_DISPLAY_BACKEND=memory TAMBERLIVOXEN_SCREEN="$2" TAMBERLIVOXEN_SCREENSHOT="$out/$1.png" \
-    "$build/tamberlivoxen" >/dev/null 2>&1
+    "$build/tamberlivoxen" "$home/Documents/Interview 26 dec 26 10-15-02.wav" >/dev/null 2>&1
   rm -rf "$home"
 }
 program main-480x640 480x640
@@ -49,7 +50,11 @@ cmake --build "$build" --target app_panels_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_panels_tests" --gtest_filter='PanelGalleryTest.*' >/dev/null
 # The settings dialog on each of its pages, painted by its own code.
 cmake --build "$build" --target app_settings_tests >/dev/null
-TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='SettingsGalleryTest.*' >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='*SettingsGalleryTest.*' >/dev/null
+# The About box and the bookmarks form as the main form opens them (File > About; the explorer's command).
+cmake --build "$build" --target app_main_form_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
+  --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
 # The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null
@@ -59,7 +64,7 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='Sett
 
 # Previews of forms that have code now would only mislead.
 with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder
-           properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
+           selectfiles properties convert about tplpagerecording tplpageplayback tplpagebuttons tplpageschedule
            tplpageassociate tplpagelanguage tplpageskin"
 for form in $with_code; do
   rm -f "$out/preview-$form-480x640.png"
@@ -71,7 +76,8 @@ preview() { # SKIN_FOLDER SKINSRC FORM SCALE NAME [PANEL]
   python3 "$here/scripts/skin-preview.py" "$here/data/skins/$1/$2" "$build/skin-art/$1" \
     "$here/data/English.lng" "$3" "$4" "$out/$5.png" ${6:-}
 }
-for form in SelectFiles; do
+no_code=""  # every form of the dialog skin has its code now
+for form in $no_code; do
   preview settings settings.skinsrc $form 2 "preview-$(echo $form | tr 'A-Z' 'a-z')-480x640"
 done
 echo "screenshots in $out"

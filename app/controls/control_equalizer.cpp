@@ -120,6 +120,10 @@ ControlEqualizer::~ControlEqualizer() = default;
 void ControlEqualizer::read_properties() {
     m_line = get_color_property(L"Line", m_line);
     m_grid = get_color_property(L"Grid", m_grid);
+    // A colour no skin line can give (its fourth byte is always 0) tells that "Fill" is absent.
+    constexpr skinner::SkinColor kAbsent{0, 0, 0, 0xFF};
+    const skinner::SkinColor fill = get_color_property(L"Fill", kAbsent);
+    m_fill = fill == kAbsent ? std::nullopt : std::optional<skinner::SkinColor>(fill);
     m_cell_width = get_scaled_integer_property(L"CellWidth", m_cell_width);
     m_first_cell_width = get_scaled_integer_property(L"FirstCellWidth", m_first_cell_width);
     // The axis divides by both: a skin without them, or with 0, keeps a usable axis.
@@ -261,6 +265,25 @@ std::vector<skinner::Point> ControlEqualizer::curve_points() const {
     return points;
 }
 
+void ControlEqualizer::paint_fill(skinner::Canvas& canvas) const {
+    if (!m_fill) {
+        return;
+    }
+    const skinner::Point p = get_position();
+    const skinner::Point s = get_size();
+    const int left = p.x + border_min().x;
+    const int right = p.x + s.x - border_max().x;
+    const int top = p.y + border_min().y;
+    const int bottom = p.y + s.y - border_max().y;
+    const device::Colour colour = skinner::gdi_colour(*m_fill);
+    for (const skinner::Point& point : curve_points()) {
+        if (point.x >= left && point.x < right) {
+            const int from = std::clamp(point.y + 1, top, bottom);
+            canvas.fill_rect({point.x, from}, {1, bottom - from}, colour);
+        }
+    }
+}
+
 void ControlEqualizer::paint_grid(skinner::Canvas& canvas) const {
     const skinner::Point p = get_position();
     const skinner::Point s = get_size();
@@ -284,6 +307,7 @@ void ControlEqualizer::paint_curve(skinner::Canvas& canvas) const {
 
 void ControlEqualizer::paint(skinner::Canvas& canvas, skinner::Point clip_origin, skinner::Point clip_size) {
     skinner::ControlFrame::paint(canvas, clip_origin, clip_size);
+    paint_fill(canvas);
     paint_grid(canvas);
     paint_curve(canvas);
     for (auto it = m_bands.rbegin(); it != m_bands.rend(); ++it) {

@@ -3,10 +3,12 @@
 // response curve they make. The frequency axis is linear from 0 to "FrequencyBase" across the first
 // "FirstCellWidth" pixels, then one octave per "CellWidth" pixels; the gain axis runs from +20 at the top
 // to -20 at the bottom. A band's centre picture (name + "Icon") drags its frequency and gain, its two
-// side handles (name + "Handle") its width, from one to three handle widths each side. Bands are kept
+// side handles (name + "Handle") its width, from one to three handle widths each side. "Fill", when the
+// skin gives it, shades the field below the curve (inside "BorderMin"/"BorderMax"). Bands are kept
 // by name, in the order they were set; a press takes the first band hit, and painting puts the first
 // band on top. Releasing the pen after a press on a band raises on_click; the owner reads the values
 // then. The control knows nothing of audio. UI thread only.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,7 @@ class ControlEqualizer : public skinner::ControlFrame {
 
   private:
     void read_properties();
+    void paint_fill(skinner::Canvas& canvas) const;
     void paint_grid(skinner::Canvas& canvas) const;
     void paint_curve(skinner::Canvas& canvas) const;
     Band* find(const std::wstring& name);
@@ -95,6 +98,7 @@ class ControlEqualizer : public skinner::ControlFrame {
     int m_current = -1;
     skinner::SkinColor m_line;
     skinner::SkinColor m_grid;
+    std::optional<skinner::SkinColor> m_fill;  // under the curve, inside the borders; none: no fill
     int m_cell_width = 10;
     int m_first_cell_width = 5;
     int m_frequency_base = kDefaultFrequencyBase;

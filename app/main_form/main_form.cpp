@@ -1,5 +1,7 @@
 #include "app/main_form/main_form.h"
 
+#include "app/main_form/explorer_dialogs.h"
+
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
 #include "device/window/window.h"
@@ -26,7 +28,7 @@ void show_device_screen() {
 
 MainForm::MainForm(skinner::Properties* properties, const std::wstring& form_name)
     : skinner::Form(nullptr, properties, form_name),
-      m_explorer(this, L"PanelFileExplorer"),
+      m_explorer(this, L"PanelFileExplorer", 0, make_explorer_dialogs(this)),
       m_levels(this, L"PanelLevels"),
       m_equalizer(this, L"PanelEqualizer"),
       m_more_controls(this, L"PanelMoreControls"),

@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "app/main_form/about_box.h"
 #include "app/main_form/main_form.h"
 #include "app/settings/settings_form.h"
 #include "document/settings/dialog_properties.h"
@@ -249,9 +250,8 @@ void MainForm::command_help() {
     execute_file(L"%app_path%/" + get_properties()->translate(L"Help_link"), L"");
 }
 
-// The about form is not in this build: its title and version show in a message box.
 void MainForm::command_about() {
-    skinner::show_message_box(this, get_properties()->translate(L"About"), kVersionText);
+    show_about_box(this, *get_properties(), document().settings(), kVersionText);
     document().notify(kSelectionChanged);
 }
 

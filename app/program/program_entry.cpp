@@ -82,7 +82,7 @@ int run_program(const std::wstring& command_line) {
     // What the lower layers leave to the program: pictures are checked as a skin loads, the device's
     // hardware buttons are in the registry, and skin forms create their template controls.
     const skinner::ScopedSkinPictureLoader picture_check = skinner::install_skin_picture_check();
-    device::seed_hardware_button_keys();
+    device::write_default_hardware_button_keys();
     skinner::AutoControlsInstalled auto_controls;
     {
         Document document;

@@ -35,25 +35,84 @@ int SettingsButtons::command_index(const std::wstring& command) {
     return 0;
 }
 
+SettingsButtons::ListButtons::ListButtons(skinner::Container* container, const std::wstring& id,
+                                          const std::vector<std::wstring>* captions)
+    : skinner::ControlListGeneric<Button>(container, id), m_captions(captions) {
+    read_widths();
+    relayout();
+}
+
+SettingsButtons::ListButtons::~ListButtons() = default;
+
+void SettingsButtons::ListButtons::read_widths() {
+    m_icon_width = get_scaled_integer_property(L"IconWidth", 0);
+    m_icon_resolution = get_scaled_integer_property(L"IconResolution", 0);
+    m_name_width = get_scaled_integer_property(L"NameWidth", 0);
+}
+
+void SettingsButtons::ListButtons::refresh_properties() {
+    skinner::ControlListGeneric<Button>::refresh_properties();
+    read_widths();
+}
+
+int SettingsButtons::ListButtons::get_column_width(int column) {
+    if (column == 0) {
+        return m_icon_width;
+    }
+    return column == 1 ? m_name_width : -1;
+}
+
+void SettingsButtons::ListButtons::paint_cell(int column, int row, skinner::Canvas& canvas,
+                                              skinner::Point origin, skinner::Point size, bool selected,
+                                              bool highlighted) {
+    const skinner::Style& style = get_item_style(selected, highlighted);
+    style.picture.draw(canvas, origin, size);
+    if (row < 0 || row >= get_row_count()) {
+        return;
+    }
+    const Button& button = items()[static_cast<size_t>(row)];
+    if (column == 0) {
+        // Key icons do not exist in the drawing layer; the joystick rows show their pictures here.
+        if (button.picture != nullptr) {
+            // At its natural size, centred: a box larger than the picture would repeat it.
+            const skinner::Point natural = button.picture->get_size();
+            button.picture->draw(
+                canvas, {origin.x + (size.x - natural.x) / 2, origin.y + (size.y - natural.y) / 2}, natural);
+        }
+        return;
+    }
+    const std::wstring* text = &button.name;
+    if (column != 1) {
+        if (button.action < 0 || button.action >= static_cast<int>(m_captions->size())) {
+            return;
+        }
+        text = &(*m_captions)[static_cast<size_t>(button.action)];
+    }
+    style.font.draw_text(canvas, style.text_colour(), *text, origin, size, skinner::HAlignment::Left,
+                         skinner::VAlignment::VCenter);
+}
+
 SettingsButtons::SettingsButtons(skinner::ControlTabBase* tab, const std::wstring& id, int kind,
                                  const UserSettings* settings)
     : skinner::ControlTabElement(tab, id, kind),
       m_unmap(&inner(), L"chkUnmap"),
       m_assign(&inner(), L"cbAssign"),
-      m_list(&inner(), L"lstButtons", this),
+      m_list(&inner(), L"lstButtons", &m_assign.items()),
       m_keys(std::make_unique<skinner::HardwareKeys>(get_form())) {
     m_unmap.set_checked(settings->unmap_when_inactive);
     fill_captions();
     m_assign.set_selected_index(0);
+    std::vector<Button>& rows = m_list.items();
     const std::vector<skinner::HardwareKey>& keys = m_keys->get_keys();
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::wstring command = i < settings->buttons.size() ? settings->buttons[i] : std::wstring();
-        m_rows.push_back({keys[i].display_name, command_index(command), keys[i].icon, nullptr, 0});
+        rows.push_back({keys[i].display_name, command_index(command), keys[i].icon, nullptr, 0});
     }
-    m_rows.push_back({translate(L"SettingsButtonsJoyLeft"), command_index(settings->joy_left_action), nullptr,
-                      &m_joy_left, skinner::KEY_LEFT});
-    m_rows.push_back({translate(L"SettingsButtonsJoyRight"), command_index(settings->joy_right_action),
-                      nullptr, &m_joy_right, skinner::KEY_RIGHT});
+    rows.push_back({translate(L"SettingsButtonsJoyLeft"), command_index(settings->joy_left_action), nullptr,
+                    &m_joy_left, skinner::KEY_LEFT});
+    rows.push_back({translate(L"SettingsButtonsJoyRight"), command_index(settings->joy_right_action), nullptr,
+                    &m_joy_right, skinner::KEY_RIGHT});
+    m_list.refresh();
     m_list.set_current_row(0);
     load_pictures();
 }
@@ -74,55 +133,27 @@ void SettingsButtons::fill_captions() {
 void SettingsButtons::load_pictures() {
     m_joy_left = get_picture_property(L"JoyLeft", skinner::Picture());
     m_joy_right = get_picture_property(L"JoyRight", skinner::Picture());
-    m_icon_width = m_list.get_scaled_integer_property(L"IconWidth", 0);
-    m_icon_resolution = m_list.get_scaled_integer_property(L"IconResolution", 0);
-    m_name_width = m_list.get_scaled_integer_property(L"NameWidth", 0);
 }
 
 void SettingsButtons::refresh_properties() {
     skinner::ControlTabElement::refresh_properties();
     fill_captions();
     load_pictures();
+    m_list.refresh();
 }
 
 void SettingsButtons::on_selection_changed(skinner::Control* source) {
     const int current = m_list.get_current_row();
+    const bool has_row = current >= 0 && current < m_list.get_row_count();
     if (source == &m_assign) {
-        if (current >= 0 && current < get_row_count()) {
-            m_rows[static_cast<size_t>(current)].action = m_assign.get_selected_index();
+        if (has_row) {
+            m_list.items()[static_cast<size_t>(current)].action = m_assign.get_selected_index();
             m_list.refresh();
         }
     } else if (source == &m_list) {
-        if (current >= 0 && current < get_row_count()) {
-            m_assign.set_selected_index(m_rows[static_cast<size_t>(current)].action);
+        if (has_row) {
+            m_assign.set_selected_index(m_list.items()[static_cast<size_t>(current)].action);
         }
-    }
-}
-
-void SettingsButtons::paint_row(int row, skinner::Canvas& canvas, skinner::Point origin, skinner::Point size,
-                                const skinner::Style& style) {
-    const Button& button = m_rows[static_cast<size_t>(row)];
-    const skinner::Point min = m_list.get_border_min();
-    const skinner::Point max = m_list.get_border_max();
-    // Column 0: key icons only (the drawing layer has none); the joystick rows show their pictures.
-    if (button.picture != nullptr && m_icon_width > 0) {
-        const skinner::Point picture_size = {m_icon_resolution > 0 ? m_icon_resolution : m_icon_width,
-                                             m_icon_resolution > 0 ? m_icon_resolution : size.y};
-        button.picture->draw(
-            canvas,
-            {origin.x + (m_icon_width - picture_size.x) / 2, origin.y + (size.y - picture_size.y) / 2},
-            picture_size);
-    }
-    const int name_x = origin.x + std::max(m_icon_width, min.x);
-    style.font.draw_text(canvas, style.text_colour(), button.name, {name_x, origin.y + min.y},
-                         {m_name_width, size.y - min.y - max.y}, skinner::HAlignment::Left,
-                         skinner::VAlignment::VCenter);
-    const int action_x = name_x + m_name_width;
-    if (button.action >= 0 && button.action < m_assign.get_item_count()) {
-        style.font.draw_text(
-            canvas, style.text_colour(), m_assign.items()[static_cast<size_t>(button.action)],
-            {action_x, origin.y + min.y}, {origin.x + size.x - max.x - action_x, size.y - min.y - max.y},
-            skinner::HAlignment::Left, skinner::VAlignment::VCenter);
     }
 }
 
@@ -130,7 +161,7 @@ void SettingsButtons::apply(UserSettings& settings) {
     settings.unmap_when_inactive = m_unmap.is_checked();
     settings.buttons.clear();
     const std::vector<std::wstring>& names = command_names();
-    for (const Button& button : m_rows) {
+    for (const Button& button : m_list.items()) {
         const std::wstring& command = button.action >= 0 && button.action < static_cast<int>(names.size())
                                           ? names[static_cast<size_t>(button.action)]
                                           : names[0];

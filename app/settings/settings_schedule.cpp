@@ -1,8 +1,9 @@
 #include "app/settings/settings_schedule.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "document/helpers/texts.h"
+#include "explorer/error_form.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
 
@@ -18,6 +19,45 @@ DateTime combined(const skinner::ControlCalendar& date, const skinner::ControlCa
 
 }  // namespace
 
+SettingsSchedule::ControlGridSchdule::ControlGridSchdule(skinner::Container* container,
+                                                         const std::wstring& id, int kind,
+                                                         const Schedule& schedule)
+    : skinner::ControlGrid(container, id, kind), m_entries(schedule) {
+    read_widths();
+    relayout();
+}
+
+void SettingsSchedule::ControlGridSchdule::read_widths() {
+    m_begin_width = get_scaled_integer_property(L"BeginWidth", 0);
+    m_indent = get_scaled_integer_property(L"Indent", 0);
+}
+
+SettingsSchedule::ControlGridSchdule::~ControlGridSchdule() = default;
+
+void SettingsSchedule::ControlGridSchdule::refresh_properties() {
+    skinner::ControlGrid::refresh_properties();
+    read_widths();
+}
+
+int SettingsSchedule::ControlGridSchdule::get_column_width(int column) {
+    return column == 1 ? m_begin_width : -1;
+}
+
+void SettingsSchedule::ControlGridSchdule::paint_cell(int column, int row, skinner::Canvas& canvas,
+                                                      skinner::Point origin, skinner::Point size,
+                                                      bool selected, bool highlighted) {
+    const skinner::Style& style = get_item_style(selected, highlighted);
+    style.picture.draw(canvas, origin, size);
+    if (row < 0 || row >= get_row_count()) {
+        return;
+    }
+    const ScheduleEntry& entry = m_entries[static_cast<size_t>(row)];
+    style.font.draw_text(canvas, style.text_colour(),
+                         schedule_time_text(column == 0 ? entry.begin : entry.end),
+                         {origin.x + m_indent, origin.y}, {size.x - m_indent, size.y},
+                         skinner::HAlignment::Left, skinner::VAlignment::VCenter);
+}
+
 SettingsSchedule::SettingsSchedule(skinner::ControlTabBase* tab, const std::wstring& id, int kind,
                                    const UserSettings* settings)
     : skinner::ControlTabElement(tab, id, kind),
@@ -25,13 +65,11 @@ SettingsSchedule::SettingsSchedule(skinner::ControlTabBase* tab, const std::wstr
       m_delete(&inner(), L"btnDelete"),
       m_change(&inner(), L"btnChange"),
       m_delete_all(&inner(), L"btnDeleteAll"),
-      m_entries(settings->schedule),
-      m_grid(&inner(), L"grdSchedule", this),
+      m_grid(&inner(), L"grdSchedule", 0, settings->schedule),
       m_date_begin(&inner(), L"calDateBegin"),
       m_date_end(&inner(), L"calDateEnd"),
       m_time_begin(&inner(), L"calTimeBegin"),
       m_time_end(&inner(), L"calTimeEnd") {
-    m_begin_width = m_grid.get_scaled_integer_property(L"BeginWidth", 0);
     m_delete.set_enabled(false);
     m_change.set_enabled(false);
     m_delete_all.set_enabled(false);
@@ -39,34 +77,22 @@ SettingsSchedule::SettingsSchedule(skinner::ControlTabBase* tab, const std::wstr
 
 SettingsSchedule::~SettingsSchedule() = default;
 
-void SettingsSchedule::refresh_properties() {
-    skinner::ControlTabElement::refresh_properties();
-    m_begin_width = m_grid.get_scaled_integer_property(L"BeginWidth", 0);
-}
-
-void SettingsSchedule::paint_row(int row, skinner::Canvas& canvas, skinner::Point origin, skinner::Point size,
-                                 const skinner::Style& style) {
-    const ScheduleEntry& entry = m_entries[static_cast<size_t>(row)];
-    const skinner::Point min = m_grid.get_border_min();
-    const skinner::Point max = m_grid.get_border_max();
-    // "BeginWidth" is the end column's width; the begin column takes the rest.
-    const int end_width = std::min(m_begin_width, size.x);
-    const int begin_width = size.x - end_width;
-    style.font.draw_text(canvas, style.text_colour(), schedule_time_text(entry.begin),
-                         {origin.x + min.x, origin.y + min.y}, {begin_width - min.x, size.y - min.y - max.y},
-                         skinner::HAlignment::Left, skinner::VAlignment::VCenter);
-    style.font.draw_text(canvas, style.text_colour(), schedule_time_text(entry.end),
-                         {origin.x + begin_width, origin.y + min.y},
-                         {end_width - max.x, size.y - min.y - max.y}, skinner::HAlignment::Left,
-                         skinner::VAlignment::VCenter);
-}
-
 void SettingsSchedule::show_error(const std::wstring& key) {
     if (m_error_handler) {
         m_error_handler(key);
         return;
     }
-    skinner::show_message_box(get_form(), translate(L"form.Main.Caption.Text"), translate(key));
+    ErrorForm form(get_form(), get_properties());
+    ErrorForm::set_text(form, translate(L"form.Main.Caption.Text"), translate(key));
+    form.do_modal();
+}
+
+void SettingsSchedule::reset_selection() {
+    if (m_grid.get_selected_rows().empty()) {
+        on_selection_changed(&m_grid);
+    } else {
+        m_grid.clear_selection();
+    }
 }
 
 bool SettingsSchedule::add() {
@@ -76,24 +102,27 @@ bool SettingsSchedule::add() {
         show_error(L"SettingsScheduleBadStopStart");
         return false;
     }
-    const int row = insert_schedule_entry(m_entries, ScheduleEntry{begin, end});
+    const int row = insert_schedule_entry(m_grid.entries(), ScheduleEntry{begin, end});
     if (row < 0) {
         show_error(L"SettingsScheduleOverlaped");
         return false;
     }
-    m_grid.set_current_row(row);
+    reset_selection();
     m_grid.refresh();
+    m_grid.select_only(row);
+    m_grid.ensure_row_visible(row);
     return true;
 }
 
 void SettingsSchedule::delete_selected() {
-    const std::vector<int> rows = m_grid.get_selected_rows();
+    Schedule& entries = m_grid.entries();
+    const std::vector<int> rows(m_grid.get_selected_rows().begin(), m_grid.get_selected_rows().end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {  // from the last, so the others keep their index
-        if (*it >= 0 && *it < get_row_count()) {
-            m_entries.erase(m_entries.begin() + *it);
+        if (*it >= 0 && *it < m_grid.get_row_count()) {
+            entries.erase(entries.begin() + *it);
         }
     }
-    m_grid.clear_selection();
+    reset_selection();
     m_grid.refresh();
 }
 
@@ -103,18 +132,19 @@ void SettingsSchedule::on_click(skinner::Control* source, const skinner::ButtonE
     } else if (source == &m_delete) {
         delete_selected();
     } else if (source == &m_delete_all) {
-        m_entries.clear();
-        m_grid.clear_selection();
+        m_grid.entries().clear();
+        reset_selection();
         m_grid.refresh();
     } else if (source == &m_change) {
         if (m_grid.get_selected_rows().size() != 1) {
             return;
         }
-        const int row = m_grid.get_selected_rows()[0];
-        const ScheduleEntry kept = m_entries[static_cast<size_t>(row)];
-        m_entries.erase(m_entries.begin() + row);
+        Schedule& entries = m_grid.entries();
+        const int row = *m_grid.get_selected_rows().begin();
+        const ScheduleEntry kept = entries[static_cast<size_t>(row)];
+        entries.erase(entries.begin() + row);
         if (!add()) {
-            insert_schedule_entry(m_entries, kept);
+            insert_schedule_entry(entries, kept);
         }
         m_grid.refresh();
     } else {
@@ -126,9 +156,9 @@ void SettingsSchedule::on_selection_changed(skinner::Control* source) {
     if (source != &m_grid) {
         return;
     }
-    const std::vector<int>& rows = m_grid.get_selected_rows();
-    if (rows.size() == 1 && rows[0] < get_row_count()) {
-        const ScheduleEntry& entry = m_entries[static_cast<size_t>(rows[0])];
+    const std::set<int>& rows = m_grid.get_selected_rows();
+    if (rows.size() == 1 && *rows.begin() < m_grid.get_row_count()) {
+        const ScheduleEntry& entry = m_grid.entries()[static_cast<size_t>(*rows.begin())];
         m_date_begin.set_time(entry.begin);
         m_time_begin.set_time(entry.begin);
         m_date_end.set_time(entry.end);
@@ -136,9 +166,9 @@ void SettingsSchedule::on_selection_changed(skinner::Control* source) {
     }
     m_delete.set_enabled(!rows.empty());
     m_change.set_enabled(rows.size() == 1);
-    m_delete_all.set_enabled(!m_entries.empty());
+    m_delete_all.set_enabled(!m_grid.entries().empty());
 }
 
 void SettingsSchedule::apply(UserSettings& settings) {
-    settings.schedule = m_entries;
+    settings.schedule = m_grid.entries();
 }

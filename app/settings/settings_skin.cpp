@@ -128,9 +128,10 @@ void SettingsSkin::show_preview(bool main, int index) {
     }
     const std::wstring path = expanded_path(list[static_cast<size_t>(index)]);
     const std::wstring name = base_name_of(path) + L"_preview";
-    skinner::Picture picture(folder_of(path), name, false, 1);
+    // Stretched over the frame: a preview has one size, the frame grows with the screen.
+    skinner::Picture picture(folder_of(path), name, true, 1);
     if (!loaded(picture)) {
-        picture = skinner::Picture(path, name, false, 1);
+        picture = skinner::Picture(path, name, true, 1);
     }
     (main ? m_main_preview : m_today_preview).set_picture(loaded(picture) ? picture : skinner::Picture());
 }

@@ -149,19 +149,18 @@ def glyph_more(cx, cy, c):
 
 
 def mode_strip():
-    """btnMode: four states (the panel shown), four looks each, 60x20. The shown panel's glyph is lit in
-    the focus colour and the next one is drawn faint at the right, so a tap's effect can be read."""
+    """btnMode: four states (the panel shown), four looks each, 60x20: the shown panel's glyph in the
+    focus colour at the left. The panel's name is the button's text (a language text per state, drawn
+    right of the glyph), so it follows the language."""
     glyphs = (glyph_files, glyph_levels, glyph_eq, glyph_more)
-    names = ("FILES", "LEVEL", "EQ", "MORE")
     w, h = 60, 20
     body = ""
     x = 0
-    for i, g in enumerate(glyphs):
+    for g in glyphs:
         for state in STATES:
             body += face(x, 0, w, h, state)
             c = ink(state, FOCUS)
             body += g(x + 12, 10, c)
-            body += text(x + 38, 14, 8, ink(state, TEXT), names[i])
             x += w
     write("Default", "mode", x, h, body)
 

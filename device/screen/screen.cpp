@@ -2,15 +2,27 @@
 
 #include <algorithm>
 
+#include "device/gdi/gdi.h"
 #include "device/window/display_power.h"
 #include "device/window/paint.h"
 #include "device/window/window.h"
 
 namespace device {
+namespace {
+
+// A VGA screen (480 or 640 wide, the shell's tall strips) is the handheld's 192-dpi screen, which
+// picks the 32-pixel menu-bar images; a QVGA one is 96 dpi. Fonts do not follow it: they are sized by
+// the skin's scale.
+int pixels_per_inch(Size screen) {
+    return screen.width == 480 || screen.width == 640 ? 192 : 96;
+}
+
+}  // namespace
 
 Screen::Screen(std::unique_ptr<ScreenBackend> backend) : m_backend(std::move(backend)) {
     m_frame.resize(m_backend->size());
     set_screen_size(m_backend->size());
+    set_screen_profile(m_backend->size(), pixels_per_inch(m_backend->size()));
     set_damage_listener([this](const Rect& r) { damage(r); });
     m_damage = Rect{0, 0, m_frame.width(), m_frame.height()};  // the first frame shows everything
 }

@@ -26,7 +26,7 @@ constexpr DefaultButton kDefaults[] = {
 
 }  // namespace
 
-bool seed_hardware_button_keys() {
+bool write_default_hardware_button_keys() {
     if (registry_open_key(RegistryRoot::LocalMachine, kKeys, false)) {
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
+#include "device/shell/shell.h"
 #include "device/shell/shell_popups.h"
 #include "device/shell/shell_style.h"
 #include "device/window/message_queue.h"
@@ -203,6 +204,9 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
     g_shown[t.window] = &t;
     show_window(t.window, ShowCommand::ShowNoActivate);
     update_window(t.window);
+    // The screen shows what the windows drew only when it is composed; this loop runs instead of the
+    // form's, so it composes after every message as that loop does (else the menu never appears).
+    refresh_shell();
     const WindowId old_capture = get_capture();
     set_capture(t.window);
     notify_shell_popup(ShellPopup::Menu, t.window);
@@ -275,9 +279,13 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
                 translate_message(msg);
                 dispatch_message(msg);
         }
-        if (!done && get_capture() != t.window && is_window(t.window)) {
+        // Someone else took the pen, or the menu's owner closed meanwhile (hidden, or gone and the menu
+        // with it): the program ending on a signal must not wait for a tap on a menu of a closed form.
+        if (!done &&
+            (!is_window(t.window) || get_capture() != t.window || (owner && !is_window_visible(owner)))) {
             done = true;
         }
+        refresh_shell();
     }
     g_shown.erase(t.window);
     if (get_capture() == t.window) {
@@ -287,6 +295,7 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
         }
     }
     destroy_window(t.window);
+    refresh_shell();
     return chosen;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
 #include "device/shell/shell_style.h"
+#include "device/shell/toolbar_strip.h"
 #include "device/window/message_queue.h"
 #include "device/window/paint.h"
 #include "device/window/window.h"
@@ -20,6 +22,8 @@ struct Bar {
     std::vector<ToolbarButton> buttons;
     int image_count = 0;
     int image_size = 16;
+    // The strip whose images the buttons name (115 or 125), 0 before one is added.
+    int strip_resource = 0;
     int pressed = -1;
 };
 
@@ -57,10 +61,26 @@ std::vector<Rect> layout(const Bar& bar) {
     return rects;
 }
 
-// Images of the strips are plain squares, one shade per index: no artwork ships with the layer.
-Colour image_colour(int index) {
-    return rgb(static_cast<uint8_t>(40 + (index * 53) % 180), static_cast<uint8_t>(80 + (index * 31) % 150),
-               static_cast<uint8_t>(120 + (index * 17) % 120));
+// The button's image from the bar's strip, centred in a strip-high square at `left`; nothing when the
+// strip did not load or the index is not in it.
+void paint_image(DcId dc, const Bar& bar, int image, int left, int height, Colour background,
+                 std::optional<Colour> ink, int opacity) {
+    const ToolbarStrip* strip = toolbar_strip(bar.strip_resource);
+    if (strip == nullptr || image >= bar.image_count) {
+        return;
+    }
+    PixelBuffer pixels = toolbar_image(*strip, image, background, ink, opacity);
+    if (pixels.width() == 0) {
+        return;
+    }
+    const int s = pixels.width();
+    const BitmapId bitmap = create_bitmap_from(std::move(pixels));
+    const DcId source = create_compatible_dc(dc);
+    const BitmapId old = select_bitmap(source, bitmap);
+    bit_blt(dc, left + (height - s) / 2, (height - s) / 2, s, s, source, 0, 0, Rop::SrcCopy);
+    select_bitmap(source, old);
+    delete_dc(source);
+    delete_bitmap(bitmap);
 }
 
 void paint_bar(WindowId window, const Bar& bar) {
@@ -79,15 +99,18 @@ void paint_bar(WindowId window, const Bar& bar) {
             continue;
         }
         const bool enabled = (b.state & TBSTATE_ENABLED) && !(b.state & TBSTATE_INDETERMINATE);
-        if (static_cast<int>(i) == bar.pressed) {
+        const bool pressed = static_cast<int>(i) == bar.pressed;
+        if (pressed) {
             fill_rect(paint.dc(), {r.left, r.top + 1, r.right, r.bottom}, shell_style::kHighlight);
         }
-        int x = r.left + 2;
+        // A text-only button is its text with a quarter strip either side (see button_width).
+        int x = b.image >= 0 ? r.left + 2 : r.left + size.height / 4;
         if (b.image >= 0) {
-            const int s = size.height / 2;
-            const int top = (size.height - s) / 2;
-            fill_rect(paint.dc(), {x + (size.height - s) / 2, top, x + (size.height + s) / 2, top + s},
-                      image_colour(b.image));
+            // Pressed: the glyph in the highlight's text colour; disabled: faded like grey text.
+            paint_image(paint.dc(), bar, b.image, r.left, size.height,
+                        pressed ? shell_style::kHighlight : shell_style::kFace,
+                        pressed ? std::optional<Colour>(shell_style::kHighlightText) : std::nullopt,
+                        enabled ? 255 : 96);
             x += size.height;
         }
         if (b.has_text && !b.text.empty()) {
@@ -279,6 +302,7 @@ int menu_bar_add_bitmap(WindowId bar, int count, int image_size) {
     const int first = b->image_count;
     b->image_count += count;
     b->image_size = image_size;
+    b->strip_resource = image_size == 32 ? 125 : 115;
     return first;
 }
 
@@ -297,13 +321,8 @@ Rect menu_bar_button_rect(WindowId bar, int position) {
 }
 
 Size load_toolbar_strip(int resource_id) {
-    if (resource_id == 115) {
-        return {272, 16};
-    }
-    if (resource_id == 125) {
-        return {544, 32};
-    }
-    return {};
+    const ToolbarStrip* strip = toolbar_strip(resource_id);
+    return strip == nullptr ? Size{} : Size{strip->colour.width(), strip->colour.height()};
 }
 
 }  // namespace device

@@ -47,15 +47,16 @@ bool menu_bar_delete_button(WindowId bar, int position);
 bool menu_bar_insert_button(WindowId bar, int position, const ToolbarButton& button);
 // Sets the text and state of the button with that command; false when there is none.
 bool menu_bar_set_button_info(WindowId bar, uint32_t command, const std::wstring& text, uint8_t state);
-// Adds a strip of `count` images of `image_size` pixels; answers the index of its first image, -1 when
-// the bar is not there.
+// Adds a strip of `count` images of `image_size` pixels (32: strip 125, else 115); answers the index of its
+// first image, -1 when the bar is not there.
 int menu_bar_add_bitmap(WindowId bar, int count, int image_size);
 std::vector<ToolbarButton> menu_bar_buttons(WindowId bar);
 // Where the button at `position` is drawn, in screen coordinates (empty when there is none).
 Rect menu_bar_button_rect(WindowId bar, int position);
 
-// The toolbar strips the program's resources name: 115 (17 images of 16 pixels) and 125 (17 of 32).
-// Answers the strip's size, or (0, 0) for another id.
+// The toolbar strips the program's resources name: 115 (17 images of 16 pixels) and 125 (17 of 32),
+// read from the application folder's resources/ (see toolbar_strip.h). Answers the strip's size, or
+// (0, 0) for another id or a strip that is missing or broken (the buttons then show no images).
 Size load_toolbar_strip(int resource_id);
 
 }  // namespace device

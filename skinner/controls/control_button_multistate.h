@@ -1,6 +1,9 @@
 #pragma once
 // A button that cycles through a fixed number of looks, read as "State0Normal", "State1Pressed" and so
-// on; a click moves to the next state (after the last, back to 0) before the listener hears of it.
+// on; a click moves to the next state (after the last, back to 0) before the listener hears of it. A state
+// may have a caption of its own ("State0Text", through the language like "Text"); a state without one
+// shows the button's "Text".
+#include <string>
 #include <vector>
 
 #include "skinner/controls/control_button.h"
@@ -23,9 +26,12 @@ class ControlButtonMultistate : public ControlButton {
 
   private:
     void read_state_styles();
+    void show_state_text();
 
     int m_state = 0;
     std::vector<ButtonStyles> m_state_styles;
+    std::vector<std::wstring> m_state_texts;  // empty: the button's own text
+    std::wstring m_text;                      // the button's own text
 };
 
 }  // namespace skinner

@@ -88,17 +88,39 @@ TEST(LanguageFiles, NoKeyEqualsAWordTheSkinsUseAsAValue) {
     }
 }
 
-TEST(LanguageFiles, GermanHoldsTheMainFormsKeys) {
+TEST(LanguageFiles, GermanHoldsTheMainFormsAndTheSettingsDialogsKeys) {
     const liba::StringTranslator german(wide(kSource + "/data/German.lng"));
-    const std::regex main_key(R"(form\.(Main|TplExplorer|TplLevels|TplEqualizer|TplMoreControls)\..*)");
+    const std::regex main_key(
+        R"(form\.(Main|TplExplorer|TplLevels|TplEqualizer|TplMoreControls|Settings|TplSettingsPages|TplPage[A-Za-z]+|Error)\..*)");
+    const std::regex settings_key(
+        R"((PlaybackMode|SettingsButtons|SettingsSchedule|TurnOffTime)[A-Za-z0-9]*)");
     for (const std::string& key : required_keys()) {
-        if (std::regex_match(key, main_key)) {
+        if (std::regex_match(key, main_key) || std::regex_match(key, settings_key)) {
             EXPECT_NE(german.translate(wide(key), kMissing), kMissing) << "German.lng lacks " << key;
         }
     }
     for (const char* key : {"File", "Settings", "Help", "About", "Exit", "DynamicProcessorOff"}) {
         EXPECT_NE(german.translate(wide(key), kMissing), kMissing) << key;
     }
+}
+
+// A German user meets no key names: every key English.lng holds has its German text (a new English
+// key needs its German line too).
+TEST(LanguageFiles, GermanHoldsEveryKeyOfEnglish) {
+    const liba::StringTranslator german(wide(kSource + "/data/German.lng"));
+    std::istringstream english(read(kSource + "/data/English.lng"));
+    int keys = 0;
+    for (std::string line; std::getline(english, line);) {
+        if (line.empty() || line.rfind("//", 0) == 0) {
+            continue;
+        }
+        const std::string key = line.substr(0, line.find(' '));
+        ++keys;
+        const std::wstring text = german.translate(wide(key), kMissing);
+        EXPECT_NE(text, kMissing) << "German.lng lacks " << key;
+        EXPECT_FALSE(text.empty()) << key;
+    }
+    EXPECT_GT(keys, 200);
 }
 
 TEST(LanguageFiles, SwitchingLanguageChangesTheMainFormsTextsAndBack) {
@@ -154,6 +176,32 @@ TEST(Palette, TextContrastIsAtLeastAA) {
     for (const auto& [text, surface] : pairs) {
         EXPECT_GE(contrast(palette[text], palette[surface]), 4.5) << text << " on " << surface;
     }
+}
+
+// Text colours the skin sources give (not the disabled ones, not surfaces, fills or grid lines) read on the
+// darkest surface they are put on.
+TEST(Palette, SkinTextColoursAreLegibleOnTheBase) {
+    const std::regex colour(R"re(^\s*color (\w+) (#[0-9A-Fa-f]{6}))re");
+    const std::regex not_text("Disabled|Background|Grid|Fill");
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource + "/data/skins")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".skinsrc" && ext != ".inc") {
+            continue;
+        }
+        std::istringstream lines(read(entry.path()));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            std::smatch m;
+            if (std::regex_search(line, m, colour) && !std::regex_search(m[1].str(), not_text)) {
+                ++checked;
+                EXPECT_GE(contrast(m[2], "#1E2226"), 4.5)
+                    << entry.path().filename().string() << ":" << number << " " << m[1] << " " << m[2];
+            }
+        }
+    }
+    EXPECT_GT(checked, 30);
 }
 
 // ---- System sounds: short PCM WAV files, 0.1 to 0.2 s.

@@ -50,6 +50,14 @@ class AboutFormTest : public ExplorerFormsTest {
         return "";
     }
     void click(skinner::Control& control) { control.get_container()->on_click(&control, {}); }
+    // The logos the build renders for the program folder.
+    void shipped_logos() {
+        for (const char* name : {"logo_s.png", "logo_m.png"}) {
+            std::filesystem::copy_file(std::string(TLX_BINARY_DIR) + "/fun/" + name,
+                                       m_home.file(std::string("fun/") + name),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 
     std::string opened;
 };
@@ -94,6 +102,21 @@ TEST_F(AboutFormTest, MiddleLogoIsUsedWhenItFitsTheFrame) {
     }
 }
 
+TEST_F(AboutFormTest, TheShippedLogosFitTheFrameOnBothScreens) {
+    shipped_logos();
+    const struct {
+        device::Size screen;
+        int logo_width;  // the small logo on the small screen, the middle one on the large
+    } cases[] = {{{240, 320}, 120}, {{480, 640}, 240}};
+    for (const auto& c : cases) {
+        use_screen(c.screen, "skins/settings/dialogs.skin");
+        dialogs::FormAbout about(nullptr, m_properties.get(), L"About", L"WEXA Tamberlivoxen v1.75");
+        about.show(true);
+        EXPECT_TRUE(about.logo().is_visible()) << c.screen.width;
+        EXPECT_EQ(about.logo().get_picture().get_size().x, c.logo_width) << c.screen.width;
+    }
+}
+
 TEST_F(AboutFormTest, WithoutLogosTheLogoAndItsButtonHide) {
     use_screen({240, 320}, "skins/settings/dialogs.skin");
     dialogs::FormAbout about(nullptr, m_properties.get(), L"About", L"WEXA Tamberlivoxen v1.75");
@@ -135,8 +158,7 @@ TEST_F(AboutFormTest, PortalNameChoosesTheLogoAndItsAddress) {
 
 TEST_F(AboutFormTest, OkClosesTheModalBox) {
     use_screen({480, 640}, "skins/settings/dialogs.skin");
-    logo("logo_s", 100, 40);
-    logo("logo_m", 200, 100);
+    shipped_logos();
     dialogs::FormAbout about(nullptr, m_properties.get(), L"About", L"WEXA Tamberlivoxen v1.75");
     script({[&] {
         paint_now();

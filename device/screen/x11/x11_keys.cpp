@@ -13,6 +13,10 @@ uint32_t virtual_key_from_keysym(unsigned long keysym) {
     if ((keysym >= XK_A && keysym <= XK_Z) || (keysym >= XK_0 && keysym <= XK_9)) {
         return static_cast<uint32_t>(keysym);
     }
+    // A keyboard has no buttons on its case: F5 to F9 stand for them, in the order of their keys.
+    if (keysym >= XK_F5 && keysym <= XK_F9) {
+        return VK_APP1 + static_cast<uint32_t>(keysym - XK_F5);
+    }
     switch (keysym) {
         case XK_BackSpace:
             return VK_BACK;

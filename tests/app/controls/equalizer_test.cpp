@@ -148,6 +148,27 @@ TEST_F(EqualizerTest, PaintsGridCurveAndTheFirstBandOnTop) {
     EXPECT_EQ(colour_at(pixels, 15, 40), cell(kCheckedCell)) << "Eq1's icon over Eq2's";
 }
 
+TEST_F(EqualizerTest, FillShadesBelowTheCurveInsideTheBordersOnlyWhenTheSkinGivesIt) {
+    ControlEqualizer filled(&m_form, L"eqFilled");
+    for (ControlEqualizer* eq : {&m_eq, &filled}) {
+        eq->set_band(L"Eq1", 20, 0, 0.0);  // flat: the curve runs along y 40
+    }
+    const auto shaded = snapshot({140, 70}, {0, 0}, {140, 70}, [&](skinner::Canvas& c) {
+        filled.paint(c, {0, 0}, {140, 70});
+    });
+    const device::Colour yellow = device::rgb(255, 255, 0);
+    EXPECT_EQ(colour_at(shaded, 110, 40), device::rgb(255, 0, 0)) << "the curve over the fill";
+    EXPECT_EQ(colour_at(shaded, 110, 50), yellow) << "below the curve";
+    EXPECT_EQ(colour_at(shaded, 110, 57), yellow) << "the last row inside the bottom border";
+    EXPECT_NE(colour_at(shaded, 110, 58), yellow) << "the bottom border";
+    EXPECT_NE(colour_at(shaded, 110, 30), yellow) << "above the curve";
+    EXPECT_NE(colour_at(shaded, 11, 50), yellow) << "the left border";
+    const auto plain = snapshot({140, 70}, {0, 0}, {140, 70}, [&](skinner::Canvas& c) {
+        m_eq.paint(c, {0, 0}, {140, 70});
+    });
+    EXPECT_EQ(colour_at(plain, 25, 50), cell(kPanelCell)) << "no Fill, no shade";
+}
+
 // The curve recomputed from the same inputs by an independent script.
 const char* kCurveScript = R"(
 import math, sys

@@ -23,6 +23,9 @@ class MainFormTest : public testing_support::RecordingFixture {
   protected:
     void SetUp() override {
         RecordingFixture::SetUp();
+        if (m_real_clock) {
+            device::Clock::use_real();  // the dialogs' own timers and workers run on it
+        }
         m_screen = std::make_unique<device::Screen>(
             std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
         m_shell = std::make_unique<device::Shell>(*m_screen);
@@ -62,6 +65,7 @@ class MainFormTest : public testing_support::RecordingFixture {
         }
     }
 
+    bool m_real_clock = false;  // set by a derived fixture's constructor
     skinner::AutoControlsInstalled m_auto;
     std::unique_ptr<device::Screen> m_screen;
     std::unique_ptr<device::Shell> m_shell;

@@ -27,7 +27,8 @@ class ProgramHome {
         fs::create_directories(app());
         fs::create_directories(documents());
         fs::create_directories(runtime());
-        for (const char* name : {"skins", "system", "resources", "help", "English.lng", "German.lng"}) {
+        for (const char* name :
+             {"skins", "system", "resources", "fun", "help", "English.lng", "German.lng"}) {
             fs::create_symlink(fs::path(TLX_BINARY_DIR) / name, fs::path(app()) / name);
         }
         ::chmod(runtime().c_str(), 0700);

@@ -1,7 +1,9 @@
 // The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
 // by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
 // start hands its file over and ends; a broken default skin shows the warning and the settings are still
-// saved; and a recording made and played through the window's buttons, over ALSA's file plugin.
+// saved; a recording made and played through the window's buttons, over ALSA's file plugin; the File
+// menu's About box and a file's menu converting it to MP3, opened with the pen; and a hardware button
+// given "Play" on the settings dialog's buttons page, which then plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,6 +29,23 @@ constexpr int kButtonsY = 276;
 constexpr int kPlayX = 201;
 constexpr int kRecordX = 279;
 constexpr int kStopX = 356;
+// The File entry of the menu bar, the About row of its menu, the About box's OK, and the one file's row
+// of the explorer with the "Convert to MP3" row of the menu a right click there opens.
+constexpr int kFileX = 22, kFileY = 615;
+constexpr int kAboutX = 45, kAboutY = 528;
+constexpr int kAboutOkX = 428, kAboutOkY = 25;
+constexpr int kFileRowX = 110, kFileRowY = 464;
+constexpr int kConvertX = 200, kConvertY = 487;
+// The Settings row of the File menu.
+constexpr int kSettingsItemX = 58, kSettingsItemY = 445;
+// The settings dialog at 480x640: its OK in the title strip, the buttons page's tab, the key list's
+// second row ("Button 2", the case's second button: F6 on a keyboard), the command chooser's drop
+// button and, in its open list, the row of "Play".
+constexpr int kOkX = 428, kOkY = 25;
+constexpr int kButtonsTabX = 237, kButtonsTabY = 76;
+constexpr int kSecondKeyX = 150, kSecondKeyY = 198;
+constexpr int kChooserDropX = 452, kChooserDropY = 560;
+constexpr int kPlayCommandX = 217, kPlayCommandY = 406;
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,8 +85,34 @@ class ProgramX11Test : public ::testing::Test {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + display()});
         return run_tool(argv).output;
     }
-    void tap(int x, int y) const {
-        run_tool_on_display({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    void tap(int x, int y, int button = 1) const {
+        run_tool_on_display(
+            {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+    }
+    // The window's pixels, 8-bit RGB.
+    std::string shown(const std::string& window) const {
+        return run_tool_on_display({"import", "-window", window, "-depth", "8", "rgb:-"});
+    }
+    // Whether a rectangle of two window images (480 pixels wide) differs.
+    static bool differs(const std::string& a, const std::string& b, int left, int top, int right,
+                        int bottom) {
+        if (a.size() != b.size() || a.size() < 480u * 640u * 3u) {
+            return true;
+        }
+        for (int y = top; y < bottom; ++y) {
+            const size_t from = (static_cast<size_t>(y) * 480 + static_cast<size_t>(left)) * 3;
+            if (a.compare(from, static_cast<size_t>(right - left) * 3, b, from,
+                          static_cast<size_t>(right - left) * 3) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A tap that the window answers: true once what it shows has changed.
+    bool tap_and_see(const std::string& window, int x, int y, double seconds = 20) const {
+        const std::string before = shown(window);
+        tap(x, y);
+        return wait_until(seconds, [&] { return shown(window) != before; });
     }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
@@ -260,6 +305,111 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     if (check.output.rfind("level", 0) == 0) {
         EXPECT_GT(std::stod(check.output.substr(6)), 500.0) << check.output;
     }
+}
+
+TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
+    const std::string wav = m_home.documents() + "/memo.wav";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
+                  "w.close()",
+                  wav})
+            .exit_code,
+        0);
+    auto program_env = env();
+    const std::string started_shot = m_home.file("started.png");
+    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
+    ProgramProcess program(program_env, {}, m_home.file("menus.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("menus.log"));
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }));
+    const std::string main = shown(window);
+    // The File menu shows above its entry, and its About opens the About box over the whole form.
+    tap(kFileX, kFileY);
+    EXPECT_TRUE(wait_until(10, [&] { return differs(shown(window), main, 0, 430, 118, 586); }))
+        << "the File menu is not on the screen";
+    tap(kAboutX, kAboutY);
+    EXPECT_TRUE(wait_until(10, [&] { return differs(shown(window), main, 0, 0, 480, 52); }))
+        << "the About box did not open";
+    tap(kAboutOkX, kAboutOkY);
+    EXPECT_TRUE(wait_until(10, [&] { return !differs(shown(window), main, 0, 0, 480, 640); }))
+        << "OK did not bring the main form back as it was";
+    // The file's menu converts it: the MP3 appears beside it.
+    tap(kFileRowX, kFileRowY, 3);
+    EXPECT_TRUE(wait_until(10, [&] { return differs(shown(window), main, 120, 70, 300, 580); }))
+        << "the file's menu is not on the screen";
+    tap(kConvertX, kConvertY);
+    EXPECT_TRUE(wait_until(30, [&] { return file_size(m_home.documents() + "/memo.mp3") > 8000; }))
+        << read_all(m_home.file("menus.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
+    EXPECT_EQ(program.terminate(20), 0);
+}
+
+// The buttons page end to end: File > Settings, the buttons tab, "Play" chosen for the second key, the
+// dialog closed by its OK; the settings file holds the key's command, and the key (F6: the layer's
+// keyboard stand-in for the case's second button) plays the selected file through ALSA's file plugin,
+// but not while the dialog is open again.
+TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
+    const std::string played = m_home.file("played.raw");
+    std::ofstream(m_home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
+                  "w.close()",
+                  m_home.documents() + "/tone.wav"})
+            .exit_code,
+        0);
+    auto program_env = env();
+    program_env.erase("TAMBERLIVOXEN_SOUND");
+    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    const std::string started_shot = m_home.file("buttons_start.png");
+    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
+    ProgramProcess program(program_env, {}, m_home.file("buttons.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("buttons.log"));
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
+        << read_all(m_home.file("buttons.log"));
+    const auto keep_screen = [&](const std::string& name) {
+        if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+            run_tool_on_display({"import", "-window", window, std::string(shots) + "/" + name + ".png"});
+        }
+    };
+    ASSERT_TRUE(tap_and_see(window, kFileX, kFileY)) << "the File menu opens";
+    ASSERT_TRUE(tap_and_see(window, kSettingsItemX, kSettingsItemY)) << "the settings dialog opens";
+    ASSERT_TRUE(tap_and_see(window, kButtonsTabX, kButtonsTabY)) << "the buttons page shows";
+    ASSERT_TRUE(tap_and_see(window, kSecondKeyX, kSecondKeyY)) << "the second key's row is selected";
+    ASSERT_TRUE(tap_and_see(window, kChooserDropX, kChooserDropY)) << "the command list opens";
+    ASSERT_TRUE(tap_and_see(window, kPlayCommandX, kPlayCommandY)) << "Play is chosen";
+    keep_screen("settings-buttons-x11");
+    const std::string settings_file = m_home.app() + "/Tamberlivoxen.xml";
+    tap(kOkX, kOkY);
+    ASSERT_TRUE(
+        wait_until(20, [&] { return read_all(settings_file).find("Button1=\"Play\"") != std::string::npos; }))
+        << read_all(settings_file) << read_all(m_home.file("buttons.log"));
+    const std::string saved = read_all(settings_file);
+    EXPECT_NE(saved.find("Button0=\"\""), std::string::npos) << saved;
+    ASSERT_TRUE(tap_and_see(window, kFileRowX, kFileRowY)) << "the file is selected";
+    // While the dialog is open again the main window is inactive and has given its keys back: the key
+    // plays nothing. A tap only selects, so nothing plays until the key.
+    ASSERT_TRUE(tap_and_see(window, kFileX, kFileY));
+    ASSERT_TRUE(tap_and_see(window, kSettingsItemX, kSettingsItemY));
+    run_tool_on_display({"xdotool", "key", "F6"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(tap_and_see(window, kOkX, kOkY)) << "the dialog closes";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(file_size(played), 0u);
+    run_tool_on_display({"xdotool", "key", "F6"});
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("buttons.log"));
+    EXPECT_EQ(program.terminate(30), 0);
+    const std::string log = read_all(m_home.file("buttons.log"));
+    EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
-// The settings dialog on a headless 240 x 320 screen with a document, in a program folder of the test's
-// own that holds the built skins and language files, as an installed program would.
+// The settings dialog on a headless screen (240 x 320 unless a fixture asks for another size) with a
+// document, in a program folder of the test's own that holds the built skins and language files, as an
+// installed program would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/settings/settings_form.h"
+#include "device/base/clock.h"
 #include "device/base/text_encoding.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
@@ -18,6 +21,7 @@
 #include "document/settings/dialog_properties.h"
 #include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
+#include "skinner/forms/message_loop.h"
 #include "skinner/skin/properties.h"
 #include "tests/document/document_fixture.h"
 
@@ -29,9 +33,12 @@ inline std::string built(const std::string& name) {
 
 class SettingsTest : public testing_support::DocumentFixture {
   protected:
+    virtual device::Size screen_size() const { return {240, 320}; }
+
     void SetUp() override {
         DocumentFixture::SetUp();
-        auto backend = std::make_unique<device::MemoryScreenBackend>(device::Size{240, 320});
+        const device::Size size = screen_size();
+        auto backend = std::make_unique<device::MemoryScreenBackend>(size);
         m_backend = backend.get();
         m_screen = std::make_unique<device::Screen>(std::move(backend));
         m_shell = std::make_unique<device::Shell>(*m_screen);
@@ -42,8 +49,9 @@ class SettingsTest : public testing_support::DocumentFixture {
         testing_support::DocumentHome::add_hardware_keys(3);
         set_association_store(&m_registry_store);
         document();
-        m_main_properties = std::make_unique<skinner::Properties>(
-            expanded_path(L"%app_path%/skins/Default/Default.skin"), skinner::ScreenSize{240, 320});
+        m_main_properties =
+            std::make_unique<skinner::Properties>(expanded_path(L"%app_path%/skins/Default/Default.skin"),
+                                                  skinner::ScreenSize{size.width, size.height});
         ASSERT_TRUE(m_main_properties->set_language(expanded_path(L"%app_path%/English.lng")));
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));
@@ -76,6 +84,38 @@ class SettingsTest : public testing_support::DocumentFixture {
     }
     std::string path(const std::string& name) const {
         return device::encode_file_name(expanded_path(L"%app_path%")) + "/" + name;
+    }
+
+    // Runs what waits in the queue (taps, keys, paints) as the forms' loop does.
+    static void pump_messages() { skinner::pump_messages(); }
+    // A tap at a point of a form.
+    static void tap(skinner::Form& form, skinner::Point p) {
+        device::MemoryScreenBackend::tap(device::client_to_screen(form.get_window(), {p.x, p.y}));
+        pump_messages();
+    }
+
+    // Runs `step` every 5 ms on the real clock, inside whatever loop runs, until it answers true. The
+    // caller destroys the returned window.
+    static device::WindowId start_script(std::function<bool()> step) {
+        device::Clock::use_real();
+        device::register_class({"SettingsTestScript", device::default_window_proc, 0});
+        device::CreateParams params;
+        params.class_name = "SettingsTestScript";
+        params.message_only = true;
+        const device::WindowId script = device::create_window(params);
+        device::set_window_proc(
+            script, [script, step = std::move(step)](device::WindowId w, uint32_t m, device::WParam wp,
+                                                     device::LParam lp) {
+                if (m != device::WM_TIMER) {
+                    return device::default_window_proc(w, m, wp, lp);
+                }
+                if (step()) {
+                    device::kill_timer(script, 1);
+                }
+                return device::LResult{0};
+            });
+        device::set_timer(script, 1, 5);
+        return script;
     }
 
     std::unique_ptr<SettingsForm> open(UserSettings& settings) {

@@ -1,5 +1,8 @@
 // The pages of the settings dialog one by one: the recording format rows, the buttons' commands, the
 // schedule's working list, the play mode.
+#include "device/window/virtual_keys.h"
+#include "explorer/error_form.h"
+#include "skinner/controls/control_frame.h"
 #include "tests/app/settings/settings_fixture.h"
 
 namespace app_testing {
@@ -91,6 +94,92 @@ TEST_F(SettingsTest, ButtonsPageAssignsCommandsPerKeyAndJoystick) {
     EXPECT_EQ(s.joy_right_action, L"");
 }
 
+TEST_F(SettingsTest, ButtonsListIsAGridThatTheTapAndTheArrowKeysMove) {
+    UserSettings s = document().settings();
+    s.buttons = {L"Stop", L"", L"Next"};
+    m_main->show(true);
+    auto form = open(s);
+    form->show(true);
+    form->tab().get_header().set_current_column(2);
+    pump_messages();
+    SettingsButtons& page = form->buttons();
+    SettingsButtons::ListButtons& list = page.list();
+    ASSERT_EQ(list.get_column_count(), 3);
+    EXPECT_EQ(list.get_column_width(2), -1) << "the command column takes the rest";
+    const int pitch = list.row_pitch();
+    const skinner::Point at{list.get_position().x + list.get_size().x / 2,
+                            list.get_position().y + list.get_border_min().y + pitch * 2 + pitch / 2};
+    tap(*form, at);
+    EXPECT_EQ(list.get_current_row(), 2);
+    EXPECT_EQ(page.chooser().get_frame().get_text(), L"Next");
+    device::set_foreground_window(form->get_window());
+    list.set_focus();
+    device::MemoryScreenBackend::key(device::VK_UP);
+    pump_messages();
+    EXPECT_EQ(list.get_current_row(), 1);
+    EXPECT_EQ(page.chooser().get_selected_index(), 0);
+}
+
+TEST_F(SettingsTest, ScheduleRefusalsShowTheDialogSkinsErrorForm) {
+    UserSettings s = document().settings();
+    s.schedule = {ScheduleEntry(at(1, 10, 0), at(1, 11, 0))};
+    auto form = open(s);
+    SettingsSchedule& page = form->schedule();
+    page.date_begin().set_time(at(1, 10, 30));
+    page.time_begin().set_time(at(1, 10, 30));
+    page.date_end().set_time(at(1, 12, 0));
+    page.time_end().set_time(at(1, 12, 0));
+    // The error form's loop runs; a script reads it and closes it.
+    std::wstring caption;
+    std::wstring message;
+    const device::WindowId script = start_script([&] {
+        auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
+        if (error == nullptr || !device::is_window_visible(error->get_window())) {
+            return false;
+        }
+        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
+            message = frame->get_text();
+        }
+        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
+            caption = frame->get_text();
+        }
+        error->close();
+        return true;
+    });
+    EXPECT_FALSE(page.add());
+    device::destroy_window(script);
+    EXPECT_EQ(message, dialog_properties().translate(L"SettingsScheduleOverlaped"));
+    EXPECT_NE(message, L"SettingsScheduleOverlaped") << "a text, not the raw key";
+    EXPECT_EQ(caption, dialog_properties().translate(L"form.Main.Caption.Text"));
+    EXPECT_EQ(page.entries().size(), 1u);
+}
+
+// As the build stages the program folder: the Today screen's skin is the system's, listed once, and both
+// previews are whole in their frames at any screen size.
+TEST_F(SettingsTest, SkinPageListsTheStagedTodaySkinOnceWithItsPreview) {
+    install_folder("system");
+    UserSettings s = document().settings();
+    auto form = open(s);
+    SettingsSkin& page = form->skin();
+    EXPECT_EQ(page.finder().today_skins, std::vector<std::wstring>{L"%windows%/Today Default.skin"});
+    EXPECT_EQ(page.today_chooser().get_frame().get_text(), L"Today Default");
+    // The Today preview (a blue strip over a light page) whole in its 72x96 frame: the page's light
+    // colour reaches the frame's bottom-right corner.
+    m_main->show(true);
+    form->show(true);
+    form->tab().get_header().set_current_column(6);
+    pump_messages();
+    m_screen->compose();
+    const skinner::ControlFrame& frame = page.today_preview();
+    const auto at = [&](int x, int y) {
+        const device::Point p = device::client_to_screen(
+            form->get_window(), {frame.get_position().x + x, frame.get_position().y + y});
+        return m_backend->pixel(p.x, p.y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(frame.get_size().x / 2, 2), 0x3E6FA8u);
+    EXPECT_EQ(at(frame.get_size().x - 2, frame.get_size().y - 2), 0xF2F4F6u);
+}
+
 TEST_F(SettingsTest, ScheduleAddsRefusesOverlapsAndRollsBackAFailedChange) {
     UserSettings s = document().settings();
     s.schedule = {ScheduleEntry(at(1, 10, 0), at(1, 11, 0)), ScheduleEntry(at(2, 10, 0), at(2, 11, 0))};
@@ -115,7 +204,7 @@ TEST_F(SettingsTest, ScheduleAddsRefusesOverlapsAndRollsBackAFailedChange) {
     pick(at(1, 12, 0), at(1, 13, 0));
     EXPECT_TRUE(page.add());
     ASSERT_EQ(page.entries().size(), 3u);
-    EXPECT_EQ(page.grid().get_selected_rows(), std::vector<int>{1}) << "the new entry is selected";
+    EXPECT_EQ(page.grid().get_selected_rows(), std::set<int>{1}) << "the new entry is selected";
     EXPECT_TRUE(page.change_button().own_enabled());
     // Changing it into one that overlaps the next keeps the old entry.
     pick(at(1, 12, 0), at(2, 10, 30));
@@ -123,8 +212,8 @@ TEST_F(SettingsTest, ScheduleAddsRefusesOverlapsAndRollsBackAFailedChange) {
     ASSERT_EQ(page.entries().size(), 3u);
     EXPECT_EQ(page.entries()[1], ScheduleEntry(at(1, 12, 0), at(1, 13, 0)));
     // Rows 0 and 2 selected and deleted.
-    page.grid().set_current_row(0);
-    page.grid().add_selected_row(2);
+    page.grid().select_only(0);
+    page.grid().set_row_selected(2, true);
     page.on_click(&page.delete_button(), skinner::ButtonEvent{});
     ASSERT_EQ(page.entries().size(), 1u);
     EXPECT_EQ(page.entries()[0].begin, at(1, 12, 0));

@@ -113,6 +113,18 @@ form Apps
     point Size 120 40
     int FrequencyBase 0
   end
+  control eqFilled
+    point Position 10 20
+    point Size 120 40
+    int FirstCellWidth 5
+    int CellWidth 10
+    int FrequencyBase 20
+    color Line 255 0 0
+    color Grid 0 255 0
+    color Fill 255 255 0
+    point BorderMin 2 2
+    point BorderMax 2 2
+  end
 end
 form ClockFace
   point Size 100 20

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
+#include "device/gdi/gdi.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/screen/screen.h"
+
 namespace {
 
 TEST(ScreenSize, ParsesWidthByHeightAndFallsBackToTheDefault) {
@@ -16,6 +23,22 @@ TEST(ScreenSize, ParsesWidthByHeightAndFallsBackToTheDefault) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(device::parse_screen_size(c.text), c.expect) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's resolution as the program asks for it: VGA screens are the 192-dpi handheld screens, which
+// choose the menu bar's 32-pixel images.
+TEST(ScreenSize, VgaScreensReport192DotsPerInch) {
+    const std::pair<device::Size, int> cases[] = {
+        {{240, 320}, 96}, {{320, 240}, 96}, {{480, 640}, 192}, {{640, 480}, 192}};
+    for (const auto& [size, dpi] : cases) {
+        device::Screen screen(std::make_unique<device::MemoryScreenBackend>(size));
+        EXPECT_EQ(device::get_device_caps(device::screen_dc(), device::DeviceCap::LogPixelsY), dpi)
+            << size.width << "x" << size.height;
     }
 }
 

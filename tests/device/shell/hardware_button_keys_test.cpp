@@ -19,7 +19,7 @@ std::wstring text(const std::wstring& sub_key, const wchar_t* name) {
 
 TEST(HardwareButtonKeys, SeedsFiveButtonsWhenMissingAndLeavesExistingEntriesAlone) {
     testing_support::TestHome home;
-    ASSERT_TRUE(seed_hardware_button_keys());
+    ASSERT_TRUE(write_default_hardware_button_keys());
     const auto names = registry_sub_keys(RegistryRoot::LocalMachine, kKeys);
     ASSERT_TRUE(names.has_value());
     EXPECT_EQ(*names, (std::vector<std::wstring>{L"40C1", L"40C2", L"40C3", L"40C4", L"40C5"}));
@@ -32,7 +32,7 @@ TEST(HardwareButtonKeys, SeedsFiveButtonsWhenMissingAndLeavesExistingEntriesAlon
     testing_support::TestHome other;
     ASSERT_TRUE(registry_set_value(RegistryRoot::LocalMachine, std::wstring(kKeys) + L"\\40C3", L"Name",
                                    RegistryValue::string(L"Mine")));
-    ASSERT_TRUE(seed_hardware_button_keys());
+    ASSERT_TRUE(write_default_hardware_button_keys());
     EXPECT_EQ(*registry_sub_keys(RegistryRoot::LocalMachine, kKeys), std::vector<std::wstring>{L"40C3"});
     EXPECT_EQ(text(L"40C3", L"Name"), L"Mine");
 }

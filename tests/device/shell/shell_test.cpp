@@ -8,6 +8,7 @@
 #include "device/base/clock.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
+#include "device/shell/menu.h"
 #include "device/shell/shell.h"
 #include "device/shell/shell_popups.h"
 #include "device/system/message_box.h"
@@ -72,6 +73,91 @@ TEST_F(ShellTest, MessageBoxWaitsForOkAndIgnoresOtherLoopsEnds) {
     Message left;
     // The box ended on Enter, after the posted end went by: nothing of the key is left over.
     EXPECT_FALSE(peek_message(left, kNoWindow, WM_KEYDOWN, WM_KEYDOWN, PeekMode::Keep));
+}
+
+TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
+    // The menu runs its own loop: the screen must show it, and its highlight, with no form loop composing.
+    const WindowId owner = make_window(L"Owner");
+    m_shell->refresh();
+    const MenuId menu = create_popup_menu();
+    append_menu(menu, MF_STRING, 41, L"Settings");
+    append_menu(menu, MF_STRING, 42, L"About");
+    uint32_t shown = 0, highlighted = 0;
+    Point probe;
+    set_window_proc(owner, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m == WM_TIMER) {
+            kill_timer(w, 1);
+            highlighted = m_backend->pixel(probe.x, probe.y);
+            MemoryScreenBackend::key(VK_ESCAPE);
+            return 0;
+        }
+        return default_window_proc(w, m, wp, lp);
+    });
+    set_shell_popup_listener([&](ShellPopup kind, WindowId shown_menu) {
+        EXPECT_EQ(kind, ShellPopup::Menu);
+        const Rect row = popup_menu_item_rect(shown_menu, 0);
+        probe = {row.left + 2, (row.top + row.bottom) / 2};
+        shown = m_backend->pixel(probe.x, probe.y);
+        MemoryScreenBackend::key(VK_DOWN);  // the first row lights up
+        set_timer(owner, 1, 20);
+    });
+    EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {120, 100}, owner), 0u);
+    destroy_menu(menu);
+    EXPECT_NE(shown, m_backend->pixel(probe.x, probe.y)) << "shown while tracked, gone afterwards";
+    EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
+}
+
+TEST_F(ShellTest, AMenuWhoseOwnerClosesWhileTrackedEnds) {
+    // The program closing on a signal while its File menu is open: the form hides or goes, and the menu
+    // must not wait for a tap.
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        const WindowId owner = make_window(L"Owner");
+        set_window_proc(owner, [destroy](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_USER + 5) {
+                if (destroy) {
+                    destroy_window(w);
+                } else {
+                    show_window(w, ShowCommand::Hide);
+                }
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        // Should the menu wait on, a quit message after a few seconds ends its loop and the test fails.
+        CreateParams params;
+        params.class_name = "ShellTestWindow";
+        params.message_only = true;
+        const WindowId watchdog = create_window(params);
+        m_windows.push_back(watchdog);
+        bool stuck = false;
+        set_window_proc(watchdog, [&](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == WM_TIMER) {
+                kill_timer(w, 1);
+                stuck = true;
+                post_quit_message(0);
+                return 0;
+            }
+            return default_window_proc(w, m, wp, lp);
+        });
+        set_timer(watchdog, 1, 5000);
+        const MenuId menu = create_popup_menu();
+        append_menu(menu, MF_STRING, 41, L"Exit");
+        WindowId menu_window;
+        set_shell_popup_listener([&](ShellPopup, WindowId shown) {
+            menu_window = shown;
+            post_message(owner, WM_USER + 5, 0, 0);
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {20, 100}, owner), 0u);
+        kill_timer(watchdog, 1);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(is_window(owner), !destroy);
+        EXPECT_FALSE(is_window(menu_window));
+        destroy_menu(menu);
+        Message quit;
+        while (peek_message(quit, kNoWindow, WM_QUIT, WM_QUIT, PeekMode::Remove)) {
+        }
+    }
 }
 
 TEST_F(ShellTest, OkButtonClosesTheBox) {

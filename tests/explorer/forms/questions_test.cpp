@@ -3,6 +3,8 @@
 // button answering No.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "explorer/explorer_manager.h"
 #include "tests/explorer/forms/explorer_forms_fixture.h"
 
@@ -109,6 +111,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.form) + "_" + device::encode_ansi(info.param.button);
     });
+
+// Each question's form is as tall as its message: a one-line message leaves no empty band above the
+// buttons, a long one makes the form taller and every line stays inside the message, above the buttons.
+struct LengthCase {
+    const char* form;
+    std::wstring path;
+    size_t lines;  // at least
+};
+
+class MessageLengths : public ExplorerForms, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(MessageLengths, FitTheirForm) {
+    const LengthCase& c = GetParam();
+    ExplorerManager manager(nullptr, m_properties.get(), device::decode_ansi(c.form));
+    size_t lines = 0;
+    int text_bottom = 0, message_bottom = 0, buttons_top = 1 << 30, buttons_bottom = 0, form_height = 0;
+    script({[&] {
+        skinner::Form* form = skinner::Form::get_modal_form();
+        auto* message = dynamic_cast<skinner::ControlFrame*>(form->find_control(L"frmMessage"));
+        ASSERT_NE(message, nullptr);
+        lines = message->get_lines().size();
+        text_bottom = message->get_position().y + message->get_text_extent().y;
+        message_bottom = message->get_position().y + message->get_size().y;
+        for (const wchar_t* name : {L"btnYes", L"btnNo", L"btnYesAll", L"btnNoAll", L"btnCancel"}) {
+            if (skinner::Control* b = form->find_control(name)) {
+                buttons_top = std::min(buttons_top, b->get_position().y);
+                buttons_bottom = std::max(buttons_bottom, b->get_position().y + b->get_size().y);
+            }
+        }
+        form_height = form->get_size().y;
+        if (c.lines > 1) {
+            shoot(std::string("explorer-") + c.form + "-long-480x640");
+        }
+        tap(*form, L"btnNo");
+    }});
+    manager.ask_delete_read_only(c.path);
+    ASSERT_TRUE(script_done());
+    EXPECT_GE(lines, c.lines);
+    EXPECT_LE(text_bottom, message_bottom);  // no line cut off
+    EXPECT_LE(message_bottom, buttons_top);
+    EXPECT_LE(buttons_bottom, form_height);
+    // At most one empty line's height (and a margin) between the text and the buttons.
+    EXPECT_LE(buttons_top - text_bottom, 2 * 13 * 2 + 12) << "lines: " << lines;
+}
+
+const std::wstring kLongPath =
+    L"/music/field recordings of the year/a folder with a long name/and one more folder below/dawn "
+    L"chorus.mp3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, MessageLengths,
+    ::testing::Values(LengthCase{"ConfirmYesNo", L"/a.mp3", 1}, LengthCase{"ConfirmYesNo", kLongPath, 4},
+                      LengthCase{"Confirm5Way", L"/a.mp3", 1}, LengthCase{"Confirm5Way", kLongPath, 4}),
+    [](const auto& info) { return std::string(info.param.form) + "_" + std::to_string(info.index); });
 
 TEST_F(ExplorerForms, AQuestionClosedWithoutAButtonAnswersNo) {
     ExplorerManager manager(nullptr, m_properties.get(), L"Confirm5Way");

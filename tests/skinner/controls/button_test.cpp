@@ -205,6 +205,23 @@ TEST_F(ButtonTest, MultistateCyclesAndIgnoresStatesOutOfRange) {
     EXPECT_EQ(seen.size(), 4u) << "set_state tells nobody";
 }
 
+TEST_F(ButtonTest, MultistateStatesShowTheirOwnTextsOrTheButtonsText) {
+    ControlButtonMultistate multi(3, &m_form, L"multiText");
+    EXPECT_EQ(multi.get_caption(), L"Own") << "state 0 has no text of its own";
+    multi.perform_click();
+    EXPECT_EQ(multi.get_caption(), L"One");
+    multi.set_state(2);
+    EXPECT_EQ(multi.get_caption(), L"Two");
+    multi.refresh_properties();
+    EXPECT_EQ(multi.get_caption(), L"Two") << "a skin refresh keeps the state's text";
+    multi.set_state(0);
+    EXPECT_EQ(multi.get_caption(), L"Own");
+    ControlButtonMultistate plain(3, &m_form, L"multi");
+    plain.set_text(L"Given");
+    plain.perform_click();
+    EXPECT_EQ(plain.get_caption(), L"Given") << "no state texts: the caption stays as it was set";
+}
+
 TEST_F(ButtonTest, PictureShrinksToFitKeepingItsProportionsAndTakesNoPen) {
     ControlPicture small(&m_form, L"picBig");  // 16 x 8 in 8 x 8, right and top
     Point origin;

@@ -148,6 +148,13 @@ form Buttons
     picture State2Normal cells 48 0 52 4 stretch
     picture State2Pressed cells 8 0 12 4 stretch
   end
+  control multiText
+    point Position 0 0
+    point Size 24 16
+    string Text Own
+    string State1Text One
+    string State2Text Two
+  end
   control ok
     point Position 0 40
     point Size 40 20

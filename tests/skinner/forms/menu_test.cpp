@@ -1,8 +1,13 @@
 // Menu bars from a form's entries: buttons in z-order, drop-downs filled by their listener when they
 // open, commands numbered from 100 and delivered to the chosen entry's listener; soft-key filling; the
 // pools of menu-bar ids.
+#include <algorithm>
+#include <filesystem>
+
 #include "device/shell/menu_bar.h"
 #include "device/shell/shell_popups.h"
+#include "device/shell/shell_style.h"
+#include "device/shell/toolbar_strip.h"
 #include "skinner/forms/form_impl.h"
 #include "skinner/menus/control_menu_main.h"
 #include "skinner/menus/menu_main_button.h"
@@ -37,10 +42,49 @@ class MenuForm : public Form {
 
 class MenuTest : public FormFixture {
   protected:
+    // The program's image strips, as the build renders them, in this test's application folder.
+    void SetUp() override {
+        FormFixture::SetUp();
+        std::filesystem::create_directory_symlink(std::string(TLX_BINARY_DIR) + "/resources",
+                                                  m_home.file("resources"));
+    }
     void TearDown() override {
         device::set_shell_popup_listener({});
         FormFixture::TearDown();
     }
+
+    // What the bar shows in the strip-high square at the left of button `position`, read off the screen.
+    std::vector<device::Colour> image_square(device::WindowId bar, int position, int size) const {
+        const device::Rect r = device::menu_bar_button_rect(bar, position);
+        const int h = device::shell_style::strip_height();
+        std::vector<device::Colour> out;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                out.push_back(shown({r.left + (h - size) / 2 + x, r.top + (h - size) / 2 + y}));
+            }
+        }
+        return out;
+    }
+    static std::vector<device::Colour> colours_of(const device::PixelBuffer& pixels) {
+        std::vector<device::Colour> out;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                out.push_back(device::colour_from_pixel(pixels.at(x, y)));
+            }
+        }
+        return out;
+    }
+};
+
+// A bar with one image-only entry, as the main form's "Mode" is, shown and painted; `check` runs on it.
+class ModeForm : public Form {
+  public:
+    ModeForm(Properties* p, Listener* owner)
+        : Form(nullptr, p, L"Main", owner), menu(this, L"menuMain", 2), mode(this, L"menuMode", L"", 1) {
+        mode.set_image(3);
+    }
+    ControlMenuMain menu;
+    MenuMainButton mode;
 };
 
 TEST_F(MenuTest, DropDownIsFilledWhenItOpensAndDeliversTheChosenCommand) {
@@ -86,6 +130,74 @@ TEST_F(MenuTest, ImagesOutsideTheStripAreNotShown) {
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0].image, 16);  // the 17th image of the 17-image strip
     EXPECT_EQ(buttons[1].image, device::I_IMAGENONE);
+}
+
+TEST_F(MenuTest, ImageButtonsShowTheirGlyphFromTheStrip) {
+    Recorder owner;
+    ModeForm form(m_properties.get(), &owner);
+    auto& manager = static_cast<MenuManagerImplPocket&>(form.get_impl()->menu_manager());
+    std::vector<device::Colour> drawn;
+    script({
+        [&] { drawn = image_square(manager.get_menu_bar(), 0, 16); },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    // At 240 x 320 the 16-pixel strip; the glyph laid over the bar's face, nothing else in its square.
+    const device::ToolbarStrip* strip = device::toolbar_strip(115);
+    ASSERT_NE(strip, nullptr);
+    const std::vector<device::Colour> expected =
+        colours_of(device::toolbar_image(*strip, 3, device::shell_style::kFace));
+    EXPECT_EQ(drawn, expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), device::shell_style::kFace),
+              static_cast<long>(expected.size()));  // image 3 is not blank
+}
+
+TEST_F(MenuTest, TextButtonsKeepTheirTextOffTheirEdges) {
+    Recorder owner;
+    MenuForm form(m_properties.get(), &owner);
+    auto& manager = static_cast<MenuManagerImplPocket&>(form.get_impl()->menu_manager());
+    int first_ink = -1, last_ink = -1;
+    device::Rect button;
+    script({
+        [&] {
+            button = device::menu_bar_button_rect(manager.get_menu_bar(), 0);  // "File"
+            for (int x = button.left; x < button.right; ++x) {
+                for (int y = button.top + 1; y < button.bottom; ++y) {
+                    if (shown({x, y}) != device::shell_style::kFace) {
+                        first_ink = first_ink < 0 ? x : first_ink;
+                        last_ink = x;
+                    }
+                }
+            }
+        },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    ASSERT_GE(first_ink, 0);
+    const int margin = device::shell_style::strip_height() / 6;
+    EXPECT_GE(first_ink - button.left, margin);
+    EXPECT_GE(button.right - 1 - last_ink, margin);
+}
+
+TEST_F(MenuTest, WithoutTheStripImageButtonsStayPlain) {
+    std::filesystem::remove(m_home.file("resources"));
+    EXPECT_EQ(device::load_toolbar_strip(115), device::Size{});
+    Recorder owner;
+    ModeForm form(m_properties.get(), &owner);
+    auto& manager = static_cast<MenuManagerImplPocket&>(form.get_impl()->menu_manager());
+    std::vector<device::Colour> drawn;
+    std::vector<device::ToolbarButton> buttons;
+    script({
+        [&] {
+            buttons = device::menu_bar_buttons(manager.get_menu_bar());
+            drawn = image_square(manager.get_menu_bar(), 0, 16);
+        },
+        [&] { form.close(); },
+    });
+    form.do_modal();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].image, device::I_IMAGENONE);
+    EXPECT_EQ(drawn, std::vector<device::Colour>(16 * 16, device::shell_style::kFace));  // no stand-in square
 }
 
 TEST_F(MenuTest, HiddenEntriesLeaveTheBarAndDisabledOnesAreGreyed) {
