@@ -56,7 +56,7 @@ void EqualizerPCM::set_gain(double db) {
 void EqualizerPCM::reset() {
     liba::Lock lock(stage_lock());
     std::fill(m_work.begin(), m_work.end(), 0);
-    m_holding = false;
+    m_delayed = 0;
     m_scan[0] = m_scan[1] = 0;
     m_history[0] = m_history[1] = History{};
     m_tail = PCMData();
@@ -110,7 +110,7 @@ void EqualizerPCM::ensure_work(int channels, int rate, int frames) {
     if (same) {
         std::copy(m_work.begin(), m_work.end(), work.begin());
     } else {
-        m_holding = false;
+        m_delayed = 0;
         m_scan[0] = m_scan[1] = 0;
     }
     m_work.swap(work);
@@ -324,29 +324,28 @@ PCMData EqualizerPCM::narrow(int frames, int bits) const {
     return PCMData(bytes, m_work_channels, bits, m_work_rate);
 }
 
-void EqualizerPCM::drop_front(int frames) {
+// Moves the `keep` frames behind the first `frames` to the start of the work buffer.
+void EqualizerPCM::drop_front(int frames, int keep) {
     const int channels = m_work_channels;
-    const size_t keep = static_cast<size_t>(m_work_rate / 10) * channels;
     std::memmove(m_work.data(), m_work.data() + static_cast<size_t>(frames) * channels,
-                 keep * sizeof(int32_t));
+                 static_cast<size_t>(keep) * channels * sizeof(int32_t));
     for (int ch = 0; ch < 2; ++ch) {
         m_scan[ch] = std::max(0, m_scan[ch] - frames);
     }
 }
 
 // The end of a stream: close the half-waves still open and hand out the delayed frames; the band then
-// starts the next stream with silence in its delay and a clear history.
+// starts the next stream with an empty delay and a clear history.
 PCMData EqualizerPCM::flush() {
-    if (!m_holding) {
+    if (m_delayed == 0) {
         return PCMData();
     }
-    const int look_ahead = m_work_rate / 10;
     for (int ch = 0; ch < m_work_channels; ++ch) {
-        limit(ch, look_ahead, true);
+        limit(ch, m_delayed, true);
     }
-    PCMData tail = narrow(look_ahead, m_work_bits);
+    PCMData tail = narrow(m_delayed, m_work_bits);
     std::fill(m_work.begin(), m_work.end(), 0);
-    m_holding = false;
+    m_delayed = 0;
     m_scan[0] = m_scan[1] = 0;
     m_history[0] = m_history[1] = History{};
     return tail;
@@ -366,12 +365,18 @@ PCMData EqualizerPCM::get_data(int maximum) {
     if (!m_tail.empty()) {
         return take_tail(maximum);
     }
-    PCMData block = pull(maximum);
-    if (block.empty()) {
-        m_tail = flush();
-        return m_tail.empty() ? PCMData() : take_tail(maximum);
+    // While a stream fills the delay nothing comes out yet: pull on, since an empty record would end it.
+    for (;;) {
+        PCMData block = pull(maximum);
+        if (block.empty()) {
+            m_tail = flush();
+            return m_tail.empty() ? PCMData() : take_tail(maximum);
+        }
+        PCMData out = process(block);
+        if (!out.empty()) {
+            return out;
+        }
     }
-    return process(block);
 }
 
 void EqualizerPCM::on_data(const PCMData& block) {
@@ -381,8 +386,13 @@ void EqualizerPCM::on_data(const PCMData& block) {
         if (!tail.empty()) {
             push(tail);
         }
+        push(block);
+        return;
     }
-    push(process(block));
+    // A block that only fills the delay gives nothing to pass on yet.
+    if (PCMData out = process(block); !out.empty()) {
+        push(out);
+    }
 }
 
 PCMData EqualizerPCM::process(const PCMData& block) {
@@ -391,9 +401,9 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     }
     if (m_gain == 0.0 || !supported(block) || !ensure_design(block.sample_rate)) {
         // A band that stops filtering lets go of what it delayed rather than replay it later.
-        if (m_holding) {
+        if (m_delayed > 0) {
             std::fill(m_work.begin(), m_work.end(), 0);
-            m_holding = false;
+            m_delayed = 0;
             m_scan[0] = m_scan[1] = 0;
         }
         return block;
@@ -401,15 +411,19 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     const int look_ahead = block.sample_rate / 10;
     const int n = block.frame_count();
     ensure_work(block.channels, block.sample_rate, look_ahead + n);
-    filter(block, look_ahead, n);
+    // A stream's first blocks fill the delay with its own sound (nothing comes out until it holds a
+    // look-ahead's worth), so it starts at once when the delay is full, without silence in front.
+    const int held = m_delayed;
+    filter(block, held, n);
     for (int ch = 0; ch < block.channels; ++ch) {
-        limit(ch, look_ahead + n, false);
+        limit(ch, held + n, false);
     }
     m_known_from = -1;  // the limiter may have scaled those frames
     m_work_bits = block.bits_per_sample;
-    PCMData out = narrow(n, block.bits_per_sample);
-    drop_front(n);
-    m_holding = true;
+    const int ready = std::max(0, held + n - look_ahead);
+    PCMData out = ready > 0 ? narrow(ready, block.bits_per_sample) : PCMData();
+    m_delayed = held + n - ready;
+    drop_front(ready, m_delayed);
     return out;
 }
 

@@ -3,12 +3,15 @@
 // 8-bit or 16-bit PCM, mono or stereo, followed by a soft limiter that rescales whole half-waves whose
 // peak passes 3/4 of full scale, so that a boost bends loud passages instead of clipping them.
 //
-// In and out: PCM of 1 or 2 channels and 8 or 16 bits comes out in the same format and length; other
-// formats, and every block while the gain is 0 dB or the centre is at or above rate / 2.01, pass
-// through as the same buffer. To see a half-wave whole before it leaves, an active band delays its
-// output by rate / 10 frames: the first block of a stream starts with that much silence, and the empty
-// record (end of stream) hands out what is still delayed, after which the band starts afresh. So no
-// sound of one stream is lost or played at the start of the next.
+// In and out: PCM of 1 or 2 channels and 8 or 16 bits comes out in the same format (and length, once
+// the delay below is full); other formats, and every block while the gain is 0 dB or the centre is at
+// or above rate / 2.01, pass through as the same buffer. To see a half-wave whole before it leaves, an
+// active band delays its output by rate / 10 frames. The delay is filled from the stream itself: the
+// first blocks of a stream come out shorter by that much (pulled, the band pulls on until it has
+// something to give; pushed, a block that only fills the delay passes nothing on), so no silence is put
+// in front of the sound. The empty record (end of stream) hands out what is still delayed, after which
+// the band starts afresh. So no sound of one stream is lost, played late or played at the start of the
+// next.
 //
 // Fixed point: coefficients in Q28 held in 64-bit integers; samples widened to 32 bits with full scale
 // 2^27; products and sums in 64-bit arithmetic (see biquad_kernels.h).
@@ -64,7 +67,7 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
     void limit(int channel, int end, bool flush);
     void scale_half_wave(int channel, int from, int to, int32_t peak);
     PCMData narrow(int frames, int bits) const;
-    void drop_front(int frames);
+    void drop_front(int frames, int keep);
     PCMData flush();
     PCMData take_tail(int maximum);
 
@@ -82,7 +85,7 @@ class EqualizerPCM : public Processor<PCMData, PCMData> {
     int m_work_channels = 0;
     int m_work_rate = 0;
     int m_work_bits = 0;     // bits of the stream that filled the work buffer, for the flushed tail
-    bool m_holding = false;  // the delayed frames hold sound of the current stream
+    int m_delayed = 0;       // frames of the current stream held at the start of the work buffer
     int m_scan[2] = {0, 0};  // per channel: frame where the next half-wave starts
     // Per channel, whether the frames the filter has just produced, from m_known_from (-1: none) to the
     // end of the work buffer, hold a sample beyond the knee.
