@@ -26,6 +26,12 @@ struct Mp3EncoderConfig {
     Mp3EncoderState* state = nullptr;
 };
 
+// Samples per channel by which the decoded stream lags the input: the engine's own delay (the hybrid
+// filterbank's alignment) and a standard decoder's synthesis lead-in, 1105 in all at every rate (at the
+// output rate when the engine resamples). A stream ends after at least 1728 more samples than it took.
+constexpr int kMp3EncoderDelay = 576;
+constexpr int kMp3DecoderDelay = 529;
+
 // The largest count of samples per channel that one mp3enc_encode call takes.
 constexpr int kMp3MaxEncodeSamples = 1152;
 

@@ -37,8 +37,10 @@ ConvertForm::ConvertForm(skinner::Form* parent, skinner::Properties* properties,
         m_encoder = std::make_unique<audio::EncoderMP3>(kBitRate);
         remove_if_there(m_temporary);  // left by a crash: never ours to keep
         m_writer = std::make_unique<audio::FileWriterMP3>(m_temporary, false);
-        audio::connect<audio::PCMData>(m_chain->get_provider(), m_encoder.get());
-        audio::connect<audio::MP3Data>(m_encoder.get(), m_writer.get());
+        audio::connect<audio::PCMData>(m_chain->get_provider(), m_gapless.pcm_in());
+        audio::connect<audio::PCMData>(m_gapless.pcm_out(), m_encoder.get());
+        audio::connect<audio::MP3Data>(m_encoder.get(), m_gapless.mp3_in());
+        audio::connect<audio::MP3Data>(m_gapless.mp3_out(), m_writer.get());
     } else {
         m_chain.reset();
     }
@@ -52,9 +54,11 @@ ConvertForm::~ConvertForm() {
     if (m_chain) {
         audio::connect<audio::PCMData>(m_chain->get_provider(), nullptr);
     }
+    audio::connect<audio::PCMData>(m_gapless.pcm_out(), nullptr);
     if (m_encoder) {
         audio::connect<audio::MP3Data>(m_encoder.get(), nullptr);
     }
+    audio::connect<audio::MP3Data>(m_gapless.mp3_out(), nullptr);
     if (m_outcome.load() != Outcome::Done) {
         discard_target();
     }
@@ -67,6 +71,7 @@ void ConvertForm::discard_target() {
     if (m_encoder) {
         audio::connect<audio::MP3Data>(m_encoder.get(), nullptr);
     }
+    audio::connect<audio::MP3Data>(m_gapless.mp3_out(), nullptr);
     m_writer.reset();
     remove_if_there(m_temporary);
 }
@@ -108,7 +113,7 @@ void ConvertForm::run() {
             m_outcome.store(Outcome::Failed);  // a full disk: stop at once, the partial file goes
             return;
         }
-        reader.push_units(kUnitsPerPush);
+        push_step();
     }
     if (!reader.is_finished()) {
         return;  // cancelled
@@ -121,14 +126,21 @@ void ConvertForm::run() {
     m_outcome.store(Outcome::Done);
 }
 
-// The encoder's last frames into the file, the file closed and renamed over the target (an old target
-// and its ".bm" go first, so the new file never inherits foreign bookmarks).
+void ConvertForm::push_step() {
+    m_chain->get_reader()->push_units(kUnitsPerPush);
+}
+
+// The encoder's last frames into the file, the file closed, its Info frame completed, and the file
+// renamed over the target (an old target and its ".bm" go first, so the new file never inherits
+// foreign bookmarks).
 bool ConvertForm::finish_target() {
     m_encoder->finish();
     audio::connect<audio::MP3Data>(m_encoder.get(), nullptr);
+    m_gapless.frame_slot().finish();
+    audio::connect<audio::MP3Data>(m_gapless.mp3_out(), nullptr);
     const bool written = m_writer->close() && m_writer->is_ok();
     m_writer.reset();
-    if (!written) {
+    if (!written || !m_gapless.write_into(m_temporary)) {
         return false;
     }
     remove_if_there(bookmark_file_name(m_target));

@@ -3,9 +3,10 @@
 // while the form shows the source's name and the progress; it closes by itself when the source has been
 // read to its end, when writing fails, or when the user closes it (the only way to cancel).
 //
-// The MP3 is written under a temporary name beside the target and renamed over it only when it is
-// complete, so a cancel or a full disk leaves neither a partial target nor a ".bm". The source's
-// bookmarks are carried over by time. UI thread for everything but the worker's body.
+// The MP3 opens with an Info frame stating the encoder's delay and end padding, so that gapless decoders
+// give exactly the source's length. It is written under a temporary name beside the target and renamed over
+// it only when it is complete, so a cancel or a full disk leaves neither a partial target nor a ".bm". The
+// source's bookmarks are carried over by time. UI thread for everything but the worker's body.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "audio/chains/play_chain.h"
 #include "audio/codecs/mp3/encoder_mp3.h"
 #include "audio/formats/mp3/file_writer_mp3.h"
+#include "explorer/dialogs/mp3_gapless_info.h"
 #include "foundation/thread.h"
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/control_progress.h"
@@ -42,6 +44,9 @@ class ConvertForm : public skinner::Form, public liba::Thread {
 
   protected:
     void run() override;
+    // One step of the worker: the next piece of the source through the encoder into the file. The form
+    // only polls the reader's position (every 0.1 s), so a slow step never holds up its painting.
+    virtual void push_step();
 
   private:
     bool finish_target();
@@ -52,6 +57,7 @@ class ConvertForm : public skinner::Form, public liba::Thread {
     skinner::ControlProgress m_progress;
     std::unique_ptr<audio::PlayChain> m_chain;
     std::unique_ptr<audio::EncoderMP3> m_encoder;
+    Mp3GaplessInfo m_gapless;
     std::unique_ptr<audio::FileWriterMP3> m_writer;
     std::wstring m_source;
     std::wstring m_target;

@@ -27,7 +27,9 @@ class SelectFileFormTest : public ExplorerFormsTest {
         use_screen({480, 640}, "skins/settings/settings.skin");
         // Storage Card/Music holds one file of each sound type, one in upper case, a text file and a
         // folder; Storage Card holds one MP3 of its own.
-        const fs::path music = m_tree.path() / "Storage Card" / "Music";
+        // Deep enough that the folder frame, which keeps a path's end, never shows the random part.
+        const fs::path card = m_tree.path() / "home" / "Field recordings" / "Storage Card";
+        const fs::path music = card / "Music";
         fs::create_directories(music / "Live sets");
         // Sizes like real recordings' (sparse, so they cost no disk), for the gallery's picture.
         const std::pair<const char*, uintmax_t> files[] = {
@@ -38,8 +40,8 @@ class SelectFileFormTest : public ExplorerFormsTest {
             std::ofstream(music / name, std::ios::binary) << "RIFF0000WAVE";
             fs::resize_file(music / name, size);
         }
-        std::ofstream(m_tree.path() / "Storage Card" / "Card memo.mp3", std::ios::binary) << "ID3";
-        m_card = device::decode_file_name((m_tree.path() / "Storage Card").string());
+        std::ofstream(card / "Card memo.mp3", std::ios::binary) << "ID3";
+        m_card = device::decode_file_name(card.string());
         m_music = join_path(m_card, L"Music");
     }
     void TearDown() override {

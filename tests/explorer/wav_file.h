@@ -19,7 +19,9 @@ inline std::vector<int16_t> tone(int rate, int channels, int frames) {
     return pcm;
 }
 
-inline void write_wav(const std::string& path, int rate, int channels, int frames) {
+// Interleaved 16-bit samples as a PCM WAV file.
+inline void write_wav_samples(const std::string& path, int rate, int channels,
+                              const std::vector<int16_t>& pcm) {
     const auto put32 = [](std::string& s, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             s.push_back(static_cast<char>(v >> (8 * i)));
@@ -28,7 +30,6 @@ inline void write_wav(const std::string& path, int rate, int channels, int frame
         s.push_back(static_cast<char>(v));
         s.push_back(static_cast<char>(v >> 8));
     };
-    const std::vector<int16_t> pcm = tone(rate, channels, frames);
     const uint32_t data = static_cast<uint32_t>(pcm.size() * 2);
     std::string s = "RIFF";
     put32(s, 36 + data);
@@ -44,6 +45,10 @@ inline void write_wav(const std::string& path, int rate, int channels, int frame
     put32(s, data);
     s.append(reinterpret_cast<const char*>(pcm.data()), data);
     testing_support::TestHome::write(path, s);
+}
+
+inline void write_wav(const std::string& path, int rate, int channels, int frames) {
+    write_wav_samples(path, rate, channels, tone(rate, channels, frames));
 }
 
 inline std::string run_tool(const std::string& command) {

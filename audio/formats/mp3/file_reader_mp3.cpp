@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "audio/formats/mp3/mp3_info_frame.h"
 #include "foundation/lock.h"
 
 namespace audio {
@@ -95,6 +96,10 @@ bool FileReaderMP3::recognise() {
         m_rate = m_format.sample_rate;
         m_bitrate = m_format.bit_rate * 1000;
         m_bytes_read = start + p;
+        if (is_mp3_info_frame(&bytes[p], static_cast<int>(count - p))) {
+            m_bytes_read += first->frame_length;
+            m_first_sound = m_bytes_read;
+        }
         m_fill = 0;
         m_read_index = 0;
         return m_file.seek(m_bytes_read);
@@ -208,7 +213,7 @@ int FileReaderMP3::get_position() {
 
 void FileReaderMP3::set_position(int units) {
     liba::Lock lock(m_lock);
-    m_bytes_read = std::clamp<int64_t>(units, 0, m_file_size);
+    m_bytes_read = std::clamp<int64_t>(units, std::min(m_first_sound, m_file_size), m_file_size);
     m_file.seek(m_bytes_read);
     m_fill = 0;
     m_read_index = 0;

@@ -3,7 +3,9 @@
 //
 // Recognition trusts no tag: the stream is the first frame header, within the first 64 KB after an ID3v2
 // tag, that is confirmed by matching headers exactly one and two frame lengths later (or by the end of
-// the file). That header fixes the stream's format; afterwards only frames whose headers match it are
+// the file). An Info or Xing frame in that place (a gapless encoder's, our conversion's) holds no sound:
+// reading starts behind it, and no position before its end is read. That header fixes the stream's
+// format; afterwards only frames whose headers match it are
 // delivered, and anything else (junk, a damaged frame, a frame of another format) is skipped byte by byte
 // up to the next matching header. An ASF (WMA) file is never taken.
 //
@@ -66,7 +68,8 @@ class FileReaderMP3 : public Provider<MP3Data>, public LockedFileReader {
     os::File m_file;
     int64_t m_file_size = 0;
     MP3Header m_format;
-    int64_t m_bytes_read = 0;  // file offset just past the buffered bytes
+    int64_t m_bytes_read = 0;   // file offset just past the buffered bytes
+    int64_t m_first_sound = 0;  // the end of a leading Info frame; 0 without one
     bool m_open = false;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kBufferBytes);
     int m_fill = 0;        // valid bytes in the buffer

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "audio/formats/mp3/mp3_info_frame.h"
 #include "foundation/file.h"
 #include "foundation/file_info.h"
 #include "foundation/lock.h"
@@ -13,6 +14,8 @@ namespace audio {
 namespace {
 
 constexpr int kTagBytes = 128;
+// Enough of a file's start for its first frame, the longest there is.
+constexpr int kFirstFrameBytes = 2881;
 
 }  // namespace
 
@@ -28,6 +31,7 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
     if (!append) {
         return;
     }
+    clear_info_tag_of_existing_file();
     int64_t size = m_file->size();
     if (size >= kTagBytes && m_file->seek(size - kTagBytes)) {
         std::vector<uint8_t> tail(kTagBytes);
@@ -42,6 +46,19 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
     }
     m_file->seek(size);
     m_written = m_file->position();
+}
+
+void FileWriterMP3::clear_info_tag_of_existing_file() {
+    std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(m_file->size(), kFirstFrameBytes)));
+    if (head.size() < 4 || !m_file->seek(0) ||
+        m_file->read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size()) ||
+        !is_mp3_info_frame(head.data(), static_cast<int>(head.size()))) {
+        return;
+    }
+    const uint8_t cleared[4] = {};
+    if (!m_file->seek(mp3_info_tag_offset(head.data())) || m_file->write(cleared, 4) != 4) {
+        m_ok = false;
+    }
 }
 
 FileWriterMP3::~FileWriterMP3() {
@@ -61,6 +78,14 @@ void FileWriterMP3::on_data(const MP3Data& data) {
     }
     const int n = std::min(data.frame_length, data.buffer.length());
     if (n <= 0) {
+        return;
+    }
+    if (m_new_file && m_written == 0 && m_buffered == 0 && is_mp3_info_frame(data.buffer.data(), n)) {
+        MP3Data plain;
+        plain.buffer = SharedBuffer::create_copy(n, data.buffer.data());
+        plain.frame_length = n;
+        std::memset(plain.buffer.writable_data() + mp3_info_tag_offset(data.buffer.data()), 0, 4);
+        on_data(plain);
         return;
     }
     if (m_buffered + n > kBufferBytes) {

@@ -6,6 +6,11 @@
 // Appending continues an existing file; a trailing ID3v1 tag ("TAG" in the last 128 bytes) is taken off
 // first and put back behind the new frames when the writer closes, so it stays a tag. close() writes what
 // is buffered and says whether everything reached the file; the destructor closes what is left.
+// An Info (or Xing) frame at the very start of the file is written, or when appending left, without its
+// tag name: its frame and byte counts and its padding describe another stream than the one written now
+// (frames copied from a converted file, or a converted file grown by a recording), and decoders that
+// trusted them would show a wrong length or cut the new end. The frame stays as a silent frame. (The
+// conversion writes its own Info frame over the first frame once the file is closed.)
 // A short write turns is_ok() false and drops everything after it; get_length then counts the bytes that
 // reached the file. A new file that got no byte at all (nothing recorded, or a full disk from the first
 // write) is removed at close, so no empty file is left behind.
@@ -43,6 +48,7 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 
   private:
     bool write_out(const uint8_t* data, int count);
+    void clear_info_tag_of_existing_file();
 
     std::wstring m_path;
     bool m_new_file = false;

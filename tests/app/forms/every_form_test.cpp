@@ -28,6 +28,8 @@
 #include "document/settings/dialog_properties.h"
 #include "explorer/beam_form.h"
 #include "explorer/confirm_form.h"
+#include "explorer/dialogs/select_file_form.h"
+#include "explorer/dialogs/select_folder_form.h"
 #include "explorer/error_form.h"
 #include "explorer/file_progress_form.h"
 #include "skinner/forms/form_combo.h"
@@ -176,6 +178,14 @@ TEST_P(EveryFormTest, TheDialogSkinsForms) {
         {
             FileProgressForm progress(nullptr, m_dialogs.get());
             shown(progress, "FileProgress");
+        }
+        {
+            SelectFileForm files(nullptr, m_dialogs.get());
+            shown(files, "SelectFiles");
+        }
+        {
+            SelectFolderForm folder(nullptr, m_dialogs.get());
+            shown(folder, "SelectFolder");
         }
         { skinner::FormCombo drop(nullptr, m_dialogs.get(), L"ComboDropdown", nullptr, {0, 0}, {100, 80}); }
     } catch (const skinner::testing::Report& report) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "audio/formats/mp3/mp3_info_frame.h"
 #include "audio/pipeline/connect.h"
 #include "foundation/text_conversion.h"
 #include "tests/support/mp3_streams.h"
@@ -164,6 +165,27 @@ TEST_F(FileReaderMP3Test, AnID3v2TagIsSkippedByItsSize) {
     EXPECT_EQ(reader.get_sample_rate(), 44100);
     EXPECT_EQ(reader.get_position(), 70010);
     EXPECT_EQ(frames_of(reader).size(), 5u);
+}
+
+// A leading Info frame (its header the stream's, so it confirms the stream like any frame) is no sound:
+// neither the first read nor a seek to the start delivers it. Elsewhere it would be an ordinary frame.
+TEST_F(FileReaderMP3Test, ALeadingInfoFrameIsNeverDelivered) {
+    const Bytes frame = silent_frame_44k();
+    audio::Mp3InfoFacts facts;
+    facts.audio_frames = 6;
+    const std::vector<uint8_t> info = audio::make_mp3_info_frame(frame.data(), facts);
+    ASSERT_EQ(info.size(), 417u);
+    Bytes file(info.begin(), info.end());
+    const Bytes frames = repeat(frame, 6);
+    file.insert(file.end(), frames.begin(), frames.end());
+    audio::FileReaderMP3 reader(make(file));
+    ASSERT_TRUE(reader.is_open());
+    EXPECT_EQ(reader.get_position(), 417);
+    EXPECT_EQ(frames_of(reader), std::vector<Bytes>(6, frame));
+    reader.set_position(0);
+    EXPECT_EQ(reader.get_position(), 417);
+    EXPECT_EQ(frames_of(reader).size(), 6u);
+    EXPECT_EQ(reader.get_length(), static_cast<int>(file.size()));
 }
 
 TEST_F(FileReaderMP3Test, DamageAndFramesOfAnotherFormatAreSkippedUpToTheNextFrame) {

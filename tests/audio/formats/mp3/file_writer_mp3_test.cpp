@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "audio/codecs/mp3/encoder_mp3.h"
+#include "audio/formats/mp3/mp3_info_frame.h"
 #include "audio/pipeline/connect.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
@@ -95,6 +96,51 @@ TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
     appended[1000] = appended[1001] = 7;
     std::copy(tag.begin(), tag.end(), appended.begin() + 1002);
     EXPECT_EQ(read_all(tagged), appended);
+}
+
+// An Info frame whose counts would describe another stream: at the start of a new file, and at the start
+// of a file appended to, it keeps everything but its tag name; anywhere else it passes as it is.
+TEST(Mp3FileWriter, AnInfoFrameAtTheStartLosesItsTagName) {
+    const uint8_t header[4] = {0xFF, 0xF3, 0x80, 0xC4};  // MPEG-2 mono, 22.05 kHz, 64 kbit/s
+    audio::Mp3InfoFacts facts;
+    facts.audio_frames = 10;
+    facts.padding = 900;
+    const std::vector<uint8_t> info = audio::make_mp3_info_frame(header, facts);
+    ASSERT_EQ(info.size(), 208u);
+    const int tag = audio::mp3_info_tag_offset(header);
+    std::vector<uint8_t> plain = info;
+    std::fill(plain.begin() + tag, plain.begin() + tag + 4, 0);
+    std::vector<uint8_t> audio_run(208 * 3, 0x5A);
+    std::copy(header, header + 4, audio_run.begin());
+
+    testing_support::TempDir dir;
+    const std::string fresh = dir.file("copied.mp3");
+    {
+        FileWriterMP3 writer(wide(fresh), false);
+        writer.on_data(run_of(info));
+        writer.on_data(run_of(audio_run));
+        writer.on_data(run_of(info));  // not at the start: kept
+        EXPECT_TRUE(writer.close());
+    }
+    std::vector<uint8_t> expected = plain;
+    expected.insert(expected.end(), audio_run.begin(), audio_run.end());
+    expected.insert(expected.end(), info.begin(), info.end());
+    EXPECT_EQ(read_all(fresh), expected);
+    EXPECT_FALSE(audio::is_mp3_info_frame(expected.data(), 208));
+
+    const std::string grown = dir.file("converted.mp3");
+    std::vector<uint8_t> existing = info;
+    existing.insert(existing.end(), audio_run.begin(), audio_run.end());
+    write_all(grown, existing);
+    {
+        FileWriterMP3 writer(wide(grown), true);
+        writer.on_data(run_of(audio_run));
+        EXPECT_TRUE(writer.close());
+    }
+    expected = plain;
+    expected.insert(expected.end(), audio_run.begin(), audio_run.end());
+    expected.insert(expected.end(), audio_run.begin(), audio_run.end());
+    EXPECT_EQ(read_all(grown), expected);
 }
 
 TEST(Mp3FileWriter, AFileThatCannotBeMadeReportsIt) {
