@@ -16,18 +16,16 @@ build=${BUILD:-$here/build}
 # run alone (ramfs: it keeps no birth times, so the lists show the modification times a run sets);
 # elsewhere the homes go to one fixed temporary folder, and gallery runs take turns on it.
 if [ -z "${TLX_GALLERY_HOMES:-}" ]; then
-  if [ -z "${TLX_GALLERY_PRIVATE:-}" ] && unshare -m --propagation private true 2>/dev/null; then
-    exec unshare -m --propagation private env TLX_GALLERY_PRIVATE=1 sh "$0" "$@"
+  if [ -z "${TLX_GALLERY_SHARED:-}" ] && unshare -m --propagation private true 2>/dev/null; then
+    # The mount happens only inside the new namespace; where it fails, the shared folder is used.
+    exec unshare -m --propagation private sh -c 'if mount -t ramfs -o mode=0755 gallery /home 2>/dev/null
+      then export TLX_GALLERY_HOMES=/home; else export TLX_GALLERY_SHARED=1; fi; exec sh "$0" "$@"' "$0" "$@"
   fi
-  if [ -n "${TLX_GALLERY_PRIVATE:-}" ] && mount -t ramfs -o mode=0755 gallery /home 2>/dev/null; then
-    export TLX_GALLERY_HOMES=/home
-  else
-    homes=${TMPDIR:-/tmp}/tamberlivoxen-gallery-homes
-    exec 9>"$homes.lock"
-    flock 9
-    rm -rf "$homes" && mkdir -p "$homes"
-    export TLX_GALLERY_HOMES="$homes"
-  fi
+  homes=${TMPDIR:-/tmp}/tamberlivoxen-gallery-homes
+  exec 9>"$homes.lock"
+  flock 9
+  rm -rf "$homes" && mkdir -p "$homes"
+  export TLX_GALLERY_HOMES="$homes"
 fi
 out=$here/docs/screenshots
 mkdir -p "$out"
