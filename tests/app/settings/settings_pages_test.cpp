@@ -5,6 +5,7 @@
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/control_path_frame.h"
 #include "skinner/draw/canvas.h"
+#include "skinner/skin/skin_handles.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/device/gdi/gdi_surface.h"
 
@@ -35,6 +36,16 @@ bool same_pixels(const device::PixelBuffer& a, const device::PixelBuffer& b) {
                 return false;
             }
     return true;
+}
+
+int pixels_of(const device::PixelBuffer& picture, device::Colour colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((device::colour_from_pixel(picture.at(x, y)) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                ++count;
+            }
+    return count;
 }
 
 DateTime at(int day, int hour, int minute) {
@@ -110,6 +121,29 @@ TEST_F(SettingsTest, ALongRecordingFolderKeepsItsEndAfterAnEllipsis) {
     frame.set_text(folder);
     form->recording().apply(s);
     EXPECT_EQ(s.record_folder, folder) << "the whole path is kept";
+}
+
+TEST_F(SettingsTest, ADisabledRecordingFolderIsDrawnInTheDisabledTextColour) {
+    UserSettings s = document().settings();
+    s.default_folder = false;
+    s.record_folder = L"/data/rec";
+    auto form = open(s);
+    form->show(true);
+    SettingsRecording& page = form->recording();
+    skinner::ControlPathFrame& frame = page.folder().get_path_frame();
+    const device::Colour normal = skinner::gdi_colour(frame.get_color_property(L"Normal", {}));
+    const device::Colour disabled = skinner::gdi_colour(frame.get_color_property(L"Disabled", {}));
+    ASSERT_NE(normal, disabled) << "the skin gives the folder path a colour of its own when disabled";
+    EXPECT_FALSE(frame.is_enabled()) << "disabled with its combo box";
+    const device::PixelBuffer dim = painted(frame);
+    EXPECT_EQ(pixels_of(dim, normal), 0);
+    EXPECT_GT(pixels_of(dim, disabled), 0);
+    page.default_folder().set_checked(true);
+    page.on_click(&page.default_folder(), skinner::ButtonEvent{});
+    EXPECT_TRUE(frame.is_enabled());
+    const device::PixelBuffer lit = painted(frame);
+    EXPECT_GT(pixels_of(lit, normal), 0);
+    EXPECT_EQ(pixels_of(lit, disabled), 0);
 }
 
 TEST_F(SettingsTest, PlaybackModeAndTurnOffAreWrittenBack) {
