@@ -1,10 +1,11 @@
 // MP3 decoding through the play chain (reader, libmad decoder stage) in multiples of real time, beside
 // libmad alone (frames decoded and synthesised from memory, no sample conversion) and libmpg123 decoding
-// the same file. Each is the best of several runs in this process. Run pinned on a Release build:
+// the same file. Each is the best of several runs in this process, taken in turns (chain, libmad,
+// libmpg123, chain, ...) so that a busy spell on the machine slows all three alike, and timed in processor
+// time of this thread, which other processes do not add to. Run pinned on a Release build:
 //   taskset -c 2 bench_mp3_decode [seconds of audio, default 60] [kbit/s, default 128] [runs, default 7]
 // The stream is made by our own encoder from a two-tone stereo signal at 44100 Hz. Goal: the play chain
-// within 5 % of libmad alone.
-#include <chrono>
+// within 5 % of libmad alone (a ratio of 0.95 or more).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include <mad.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "audio/chains/play_chains.h"
 #include "audio/codecs/mp3/encoder_mp3.h"
@@ -58,8 +61,11 @@ std::vector<uint8_t> make_stream(int seconds, int kbps) {
     return sink.bytes;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Seconds of processor time used by this thread (reading the file included, as the kernel's work counts).
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // Sample frames decoded through the play chain.
@@ -155,26 +161,45 @@ int main(int argc, char** argv) {
     std::fclose(out);
     std::printf("stream: %d s stereo %d Hz at %d kbit/s, %zu bytes\n", seconds, kRate, kbps, stream.size());
 
-    // Best of `runs`: other work on the machine only ever slows a run down.
-    const auto best_speed = [runs](const std::function<long long()>& decode, long long* frames) {
-        double best = 0;
-        for (int i = 0; i < runs; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            *frames = decode();
-            const double speed = *frames / double(kRate) / seconds_since(start);
-            best = std::max(best, speed);
-        }
-        return best;
+    // Best of `runs` each, in turns: other work on the machine only ever slows a run down.
+    struct Measured {
+        explicit Measured(std::function<long long()> how) : decode(std::move(how)) {}
+        std::function<long long()> decode;
+        long long frames = 0;
+        double best = 0;             // multiples of real time
+        std::vector<double> speeds;  // per round
     };
-    long long ours = 0;
-    long long alone = 0;
-    long long reference = 0;
-    const double ours_speed = best_speed([&] { return decode_chain(path); }, &ours);
-    const double mad_speed = best_speed([&] { return decode_mad_alone(stream); }, &alone);
-    const double reference_speed = best_speed([&] { return decode_mpg123(path); }, &reference);
+    Measured measured[] = {Measured([&] { return decode_chain(path); }),
+                           Measured([&] { return decode_mad_alone(stream); }),
+                           Measured([&] { return decode_mpg123(path); })};
+    for (int i = 0; i < runs; ++i) {
+        for (Measured& m : measured) {
+            const double start = cpu_seconds();
+            m.frames = m.decode();
+            const double used = cpu_seconds() - start;
+            m.speeds.push_back(m.frames / double(kRate) / used);
+            m.best = std::max(m.best, m.speeds.back());
+        }
+    }
+    // The chain against libmad in the same round, the rounds' middle value: a slow swing of the machine's
+    // speed (other work, the processor's clock) moves both runs of a round alike.
+    std::vector<double> round_ratios;
+    for (int i = 0; i < runs; ++i) {
+        round_ratios.push_back(measured[0].speeds[static_cast<size_t>(i)] /
+                               measured[1].speeds[static_cast<size_t>(i)]);
+    }
+    std::sort(round_ratios.begin(), round_ratios.end());
+    const double median_ratio = round_ratios[round_ratios.size() / 2];
+    const long long ours = measured[0].frames;
+    const long long alone = measured[1].frames;
+    const long long reference = measured[2].frames;
+    const double ours_speed = measured[0].best;
+    const double mad_speed = measured[1].best;
+    const double reference_speed = measured[2].best;
     std::printf("play chain (libmad): %lld frames, %.1f x real time (best of %d)\n", ours, ours_speed, runs);
     std::printf("libmad alone:        %lld frames, %.1f x real time\n", alone, mad_speed);
-    std::printf("ratio (play chain / libmad alone): %.3f\n", ours_speed / mad_speed);
+    std::printf("ratio (play chain / libmad alone): %.3f of the best runs, %.3f per round (median)\n",
+                ours_speed / mad_speed, median_ratio);
     if (reference < 0) {
         std::printf("libmpg123: not part of this build\n");
     } else {

@@ -41,10 +41,12 @@ void Document::apply_equalizers() {
     audio::Provider<audio::PCMData>* port = &m_null_processor;
     for (size_t k = 0; k < m_equalizers.size(); ++k) {
         const EqualizerBand& band = m_settings.equalizer[k];
+        audio::EqualizerPCM& eq = m_equalizers[k];
         if (!band.active) {
+            // Out of the path it would keep what it delayed and play that old sound when next switched on.
+            eq.reset();
             continue;
         }
-        audio::EqualizerPCM& eq = m_equalizers[k];
         eq.set_gain(band.amplitude);
         eq.set_frequency(band.frequency);
         eq.set_bandwidth(band.width >= kNarrowestBandOctaves ? band.width : kNarrowestBandOctaves);

@@ -1,8 +1,10 @@
-// The executable: the device screen (an X11 window of the handheld's screen, or the in-memory screen
-// when there is no display), the shell's strips on it, then the program itself.
+// The executable: the hand-over to a running instance, else the device screen (an X11 window of the
+// handheld's screen, or the in-memory screen when there is no display), the shell's strips on it, then
+// the program itself.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/main_form/main_form.h"
@@ -111,6 +113,13 @@ bool headless_asked() {
 int main(int argc, char** argv) {
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
+    // Made after the hand-over, which needs no display, and gone after the application object.
+    std::optional<device::Screen> screen;
+    std::optional<device::Shell> shell;
+    os::Application application(nullptr, kApplicationName);
+    if (int code = 0; hand_over_to_running_instance(application, command_line, code)) {
+        return code;
+    }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
     device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
     if (!chosen.interactive && !headless_asked()) {
@@ -119,9 +128,9 @@ int main(int argc, char** argv) {
                      "Start it in a window with DISPLAY set, or headless with "
                      "TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
     }
-    device::Screen screen(std::move(chosen.backend));
-    device::Shell shell(screen, chosen.interactive);
-    g_screen = &screen;
+    screen.emplace(std::move(chosen.backend));
+    shell.emplace(*screen, chosen.interactive);
+    g_screen = &*screen;
     g_headless = !chosen.interactive;
     set_started_hook(on_started);
     const int code = run_program(command_line);

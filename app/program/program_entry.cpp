@@ -68,11 +68,16 @@ void set_started_hook(StartedHook hook) {
     g_started_hook = hook;
 }
 
-int run_program(const std::wstring& command_line) {
-    os::Application application(nullptr, kApplicationName);
-    if (application.check_single_instance(command_line)) {
-        return application.handover_timed_out() ? 1 : 0;
+bool hand_over_to_running_instance(os::Application& application, const std::wstring& command_line,
+                                   int& exit_code) {
+    if (!application.check_single_instance(command_line)) {
+        return false;
     }
+    exit_code = application.handover_timed_out() ? 1 : 0;
+    return true;
+}
+
+int run_program(const std::wstring& command_line) {
     os::log() << L"cmd_line[" << command_line << L"] \n";
     // What the lower layers leave to the program: pictures are checked as a skin loads, the device's
     // hardware buttons are in the registry, and skin forms create their template controls.

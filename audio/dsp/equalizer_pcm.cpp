@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,7 +56,7 @@ void EqualizerPCM::set_gain(double db) {
 void EqualizerPCM::reset() {
     liba::Lock lock(stage_lock());
     std::fill(m_work.begin(), m_work.end(), 0);
-    m_holding = false;
+    m_delayed = 0;
     m_scan[0] = m_scan[1] = 0;
     m_history[0] = m_history[1] = History{};
     m_tail = PCMData();
@@ -111,7 +110,7 @@ void EqualizerPCM::ensure_work(int channels, int rate, int frames) {
     if (same) {
         std::copy(m_work.begin(), m_work.end(), work.begin());
     } else {
-        m_holding = false;
+        m_delayed = 0;
         m_scan[0] = m_scan[1] = 0;
     }
     m_work.swap(work);
@@ -148,81 +147,86 @@ void EqualizerPCM::widen(const PCMData& block, int first_frame, int frames) {
     }
 }
 
-namespace {
-
-// Out of line, so that the compiler keeps the rare case a branch instead of selects on the recursion.
-[[gnu::noinline, gnu::cold]] int32_t saturate(int64_t wide) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+// The quick form of the filter; where an output leaves the 32-bit range (a boost of full-scale sound) the
+// block is filtered again from the same history with the careful form, which saturates.
+void EqualizerPCM::filter(const PCMData& block, int first_frame, int frames) {
+    const int channels = m_work_channels;
+    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    const size_t count = static_cast<size_t>(frames) * channels;
+    if (m_sums.size() < count) {
+        m_sums.resize(count);
+    }
+    // 16-bit sound goes into the sums without a widened copy (2^12 scales it to the full scale 2^27);
+    // 8-bit sound is widened first.
+    const bool wide = block.bits_per_sample == 16;
+    const uint8_t* pcm = block.buffer.data();
+    if (!wide) {
+        widen(block, first_frame, frames);
+    }
+    History history[2] = {m_history[0], m_history[1]};
+    if (wide) {
+        biquad_feed_forward_16(m_c, pcm, frames, channels, 12, history, m_sums.data());
+    } else {
+        biquad_feed_forward(m_c, s, frames, channels, history, m_sums.data());
+    }
+    const auto input = [&](int frame, int ch) {
+        const int i = frame * channels + ch;
+        return wide ? biquad_input_16(pcm, i, 12) : s[i];
+    };
+    // The inputs move on before the outputs overwrite them.
+    for (int ch = 0; ch < channels; ++ch) {
+        if (frames >= 2) {
+            history[ch].x2 = input(frames - 2, ch);
+            history[ch].x1 = input(frames - 1, ch);
+        } else if (frames == 1) {
+            history[ch].x2 = history[ch].x1;
+            history[ch].x1 = input(0, ch);
+        }
+    }
+    if (biquad_feedback(m_c, m_sums.data(), frames, channels, history, s)) {
+        m_history[0] = history[0];
+        m_history[1] = history[1];
+    } else {
+        widen(block, first_frame, frames);
+        biquad_saturating(m_c, s, frames, channels, m_history);
+    }
+    find_loud(first_frame, frames);
 }
 
-// One step of the filter for one channel: y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) >> 28, in 64-bit.
-// The history is held at 64 bits (its values are 32-bit ones), which spares a widening per product.
-struct Section {
-    int64_t x1, x2, y1, y2;
-    int32_t step(const EqualizerPCM::Coefficients& c, int32_t x) {
-        // b1 and a1 are the same number, so b1 x1 - a1 y1 is one product: a1 (x1 - y1).
-        const int64_t sum = c.b0 * x + c.a1 * (x1 - y1) + c.b2 * x2 - c.a2 * y2;
-        // Saturation is rare (a boost of full-scale sound); as a branch the processor predicts, it stays
-        // off the recursion's chain of dependent steps, which a clamp's selects would lengthen.
-        const int64_t wide = sum >> 28;
-        int32_t y = static_cast<int32_t>(wide);
-        if (__builtin_expect(wide != y, 0)) {
-            y = saturate(wide);
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-}  // namespace
-
-// Stereo runs both channels in one pass: their recursions are independent, so the processor overlaps
-// them.
-void EqualizerPCM::filter(int first_frame, int frames) {
+// Whether the new frames hold a sample beyond the knee, per channel: all the limiter needs to know of
+// them when it finds nothing to do.
+void EqualizerPCM::find_loud(int first_frame, int frames) {
     const int channels = m_work_channels;
-    const Coefficients c = m_c;
-    Section sections[2];
-    for (int ch = 0; ch < channels; ++ch) {
-        const History& h = m_history[ch];
-        sections[ch] = Section{h.x1, h.x2, h.y1, h.y2};
+    const int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
+    const int count = frames * channels;
+    bool loud[2] = {false, false};
+    int i = 0;
+#if defined(__x86_64__) && defined(__SSE2__)
+    // Eight samples a step into two flags per lane (lanes left, right, left, right for stereo), so that
+    // the flags' chains of dependent steps stay short.
+    const __m128i above = _mm_set1_epi32(kKnee);
+    const __m128i below = _mm_set1_epi32(-kKnee);
+    __m128i flags_a = _mm_setzero_si128();
+    __m128i flags_b = _mm_setzero_si128();
+    const auto beyond = [&](const int32_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_or_si128(_mm_cmpgt_epi32(v, above), _mm_cmpgt_epi32(below, v));
+    };
+    for (; i + 8 <= count; i += 8) {
+        flags_a = _mm_or_si128(flags_a, beyond(s + i));
+        flags_b = _mm_or_si128(flags_b, beyond(s + i + 4));
     }
-    int32_t* s = m_work.data() + static_cast<size_t>(first_frame) * channels;
-    // The limiter's extremes of the new frames come along with the filtering.
-    int32_t high[2] = {0, 0};
-    int32_t low[2] = {0, 0};
-    if (channels == 2) {
-        for (int i = 0; i < frames; ++i, s += 2) {
-            const int32_t left = sections[0].step(c, s[0]);
-            const int32_t right = sections[1].step(c, s[1]);
-            s[0] = left;
-            s[1] = right;
-            high[0] = std::max(high[0], left);
-            low[0] = std::min(low[0], left);
-            high[1] = std::max(high[1], right);
-            low[1] = std::min(low[1], right);
-        }
-    } else {
-        for (int i = 0; i < frames; ++i) {
-            const int32_t y = sections[0].step(c, s[i]);
-            s[i] = y;
-            high[0] = std::max(high[0], y);
-            low[0] = std::min(low[0], y);
-        }
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(flags_a, flags_b)));
+    for (int lane = 0; lane < 4; ++lane) {
+        loud[lane % channels] = loud[lane % channels] || (mask >> lane & 1) != 0;
+    }
+#endif
+    for (; i < count; ++i) {
+        loud[i % channels] = loud[i % channels] || s[i] > kKnee || s[i] < -kKnee;
     }
     m_known_from = first_frame;
-    for (int ch = 0; ch < 2; ++ch) {
-        m_known_high[ch] = high[ch];
-        m_known_low[ch] = low[ch];
-    }
-    for (int ch = 0; ch < channels; ++ch) {
-        const Section& k = sections[ch];
-        m_history[ch] = History{static_cast<int32_t>(k.y1), static_cast<int32_t>(k.y2),
-                                static_cast<int32_t>(k.x1), static_cast<int32_t>(k.x2)};
-    }
+    m_known_loud[0] = loud[0];
+    m_known_loud[1] = loud[1];
 }
 
 void EqualizerPCM::scale_half_wave(int channel, int from, int to, int32_t peak) {
@@ -245,20 +249,18 @@ void EqualizerPCM::limit(int channel, int end, bool flush) {
     }
     // Most stretches hold no sample above the knee: then no half-wave changes, and only where the
     // last (possibly unfinished) one starts matters.
-    // The filter pass knows the extremes from m_known_from to the end; only older frames are scanned.
-    int32_t highest = 0, lowest = 0;
+    // The filter pass knows about the frames from m_known_from to the end; only older ones are scanned.
+    bool loud = false;
     int scan_end = end;
     if (!flush && m_known_from >= 0 && pos <= m_known_from && m_known_from < end) {
-        highest = m_known_high[channel];
-        lowest = m_known_low[channel];
+        loud = m_known_loud[channel];
         scan_end = m_known_from;
     }
-    for (int i = pos; i < scan_end; ++i) {
+    for (int i = pos; i < scan_end && !loud; ++i) {
         const int32_t x = s[static_cast<size_t>(i) * channels];
-        highest = std::max(highest, x);
-        lowest = std::min(lowest, x);
+        loud = x > kKnee || x < -kKnee;
     }
-    if (highest <= kKnee && lowest >= -kKnee) {
+    if (!loud) {
         if (flush || s[static_cast<size_t>(end - 1) * channels] == 0) {
             m_scan[channel] = end;
             return;
@@ -322,29 +324,28 @@ PCMData EqualizerPCM::narrow(int frames, int bits) const {
     return PCMData(bytes, m_work_channels, bits, m_work_rate);
 }
 
-void EqualizerPCM::drop_front(int frames) {
+// Moves the `keep` frames behind the first `frames` to the start of the work buffer.
+void EqualizerPCM::drop_front(int frames, int keep) {
     const int channels = m_work_channels;
-    const size_t keep = static_cast<size_t>(m_work_rate / 10) * channels;
     std::memmove(m_work.data(), m_work.data() + static_cast<size_t>(frames) * channels,
-                 keep * sizeof(int32_t));
+                 static_cast<size_t>(keep) * channels * sizeof(int32_t));
     for (int ch = 0; ch < 2; ++ch) {
         m_scan[ch] = std::max(0, m_scan[ch] - frames);
     }
 }
 
 // The end of a stream: close the half-waves still open and hand out the delayed frames; the band then
-// starts the next stream with silence in its delay and a clear history.
+// starts the next stream with an empty delay and a clear history.
 PCMData EqualizerPCM::flush() {
-    if (!m_holding) {
+    if (m_delayed == 0) {
         return PCMData();
     }
-    const int look_ahead = m_work_rate / 10;
     for (int ch = 0; ch < m_work_channels; ++ch) {
-        limit(ch, look_ahead, true);
+        limit(ch, m_delayed, true);
     }
-    PCMData tail = narrow(look_ahead, m_work_bits);
+    PCMData tail = narrow(m_delayed, m_work_bits);
     std::fill(m_work.begin(), m_work.end(), 0);
-    m_holding = false;
+    m_delayed = 0;
     m_scan[0] = m_scan[1] = 0;
     m_history[0] = m_history[1] = History{};
     return tail;
@@ -364,12 +365,18 @@ PCMData EqualizerPCM::get_data(int maximum) {
     if (!m_tail.empty()) {
         return take_tail(maximum);
     }
-    PCMData block = pull(maximum);
-    if (block.empty()) {
-        m_tail = flush();
-        return m_tail.empty() ? PCMData() : take_tail(maximum);
+    // While a stream fills the delay nothing comes out yet: pull on, since an empty record would end it.
+    for (;;) {
+        PCMData block = pull(maximum);
+        if (block.empty()) {
+            m_tail = flush();
+            return m_tail.empty() ? PCMData() : take_tail(maximum);
+        }
+        PCMData out = process(block);
+        if (!out.empty()) {
+            return out;
+        }
     }
-    return process(block);
 }
 
 void EqualizerPCM::on_data(const PCMData& block) {
@@ -379,8 +386,13 @@ void EqualizerPCM::on_data(const PCMData& block) {
         if (!tail.empty()) {
             push(tail);
         }
+        push(block);
+        return;
     }
-    push(process(block));
+    // A block that only fills the delay gives nothing to pass on yet.
+    if (PCMData out = process(block); !out.empty()) {
+        push(out);
+    }
 }
 
 PCMData EqualizerPCM::process(const PCMData& block) {
@@ -389,9 +401,9 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     }
     if (m_gain == 0.0 || !supported(block) || !ensure_design(block.sample_rate)) {
         // A band that stops filtering lets go of what it delayed rather than replay it later.
-        if (m_holding) {
+        if (m_delayed > 0) {
             std::fill(m_work.begin(), m_work.end(), 0);
-            m_holding = false;
+            m_delayed = 0;
             m_scan[0] = m_scan[1] = 0;
         }
         return block;
@@ -399,16 +411,19 @@ PCMData EqualizerPCM::process(const PCMData& block) {
     const int look_ahead = block.sample_rate / 10;
     const int n = block.frame_count();
     ensure_work(block.channels, block.sample_rate, look_ahead + n);
-    widen(block, look_ahead, n);
-    filter(look_ahead, n);
+    // A stream's first blocks fill the delay with its own sound (nothing comes out until it holds a
+    // look-ahead's worth), so it starts at once when the delay is full, without silence in front.
+    const int held = m_delayed;
+    filter(block, held, n);
     for (int ch = 0; ch < block.channels; ++ch) {
-        limit(ch, look_ahead + n, false);
+        limit(ch, held + n, false);
     }
     m_known_from = -1;  // the limiter may have scaled those frames
     m_work_bits = block.bits_per_sample;
-    PCMData out = narrow(n, block.bits_per_sample);
-    drop_front(n);
-    m_holding = true;
+    const int ready = std::max(0, held + n - look_ahead);
+    PCMData out = ready > 0 ? narrow(ready, block.bits_per_sample) : PCMData();
+    m_delayed = held + n - ready;
+    drop_front(ready, m_delayed);
     return out;
 }
 

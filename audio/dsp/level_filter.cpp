@@ -10,14 +10,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "audio/dsp/channel_index.h"
 #include "audio/dsp/clip_repair.h"
+#include "audio/dsp/gain_kernels.h"
 #include "audio/dsp/sample_search.h"
 
 namespace audio {
 
 namespace {
-
-constexpr int kBlock = 64;  // frames per entry of the loudness summary that speeds up the search
 
 bool supported(const PCMData& block) {
     return (block.channels == 1 || block.channels == 2) &&
@@ -29,29 +29,6 @@ bool crossing(int previous, int sample) {
     return static_cast<long long>(previous) * sample <= 0;
 }
 
-int64_t apply(int x, int64_t gain) {
-    return x * gain / 16384;
-}
-
-// a / d truncated toward zero, for one divisor used many times (d > 0): a double reciprocal gives the
-// quotient to within one, and one exact step corrects it. The same result as a / d, without a
-// hardware division per sample.
-struct Divider {
-    int64_t d = 1;
-    double inverse = 1.0;
-    explicit Divider(int64_t divisor) : d(divisor), inverse(1.0 / static_cast<double>(divisor)) {}
-    int64_t operator()(int64_t a) const {
-        const int64_t u = a < 0 ? -a : a;
-        int64_t q = static_cast<int64_t>(static_cast<double>(u) * inverse);
-        if (q * d > u) {
-            --q;
-        } else if ((q + 1) * d <= u) {
-            ++q;
-        }
-        return a < 0 ? -q : q;
-    }
-};
-
 }  // namespace
 
 // One channel's view of the data being worked on.
@@ -62,27 +39,17 @@ struct LevelFilter::Work {
     int window = 0;  // W: look-ahead and control window, frames
     int limit = 0;   // e: half-waves starting from here on wait for more data
     bool flush = false;
-    std::vector<int> loudest;  // per block of kBlock frames of the channel: the largest magnitude
+    ChannelIndex& index;  // of the channel being worked on
 
     int& at(int channel, int frame) { return samples[static_cast<size_t>(channel) * frames + frame]; }
     int* channel_data(int channel) { return samples.data() + static_cast<size_t>(channel) * frames; }
 
-    void summarise(int channel) {
-        loudest.assign(static_cast<size_t>((frames + kBlock - 1) / kBlock), 0);
-        const int* s = channel_data(channel);
-        for (int b = 0; b * kBlock < frames; ++b) {
-            int l = 0;
-            for (int i = b * kBlock, stop = std::min(frames, i + kBlock); i < stop; ++i) {
-                l = std::max(l, s[i] < 0 ? -s[i] : s[i]);
-            }
-            loudest[static_cast<size_t>(b)] = l;
-        }
-    }
+    void summarise(int channel) { index.build(channel_data(channel), frames); }
 
     // Whether a sample from the frame on sits at 16-bit full scale (a clipped run may start there).
     bool reaches_full_scale(int from) const {
-        for (size_t b = static_cast<size_t>(std::max(from, 0) / kBlock); b < loudest.size(); ++b) {
-            if (loudest[b] >= 32767) {
+        for (int b = std::max(from, 0) / ChannelIndex::kBlock; b < index.blocks(); ++b) {
+            if (index.block_loudest(b) >= 32767) {
                 return true;
             }
         }
@@ -91,59 +58,19 @@ struct LevelFilter::Work {
 
     // Distance from frame o to the nearest frame in [low, frames) louder than v; the window when none
     // lies closer.
-    int nearest_louder(int channel, int o, int v, int low) {
-        const int* s = channel_data(channel);
+    int nearest_louder(int o, int v, int low) const {
         int k = window;
         const int back_stop = std::max(low, o - window + 1);
-        const int before = last_louder_in(s, back_stop, o - 1, v);
+        const int before = index.last_louder(back_stop, o - 1, v);
         if (before >= back_stop) {
             k = o - before;
         }
         const int ahead_stop = std::min(frames - 1, o + k - 1);
-        const int after = first_louder_in(s, o + 1, ahead_stop, v);
+        const int after = index.first_louder(o + 1, ahead_stop, v);
         if (after <= ahead_stop) {
             k = after - o;
         }
         return k;
-    }
-
-    // The last frame in [from, to] louder than v, or from - 1: whole blocks the summary shows quiet are
-    // skipped, the rest searched four samples at a time.
-    int last_louder_in(const int* s, int from, int to, int v) const {
-        for (int l = to; l >= from;) {
-            const int block = l / kBlock;
-            const int start = block * kBlock;
-            if (start >= from && l == start + kBlock - 1 && loudest[static_cast<size_t>(block)] <= v) {
-                l = start - 1;
-                continue;
-            }
-            const int low = std::max(start, from);
-            const int found = last_louder(s, low, l, v);
-            if (found >= low) {
-                return found;
-            }
-            l = low - 1;
-        }
-        return from - 1;
-    }
-
-    // The first frame in [from, to] louder than v, or to + 1.
-    int first_louder_in(const int* s, int from, int to, int v) const {
-        for (int l = from; l <= to;) {
-            const int block = l / kBlock;
-            const int end = block * kBlock + kBlock - 1;
-            if (l == block * kBlock && end <= to && loudest[static_cast<size_t>(block)] <= v) {
-                l = end + 1;
-                continue;
-            }
-            const int high = std::min(end, to);
-            const int found = first_louder(s, l, high, v);
-            if (found <= high) {
-                return found;
-            }
-            l = high + 1;
-        }
-        return to + 1;
     }
 
     // The frame after the half-wave that starts at j (the first whose sample changes sign against,
@@ -173,7 +100,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
     int h = j;  // start of the stretch whose gain is not fixed yet
     while (j < w.limit) {
         // The half-wave's end, then its loudest frame before the limit (the first of equals).
-        const HalfWave wave = scan_half_wave(w.channel_data(channel), j, w.frames, w.limit);
+        const HalfWave wave = w.index.half_wave(j, w.limit);
         int m = wave.end;
         const int o = wave.loudest_at;
         if (m == w.frames && !w.flush) {
@@ -185,7 +112,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
             j = m;
             continue;
         }
-        const int k = w.nearest_louder(channel, o, v, h);
+        const int k = w.nearest_louder(o, v, h);
         if (k >= fallback.k) {
             fallback = Fallback{k, t, m};
         }
@@ -212,41 +139,21 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
         int ramp_end = j;
         if (previous < v) {
             // Rising: the ramp ends at the last zero crossing before the sound passes the old level.
-            for (int l = h + 1; l < j; ++l) {
-                if (std::abs(w.at(channel, l)) > previous) {
-                    break;
-                }
-                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
-                    ramp_end = l;
-                }
-            }
+            // (The index still describes the samples from h on: gains have been applied only before h.)
+            const int louder = w.index.first_louder(h + 1, j - 1, previous);
+            ramp_end = w.index.last_crossing(h + 1, std::min(louder, j), j);
         } else {
             // Falling: the old gain holds until the last crossing before the quiet stretch that
             // leads into this control point; the ramp runs over that stretch.
-            int hold_end = j;
-            for (int l = j - 1; l > h; --l) {
-                if (std::abs(w.at(channel, l)) > v) {
-                    break;
-                }
-                if (crossing(w.at(channel, l - 1), w.at(channel, l))) {
-                    hold_end = l;
-                }
-            }
-            for (int i = h; i < hold_end; ++i) {
-                w.at(channel, i) = static_cast<int>(apply(w.at(channel, i), gp));
-            }
+            const int louder = w.index.last_louder(h + 1, j - 1, v);
+            const int quiet_from = std::max(louder, h) + 1;
+            const int hold_end = quiet_from < j ? w.index.first_crossing(quiet_from, j) : j;
+            apply_gain(w.channel_data(channel) + h, hold_end - h, gp);
             h = hold_end;
         }
-        const int64_t n = ramp_end - h;
-        const Divider divide(std::max<int64_t>(n, 1) * 16384);
-        int* ramp = w.channel_data(channel) + h;
-        int64_t weight = n * gp;  // (n - c) x gp + c x gn, stepped along
-        for (int64_t c = 0; c < n; ++c, weight += gn - gp) {
-            ramp[c] = static_cast<int>(divide(ramp[c] * weight));
-        }
-        int* steady = w.channel_data(channel);
-        for (int i = ramp_end; i < m; ++i) {
-            steady[i] = static_cast<int>(apply(steady[i], gn));
+        apply_ramp(w.channel_data(channel) + h, ramp_end - h, gp, gn);
+        if (m > ramp_end) {
+            apply_gain(w.channel_data(channel) + ramp_end, m - ramp_end, gn);
         }
         st.last_control = t;
         st.scan = m;
@@ -259,7 +166,7 @@ void LevelFilter::control_points(Work& w, int channel, Fallback& fallback) {
 
 int LevelFilter::kernel(std::vector<int>& samples, int frames, int channels, int rate, bool repair,
                         bool flush) {
-    Work w{samples, 0, 0, 0, 0, false, {}};
+    Work w{samples, 0, 0, 0, 0, false, m_index};
     w.frames = frames;
     w.channels = channels;
     w.window = std::max(1, rate / 10);
@@ -320,7 +227,8 @@ PCMData LevelFilter::run(const PCMData& data, bool flush, PCMData& rest) {
     const int channels = data.channels;
     const int frames = data.frame_count();
     const size_t count = static_cast<size_t>(frames) * channels;
-    std::vector<int> samples(count);
+    std::vector<int>& samples = m_samples;
+    samples.resize(count);
     const uint8_t* in = data.buffer.data();
     int* left = samples.data();
     int* right = samples.data() + frames;  // used only for stereo

@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 
+#include "audio/dsp/channel_index.h"
 #include "audio/dsp/level_curve.h"
 #include "audio/pipeline/consumer.h"
 #include "audio/pipeline/pcm_data.h"
@@ -69,6 +70,9 @@ class LevelFilter : public Consumer<PCMData>, public Provider<PCMData> {
     int m_unfinished_bytes = 0;   // what the last pulled pass left in pending
     std::deque<PCMData> m_ready;  // pull direction: finished, not yet handed out
     ChannelState m_state[2];
+    // Working memory of the passes, kept from one to the next.
+    std::vector<int> m_samples;
+    ChannelIndex m_index;
 };
 
 }  // namespace audio

@@ -1,8 +1,10 @@
 #pragma once
 // The per-user folder for the program's locks and sockets: $TAMBERLIVOXEN_RUNTIME_DIR when set (tests
 // give each run its own), else "tamberlivoxen" in $XDG_RUNTIME_DIR, else "tamberlivoxen-<uid>" in the
-// temporary folder. The folder is made with mode 0700 and must belong to the user: another user's folder
-// under that name is refused, so no one else can reach the program's sockets.
+// temporary folder. The folder is made with mode 0700. One that exists already is used only when it is a
+// real folder (not a link) of this user with no access for others; it is never changed, since a name that
+// points at a shared folder ($XDG_RUNTIME_DIR itself, /tmp) must not make that folder private. Anything
+// else is refused, so no one else can reach the program's sockets.
 //
 // Refused in $XDG_RUNTIME_DIR or the temporary folder (another user may make "/tmp/tamberlivoxen-<uid>"
 // before us), the folder falls back to "tamberlivoxen-runtime" in the user's cache folder

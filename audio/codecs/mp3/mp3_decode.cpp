@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__x86_64__) && defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace audio {
@@ -116,75 +116,104 @@ void convert_frame(const int32_t* left, const int32_t* right, int count, uint8_t
     }
 }
 
-#if defined(__x86_64__) && defined(__SSE2__)
-// 16-bit output four samples at a time. Without clipping, each sample's carry is the carry into the group
-// plus the low bits of the samples before it in the group, kept to the low bits: a prefix sum across the
-// lanes. A group holding a sample that could clip (within one carry of the limits) goes the plain way, so
-// the bytes are those of the plain form.
-struct Carries {
-    int32_t left = 0;
-    int32_t right = 0;
-};
+#if defined(__x86_64__)
+// 16-bit output eight samples of each channel at a time. Without clipping, each sample's carry is the
+// carry into the group plus the low bits of the samples before it in the group, kept to the low bits: a
+// prefix sum across the lanes. A group holding a sample that could clip (within one carry of the limits)
+// goes the plain way, so the bytes are those of the plain form.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 constexpr int kShift16 = 13;
 constexpr int32_t kLowBits16 = (int32_t(1) << kShift16) - 1;
 
-inline bool group_is_safe(__m128i s) {
-    const __m128i below = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int32_t>(kFixedMin)), s);
-    const __m128i above = _mm_cmpgt_epi32(s, _mm_set1_epi32(static_cast<int32_t>(kFixedMax) - kLowBits16));
-    return _mm_movemask_epi8(_mm_or_si128(below, above)) == 0;
+struct Group16 {
+    __m256i low_mask, below, above, upper_half, last;
+};
+
+__attribute__((target("avx2"))) inline Group16 group16_constants() {
+    return Group16{_mm256_set1_epi32(kLowBits16), _mm256_set1_epi32(static_cast<int32_t>(kFixedMin)),
+                   _mm256_set1_epi32(static_cast<int32_t>(kFixedMax) - kLowBits16),
+                   _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1), _mm256_set1_epi32(7)};
 }
 
-// The group's 16-bit values (in 32-bit lanes); moves the carry past the group.
-inline __m128i convert_group(__m128i s, int32_t* carry) {
-    const __m128i low_mask = _mm_set1_epi32(kLowBits16);
-    const __m128i low = _mm_and_si128(s, low_mask);
-    __m128i inclusive = _mm_add_epi32(low, _mm_slli_si128(low, 4));
-    inclusive = _mm_add_epi32(inclusive, _mm_slli_si128(inclusive, 8));
-    const __m128i before = _mm_slli_si128(inclusive, 4);
-    const __m128i carries = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32(*carry), before), low_mask);
-    *carry = (*carry + _mm_cvtsi128_si32(_mm_shuffle_epi32(inclusive, 0xFF))) & kLowBits16;
-    return _mm_srai_epi32(_mm_add_epi32(s, carries), kShift16);
+// All lanes set where a sample could clip.
+__attribute__((target("avx2"))) inline __m256i unsafe16(const Group16& k, __m256i s) {
+    return _mm256_or_si256(_mm256_cmpgt_epi32(k.below, s), _mm256_cmpgt_epi32(s, k.above));
 }
 
-void convert_frame16_sse2(const int32_t* left, const int32_t* right, int count, uint8_t* output) {
-    Carries carry;
+// The group's 16-bit values (in 32-bit lanes); `carry` (the same in every lane) moves past the group.
+__attribute__((target("avx2"))) inline __m256i convert_group16(const Group16& k, __m256i s, __m256i& carry) {
+    const __m256i low = _mm256_and_si256(s, k.low_mask);
+    __m256i inclusive = _mm256_add_epi32(low, _mm256_slli_si256(low, 4));  // within each half
+    inclusive = _mm256_add_epi32(inclusive, _mm256_slli_si256(inclusive, 8));
+    const __m256i first_half_total = _mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(3));
+    inclusive = _mm256_add_epi32(inclusive, _mm256_and_si256(first_half_total, k.upper_half));
+    const __m256i carries =
+        _mm256_and_si256(_mm256_add_epi32(carry, _mm256_sub_epi32(inclusive, low)), k.low_mask);
+    carry =
+        _mm256_and_si256(_mm256_add_epi32(carry, _mm256_permutevar8x32_epi32(inclusive, k.last)), k.low_mask);
+    return _mm256_srai_epi32(_mm256_add_epi32(s, carries), kShift16);
+}
+
+__attribute__((target("avx2"))) void convert_frame16_avx2(const int32_t* left, const int32_t* right,
+                                                          int count, uint8_t* output) {
+    const Group16 k = group16_constants();
+    int32_t carry_left = 0;
+    int32_t carry_right = 0;
+    __m256i carry_l = _mm256_setzero_si256();
+    __m256i carry_r = _mm256_setzero_si256();
     int i = 0;
     if (right == nullptr) {
-        for (; i + 4 <= count; i += 4) {
-            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
-            if (!group_is_safe(l)) {
-                for (int k = i; k < i + 4; ++k) {
-                    store_sample(next_sample<kShift16>(left[k], &carry.left), 16, output + 2 * k);
+        for (; i + 8 <= count; i += 8) {
+            const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+            if (!_mm256_testz_si256(unsafe16(k, l), unsafe16(k, l))) {
+                carry_left = _mm256_cvtsi256_si32(carry_l);
+                for (int j = i; j < i + 8; ++j) {
+                    store_sample(next_sample<kShift16>(left[j], &carry_left), 16, output + 2 * j);
                 }
+                carry_l = _mm256_set1_epi32(carry_left);
                 continue;
             }
-            const __m128i values = convert_group(l, &carry.left);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(output + 2 * i), _mm_packs_epi32(values, values));
+            const __m256i v = convert_group16(k, l, carry_l);
+            const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output + 2 * i), packed);
         }
+        carry_left = _mm256_cvtsi256_si32(carry_l);
         for (; i < count; ++i) {
-            store_sample(next_sample<kShift16>(left[i], &carry.left), 16, output + 2 * i);
+            store_sample(next_sample<kShift16>(left[i], &carry_left), 16, output + 2 * i);
         }
         return;
     }
-    for (; i + 4 <= count; i += 4) {
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
-        if (!group_is_safe(l) || !group_is_safe(r)) {
-            for (int k = i; k < i + 4; ++k) {
-                store_sample(next_sample<kShift16>(left[k], &carry.left), 16, output + 4 * k);
-                store_sample(next_sample<kShift16>(right[k], &carry.right), 16, output + 4 * k + 2);
+    for (; i + 8 <= count; i += 8) {
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+        const __m256i unsafe = _mm256_or_si256(unsafe16(k, l), unsafe16(k, r));
+        if (!_mm256_testz_si256(unsafe, unsafe)) {
+            carry_left = _mm256_cvtsi256_si32(carry_l);
+            carry_right = _mm256_cvtsi256_si32(carry_r);
+            for (int j = i; j < i + 8; ++j) {
+                store_sample(next_sample<kShift16>(left[j], &carry_left), 16, output + 4 * j);
+                store_sample(next_sample<kShift16>(right[j], &carry_right), 16, output + 4 * j + 2);
             }
+            carry_l = _mm256_set1_epi32(carry_left);
+            carry_r = _mm256_set1_epi32(carry_right);
             continue;
         }
-        const __m128i lv = convert_group(l, &carry.left);
-        const __m128i rv = convert_group(r, &carry.right);
-        const __m128i frames = _mm_unpacklo_epi16(_mm_packs_epi32(lv, lv), _mm_packs_epi32(rv, rv));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(output + 4 * i), frames);
+        const __m256i lv = convert_group16(k, l, carry_l);
+        const __m256i rv = convert_group16(k, r, carry_r);
+        // Interleaving 32-bit lanes and packing within each half puts the frames in order.
+        const __m256i frames =
+            _mm256_packs_epi32(_mm256_unpacklo_epi32(lv, rv), _mm256_unpackhi_epi32(lv, rv));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(output + 4 * i), frames);
     }
+    carry_left = _mm256_cvtsi256_si32(carry_l);
+    carry_right = _mm256_cvtsi256_si32(carry_r);
     for (; i < count; ++i) {
-        store_sample(next_sample<kShift16>(left[i], &carry.left), 16, output + 4 * i);
-        store_sample(next_sample<kShift16>(right[i], &carry.right), 16, output + 4 * i + 2);
+        store_sample(next_sample<kShift16>(left[i], &carry_left), 16, output + 4 * i);
+        store_sample(next_sample<kShift16>(right[i], &carry_right), 16, output + 4 * i + 2);
     }
 }
 #endif
@@ -209,17 +238,14 @@ void mp3_convert_samples(const int32_t* samples, int count, int bits, uint8_t* o
     }
 }
 
-void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output) {
+void mp3_convert_frame_plain(const int32_t* left, const int32_t* right, int count, int bits,
+                             uint8_t* output) {
     switch (bits) {
         case 8:
             convert_frame<8>(left, right, count, output);
             break;
         case 16:
-#if defined(__x86_64__) && defined(__SSE2__)
-            convert_frame16_sse2(left, right, count, output);
-#else
             convert_frame<16>(left, right, count, output);
-#endif
             break;
         case 24:
             convert_frame<24>(left, right, count, output);
@@ -230,6 +256,16 @@ void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int
         default:
             break;
     }
+}
+
+void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output) {
+#if defined(__x86_64__)
+    if (bits == 16 && kHasAvx2) {
+        convert_frame16_avx2(left, right, count, output);
+        return;
+    }
+#endif
+    mp3_convert_frame_plain(left, right, count, bits, output);
 }
 
 int mp3_decode(MP3DecodeState* state, const uint8_t* coded, int coded_bytes, uint8_t* output, int capacity,

@@ -32,7 +32,10 @@ int mp3_decode(MP3DecodeState* state, const uint8_t* coded, int coded_bytes, uin
 void mp3_convert_samples(const int32_t* samples, int count, int bits, uint8_t* output, int stride);
 
 // The same for a whole decoded frame: the sample width is decided once and both channels (`right` null for
-// one) go out interleaved in one pass. Gives the bytes of mp3_convert_samples run on each channel.
+// one) go out interleaved in one pass. Gives the bytes of mp3_convert_samples run on each channel. 16-bit
+// output goes eight samples of each channel at a time where the processor has AVX2; the plain form does
+// one at a time.
 void mp3_convert_frame(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output);
+void mp3_convert_frame_plain(const int32_t* left, const int32_t* right, int count, int bits, uint8_t* output);
 
 }  // namespace audio

@@ -189,8 +189,12 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
                   wav})
             .exit_code,
         0);
-    ProgramProcess second(env(), {wav}, m_home.file("second.log"));
+    // The second start hands over before it would open a display: without one it says nothing of it.
+    auto second_env = env();
+    second_env.erase("DISPLAY");
+    ProgramProcess second(second_env, {wav}, m_home.file("second.log"));
     EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
+    EXPECT_EQ(read_all(m_home.file("second.log")), "");
     // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "app/today/today_constants.h"
@@ -65,10 +66,24 @@ class TodayProgramTest : public ::testing::Test {
         m_server = std::make_unique<testing_support::XvfbServer>("640x700x24");
         ASSERT_FALSE(m_server->display().empty()) << "Xvfb did not start";
         // ALSA's file plugin stands in for the sound card: capture reads a FIFO a writer fills in time.
+        // Its null device takes sound as fast as it comes, so playback writes into a FIFO too, which a
+        // reader empties at about real time: a minute of sound then lasts about a minute, as on a card.
         m_fifo = m_home.file("capture.fifo");
         ASSERT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
+        const std::string played_fifo = m_home.file("played.fifo");
+        ASSERT_EQ(::mkfifo(played_fifo.c_str(), 0600), 0);
+        // Open for reading and writing: the program's open never waits, and its writes never fail.
+        m_played_fd = ::open(played_fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(m_played_fd, 0);
+        m_reader = std::thread([this] {
+            std::vector<char> piece(kPlayedBytesPerSecond / 50);
+            while (m_writing) {
+                [[maybe_unused]] const ssize_t got = ::read(m_played_fd, piece.data(), piece.size());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
         std::ofstream(m_home.file("asound.conf"))
-            << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("played.raw")
+            << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played_fifo
             << "\"\n  format \"raw\"\n}\n"
             << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("echo.raw")
             << "\"\n  infile \"" << m_fifo << "\"\n  format \"raw\"\n}\n"
@@ -97,8 +112,21 @@ class TodayProgramTest : public ::testing::Test {
         m_env["TAMBERLIVOXEN_PROGRAM"] = std::string(TLX_BINARY_DIR) + "/tamberlivoxen";
     }
     void TearDown() override {
+        if (HasFailure() && m_program) {
+            // What the program said, and whether it had died under the test (a peer then starts another).
+            const int code = m_program->wait_exit(0);
+            std::cout << "the program " << (code < 0 ? "still ran" : "had ended with " + std::to_string(code))
+                      << "; its output:\n"
+                      << read_all(m_home.file("log")) << "\n";
+        }
         m_program.reset();
         m_writing = false;
+        if (m_reader.joinable()) {
+            m_reader.join();
+        }
+        if (m_played_fd >= 0) {
+            ::close(m_played_fd);
+        }
         if (m_writer.joinable()) {
             // A writer still waiting for a reader is let go by opening the FIFO for reading.
             const int fd = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -143,6 +171,11 @@ class TodayProgramTest : public ::testing::Test {
     std::string m_fifo;
     std::atomic<bool> m_writing{true};
     std::thread m_writer;
+    // The takes played here: 11025 Hz mono 16-bit, as the device gets them. Faster formats would last
+    // longer than real time, which no test here minds.
+    static constexpr std::size_t kPlayedBytesPerSecond = 11025 * 2;
+    int m_played_fd = -1;
+    std::thread m_reader;
     std::unique_ptr<ProgramProcess> m_program;
 };
 

@@ -72,15 +72,12 @@ TEST(EqualizerPCM, GainAtCentreAndAnOctaveAwayFollowsTheDesign) {
                 const int frames = f.rate / 2;
                 const std::vector<int> in = sine(hz, amplitude, frames, f.channels, f.bits, f.rate);
                 const std::vector<int> out = run(band, in, f.channels, f.bits, f.rate);
-                const int look_ahead = f.rate / 10;
-                ASSERT_EQ(out.size(), in.size() + static_cast<size_t>(look_ahead * f.channels));
+                ASSERT_EQ(out.size(), in.size());
                 const int settle = f.rate / 20;
                 const int count = frames - settle;
                 for (int c = 0; c < f.channels; ++c) {
                     const double a_in = amplitude_at(in, f.channels, c, hz, f.rate, settle, count);
-                    // The output lags by the look-ahead; the tone's phase is taken from the same clock.
-                    std::vector<int> aligned(out.begin() + look_ahead * f.channels, out.end());
-                    const double a_out = amplitude_at(aligned, f.channels, c, hz, f.rate, settle, count);
+                    const double a_out = amplitude_at(out, f.channels, c, hz, f.rate, settle, count);
                     EXPECT_NEAR(20 * std::log10(a_out / a_in), design_gain_db(b, hz, f.rate), 0.5)
                         << "channel " << c;
                 }
@@ -171,10 +168,10 @@ TEST(EqualizerPCM, ALongHalfWavePastFullScaleClipsInsteadOfWrapping) {
     band.set_frequency(1000);
     band.set_gain(12);
     const std::vector<int> out = run(band, in, 1, 16, rate);
-    ASSERT_EQ(out.size(), in.size() + rate / 10);
+    ASSERT_EQ(out.size(), in.size());
     int lowest = 32767;
     int at_full_scale = 0;
-    for (size_t i = rate / 10 + rate * 7 / 10; i < rate / 10 + rate * 18 / 10; ++i) {
+    for (size_t i = rate * 7 / 10; i < rate * 18 / 10; ++i) {
         lowest = std::min(lowest, out[i]);
         at_full_scale += out[i] == 32767 ? 1 : 0;
     }
@@ -196,28 +193,69 @@ std::vector<int> model(const EqualizerPCM::Coefficients& c, const std::vector<in
     return out;
 }
 
-TEST(EqualizerPCM, EachStreamComesOutWholeAndAlone) {
-    // Two streams of the same format, ended by the empty record: each comes out as look-ahead
-    // silence followed by all of its own filtered sound, with nothing of the first in the second.
+TEST(EqualizerPCM, EachStreamComesOutWholeAndAloneWithoutSilenceInFront) {
+    // Streams of the same format, each ended by the empty record, pulled in pieces smaller and larger
+    // than the look-ahead (800 frames at 8000 Hz): each comes out as all of its own filtered sound from
+    // its first sample on, with no silence in front and nothing of the stream before.
     EqualizerPCM band;
     band.set_frequency(2000);
     band.set_gain(4);
     EqualizerPCM::Coefficients c;
     ASSERT_TRUE(EqualizerPCM::design(2000, 1, 4, 8000, c));
-    const int look_ahead = 800;
-    for (int stream = 0; stream < 2; ++stream) {
-        SCOPED_TRACE(stream);
+    const int pulls[] = {700, 100, 4096, 801};
+    for (int stream = 0; stream < 4; ++stream) {
+        SCOPED_TRACE(testing::Message() << "stream " << stream << ", pulls of " << pulls[stream]);
         const std::vector<int> in = sine(300 + 500 * stream, 0.3, 3001, 1, 16, 8000);
-        const std::vector<int> out = run(band, in, 1, 16, 8000, 700);
-        ASSERT_EQ(out.size(), in.size() + look_ahead);
-        for (int i = 0; i < look_ahead; ++i) {
-            ASSERT_EQ(out[i], 0) << i;
-        }
+        const std::vector<int> out = run(band, in, 1, 16, 8000, pulls[stream]);
+        ASSERT_EQ(out.size(), in.size());
         const std::vector<int> expected = model(c, in);
         for (size_t i = 0; i < in.size(); ++i) {
-            ASSERT_NEAR(out[look_ahead + i], expected[i], 2) << i;
+            ASSERT_NEAR(out[i], expected[i], 2) << i;
         }
+        // The tone is there from the start: a quarter period in, the first samples are loud already.
+        int loudest = 0;
+        for (size_t i = 0; i < 8; ++i) {
+            loudest = std::max(loudest, std::abs(out[i]));
+        }
+        EXPECT_GT(loudest, 2000);
     }
+}
+
+// A stream shorter than the look-ahead comes out whole at its end; a seek (reset) starts the delay
+// afresh, again without silence.
+TEST(EqualizerPCM, AShortStreamAndASeekLoseNothingAndAddNothing) {
+    EqualizerPCM band;
+    band.set_frequency(1000);
+    band.set_gain(-6);
+    EqualizerPCM::Coefficients c;
+    ASSERT_TRUE(EqualizerPCM::design(1000, 1, -6, 8000, c));
+    const std::vector<int> short_in = sine(440, 0.3, 300, 1, 16, 8000);
+    std::vector<int> out = run(band, short_in, 1, 16, 8000, 4096);
+    ASSERT_EQ(out.size(), short_in.size());
+    std::vector<int> expected = model(c, short_in);
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_NEAR(out[i], expected[i], 2) << i;
+    }
+    // Half a stream pulled, then a seek: the next sound starts at once.
+    const std::vector<int> in = sine(440, 0.3, 4000, 1, 16, 8000);
+    PcmSource source;
+    source.add(dsp_test::bytes_from(in, 16), 1, 16, 8000);
+    audio::connect<PCMData>(&source, &band);
+    // Each start gives what is beyond the look-ahead of the first pull: 1000 - 800 frames.
+    ASSERT_EQ(band.get_data(1000).frame_count(), 200);
+    ASSERT_EQ(band.get_data(1000).frame_count(), 1000);
+    band.reset();
+    const PCMData after_seek = band.get_data(1000);
+    audio::connect<PCMData>(&source, nullptr);
+    ASSERT_EQ(after_seek.frame_count(), 200);
+    const std::vector<int> samples = samples_of(
+        std::vector<uint8_t>(after_seek.buffer.data(), after_seek.buffer.data() + after_seek.buffer.length()),
+        16);
+    int loudest = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        loudest = std::max(loudest, std::abs(samples[i]));
+    }
+    EXPECT_GT(loudest, 1000);
 }
 
 TEST(EqualizerPCM, PushedStreamEndsWithItsTailThenTheEmptyRecord) {
@@ -228,10 +266,17 @@ TEST(EqualizerPCM, PushedStreamEndsWithItsTailThenTheEmptyRecord) {
     audio_test::Collector sink;
     audio::connect<PCMData>(&source, &band);
     audio::connect<PCMData>(&band, &sink);
+    // Pushed in blocks smaller than the look-ahead (800 frames): the first ones only fill the delay and
+    // pass nothing on (an empty record would end the stream); then every frame comes out once.
     const std::vector<int> in = sine(440, 0.3, 1000, 2, 16, 8000);
-    source.push(block_of(in, 2, 16, 8000));
+    for (size_t at = 0; at < in.size(); at += 2 * 250) {
+        source.push(block_of(std::vector<int>(in.begin() + static_cast<std::ptrdiff_t>(at),
+                                              in.begin() + static_cast<std::ptrdiff_t>(at + 2 * 250)),
+                             2, 16, 8000));
+        EXPECT_EQ(sink.bytes().size(), at < 2 * 750 ? 0u : (at + 2 * 250 - 2 * 800) * 2) << at;
+    }
     source.push(PCMData());
-    EXPECT_EQ(sink.bytes().size(), (in.size() + 800 * 2) * 2);
+    EXPECT_EQ(sink.bytes().size(), in.size() * 2);
     EXPECT_TRUE(sink.last().empty());
     audio::connect<PCMData>(&band, nullptr);
     audio::connect<PCMData>(&source, nullptr);
@@ -251,7 +296,7 @@ TEST(EqualizerPCM, GainChangeKeepsTheDelayedSound) {
     }
     band.set_gain(-3);
     frames += dsp_test::drain(band, 1000).size() / 2;
-    EXPECT_EQ(frames, in.size() + 800);
+    EXPECT_EQ(frames, in.size());
     audio::connect<PCMData>(&source, nullptr);
 }
 

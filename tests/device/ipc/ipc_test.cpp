@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,103 @@ TEST_F(Ipc, RuntimeFolderIsPrivate) {
     struct stat facts {};
     ASSERT_EQ(stat(folder.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0777, 0700u);
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat facts {};
+    return ::lstat(path.c_str(), &facts) == 0 ? facts.st_mode & 07777 : 0;
+}
+
+// A missing folder is made 0700 whatever the umask; the folder around it is not touched.
+TEST_F(Ipc, AFreshRuntimeFolderIsMadePrivateUnderAnyUmask) {
+    namespace fs = std::filesystem;
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_RUNTIME_DIR");
+    const fs::path shared = m_dir.path() / "xdg";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+    env.set("XDG_RUNTIME_DIR", shared.string());
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0777}}) {
+        const mode_t old_mask = ::umask(mask);
+        const device::RuntimeFolder folder = device::find_runtime_folder();
+        ::umask(old_mask);
+        EXPECT_EQ(folder.path, (shared / "tamberlivoxen").string()) << mask;
+        EXPECT_EQ(folder.problem, "") << mask;
+        EXPECT_EQ(mode_of(shared / "tamberlivoxen"), 0700u) << mask;
+        EXPECT_EQ(mode_of(shared), 0755u) << mask;
+        fs::remove(shared / "tamberlivoxen");
+    }
+}
+
+// An existing folder is used as it stands or refused, never changed: a name that points at a shared
+// folder (here one like /tmp, or a runtime folder open to the group) must not make it private. A link is
+// refused too, and its target is left alone.
+TEST_F(Ipc, AnExistingRuntimeFolderIsCheckedAndNeverChanged) {
+    namespace fs = std::filesystem;
+    testing_support::ScopedEnv env;
+    struct Case {
+        const char* what;
+        mode_t mode;  // of the folder, or of the link's target
+        bool link;
+        const char* problem;  // empty: used
+    };
+    const Case cases[] = {
+        {"private", 0700, false, ""},
+        {"like /tmp", 01777, false, "others may enter it (mode 1777); it is left as it is"},
+        {"open to the group", 0750, false, "others may enter it (mode 0750); it is left as it is"},
+        {"readable by all", 0755, false, "others may enter it (mode 0755); it is left as it is"},
+        {"not usable by its owner", 0500, false, "its owner may not use it (mode 0500); it is left as it is"},
+        {"link to a private folder", 0700, true, "it is a link"},
+        {"link to a shared folder", 01777, true, "it is a link"},
+    };
+    for (const Case& c : cases) {
+        const fs::path target = m_dir.path() / "target";
+        const fs::path named = c.link ? m_dir.path() / "named" : target;
+        fs::create_directory(target);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        if (c.link) {
+            fs::create_directory_symlink(target, named);
+        }
+        env.set("TAMBERLIVOXEN_RUNTIME_DIR", named.string());
+        const device::RuntimeFolder folder = device::find_runtime_folder();
+        if (*c.problem == '\0') {
+            EXPECT_EQ(folder.path, named.string()) << c.what;
+            EXPECT_EQ(folder.problem, "") << c.what;
+        } else {
+            EXPECT_EQ(folder.path, "") << c.what;
+            EXPECT_NE(folder.problem.find(named.string() +
+                                          " named by TAMBERLIVOXEN_RUNTIME_DIR is refused: " + c.problem),
+                      std::string::npos)
+                << c.what << ": " << folder.problem;
+            device::NamedMutex mutex;  // nothing is made in a refused folder
+            EXPECT_FALSE(mutex.open("Lock_D")) << c.what;
+        }
+        EXPECT_EQ(mode_of(target), c.mode) << c.what;
+        EXPECT_TRUE(fs::is_empty(target)) << c.what;
+        fs::remove(named);
+        fs::remove(target);
+    }
+}
+
+// The usual folder in $XDG_RUNTIME_DIR, left open by something else, gives way to the private one in the
+// cache and stays as it was; the log is told which and why.
+TEST_F(Ipc, AnOpenRuntimeFolderGivesWayAndIsLeftAsItIs) {
+    namespace fs = std::filesystem;
+    testing_support::ScopedEnv env;
+    env.unset("TAMBERLIVOXEN_RUNTIME_DIR");
+    const fs::path xdg = m_dir.path() / "xdg";
+    fs::create_directories(xdg / "tamberlivoxen");
+    ASSERT_EQ(::chmod((xdg / "tamberlivoxen").c_str(), 0755), 0);
+    env.set("XDG_RUNTIME_DIR", xdg.string());
+    env.set("XDG_CACHE_HOME", (m_dir.path() / "cache").string());
+    const device::RuntimeFolder folder = device::find_runtime_folder();
+    EXPECT_EQ(folder.path, (m_dir.path() / "cache" / "tamberlivoxen-runtime").string());
+    EXPECT_EQ(folder.problem, "the runtime folder " + (xdg / "tamberlivoxen").string() +
+                                  " cannot be had as a private folder of this user: others may enter it "
+                                  "(mode 0755); it is left as it is; using " +
+                                  folder.path + " instead");
+    EXPECT_EQ(mode_of(xdg / "tamberlivoxen"), 0755u);
+    EXPECT_EQ(mode_of(folder.path), 0700u);
 }
 
 // Without XDG_RUNTIME_DIR the folder is "tamberlivoxen-<uid>" in the temporary folder, where anyone may

@@ -107,11 +107,47 @@ TEST_F(WholeChainTest, TheEqualizerOnThePathGivesItsDesignedGain) {
         doc.apply_equalizers();
         play_to_the_end("tone.wav");
         const std::vector<int16_t> out = testing_support::to_samples(m_backend->played());
-        ASSERT_EQ(out.size(), size_t(frames) + size_t(rate / 10));  // the band's look-ahead comes first
-        const double measured =
-            rms(out, rate / 2, frames) / rms(tone, rate / 2 - rate / 10, frames - rate / 10);
+        ASSERT_EQ(out.size(), size_t(frames));  // the band's look-ahead adds no silence
+        const double measured = rms(out, rate / 2, frames) / rms(tone, rate / 2, frames);
         EXPECT_NEAR(20 * std::log10(measured), 20 * std::log10(design_gain(1000.0, 1.0, 9.0, hz, rate)), 0.2);
     }
+}
+
+// A band switched off while it plays is taken out of the path with its delay still full; switched on
+// again for another item, it must not play that old sound in front of the new one (here: silence).
+TEST_F(WholeChainTest, ABandSwitchedOffAndOnAgainPlaysNothingOfAnEarlierItem) {
+    const int rate = 44100;
+    write_pcm_wav("loud.wav", 2 * rate, 1, rate);
+    ASSERT_TRUE(
+        testing_support::python_write_wav(path("quiet.wav"), 1, 2, rate, Bytes(size_t(2 * rate) * 2, 0)));
+    Document& doc = document();
+    UserSettings s = doc.settings();
+    s.equalizer[0] = EqualizerBand(1000.0, 6.0, 1.0, true);
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.set_playlist(L"", items({wpath("loud.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    run(500);
+    s.equalizer[0].active = false;
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.stop(nullptr);
+    ASSERT_TRUE(run_until_stopped(10000));
+
+    m_backend->clear_played();
+    s.equalizer[0].active = true;
+    doc.set_settings(s);
+    doc.apply_equalizers();
+    doc.set_playlist(L"", items({wpath("quiet.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    ASSERT_TRUE(run_until_stopped(60000));
+    const std::vector<int16_t> out = testing_support::to_samples(m_backend->played());
+    ASSERT_EQ(out.size(), size_t(2 * rate));
+    size_t sounding = 0;
+    for (const int16_t v : out) {
+        sounding += v != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(sounding, 0u);
 }
 
 TEST_F(WholeChainTest, EveryStageOnKeepsTheLengthRule) {
@@ -130,7 +166,7 @@ TEST_F(WholeChainTest, EveryStageOnKeepsTheLengthRule) {
     doc.set_limiter(3);
     doc.set_speed(0.5, true);  // half speed, the pitch kept: exactly twice as long
     play_to_the_end("all.ogg");
-    const size_t input_frames = reference.size() / 4 + 2 * (44100 / 10);  // both bands' look-ahead
+    const size_t input_frames = reference.size() / 4;  // the bands' look-ahead adds nothing
     EXPECT_EQ(m_backend->played().size(), 2 * input_frames * 4);
 }
 

@@ -101,6 +101,10 @@ TEST(MP3SampleConversionTest, TheFramePassGivesTheBytesOfThePlainPass) {
             audio::mp3_convert_frame(left.data(), channels == 2 ? right.data() : nullptr, count, bits,
                                      fused.data());
             EXPECT_EQ(fused, plain) << channels;
+            std::vector<uint8_t> one_at_a_time(plain.size());
+            audio::mp3_convert_frame_plain(left.data(), channels == 2 ? right.data() : nullptr, count, bits,
+                                           one_at_a_time.data());
+            EXPECT_EQ(one_at_a_time, plain) << channels;
         }
     }
 }
