@@ -83,8 +83,12 @@ bool EqualizerPCM::design(double centre, double octaves, double gain_db, int rat
 }
 
 int32_t EqualizerPCM::limit_target(int32_t peak) {
-    const int32_t e = peak <= kFullScale ? (peak + kKnee) / 2 : peak + 0x5000000;
-    return std::min(e, kFullScale);
+    // A peak above full scale aims at full scale; adding to it first could wrap a peak near the top of
+    // the 32-bit range into a negative target.
+    if (peak > kFullScale) {
+        return kFullScale;
+    }
+    return std::min((peak + kKnee) / 2, kFullScale);
 }
 
 bool EqualizerPCM::ensure_design(int rate) {
