@@ -213,7 +213,7 @@ class Document {
   private:
     void apply_level_filter();
     void set_stretch_factor(int factor);
-    // Opens item `index` at `start_position`. A jump (the user's pick, a step, a restart) first drops
+    // Opens item `index` at `start_position`. A jump (the user picks an item or steps) first drops
     // what the stages still hold of the sound left behind; the move to the next item at the natural end
     // of one keeps it, as it is that item's own end.
     bool start_item(int index, int start_position, bool jump);
