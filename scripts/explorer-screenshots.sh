@@ -1,18 +1,15 @@
 #!/bin/sh
 # The explorer's question, message and progress forms as their headless runs show them (480x640, the
-# default dialog skin, English), into docs/screenshots/explorer-*.png; and the explorer panel in the
-# default skin's main form with its file list's context menu (240x320), explorer_panel.png and
-# explorer_context_menu.png.
+# default dialog skin, English), into docs/screenshots/explorer-*.png. (The explorer panel and its context
+# menu are shot over the whole main form by scripts/screenshots.sh.)
 # Usage: scripts/explorer-screenshots.sh [BUILD_DIR]   (default: build)
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cmake --build "$build" --target explorer_forms_tests explorer_panel_tests skins program_data -j6
+cmake --build "$build" --target explorer_forms_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_forms_tests" \
   --gtest_filter='Every/Questions.*:Both/Buttons.*:Both/MessageLengths.*:ExplorerOperations.Cancel*' >/dev/null
-TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_panel_tests" \
-  --gtest_filter='PanelScreenshots.*' >/dev/null
 # The dialogs of the explorer's commands, the About box and the bookmarks form.
 cmake --build "$build" --target explorer_tests explorer_bookmarks_tests -j6
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_tests" \

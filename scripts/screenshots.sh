@@ -9,6 +9,24 @@
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build}
+
+# The folders the pictures show are users' homes with fixed names (/home/me/Documents, ...; see
+# tests/support/temp_dir.cpp), so the pictures look real and stay the same from run to run. Where a
+# private mount namespace can be had (root, as in CI), /home is an empty memory file system seen by this
+# run alone (ramfs: it keeps no birth times, so the lists show the modification times a run sets);
+# elsewhere the homes go to one fixed temporary folder, and gallery runs take turns on it.
+if [ -z "${TLX_GALLERY_HOMES:-}" ]; then
+  if [ -z "${TLX_GALLERY_SHARED:-}" ] && unshare -m --propagation private true 2>/dev/null; then
+    # The mount happens only inside the new namespace; where it fails, the shared folder is used.
+    exec unshare -m --propagation private sh -c 'if mount -t ramfs -o mode=0755 gallery /home 2>/dev/null
+      then export TLX_GALLERY_HOMES=/home; else export TLX_GALLERY_SHARED=1; fi; exec sh "$0" "$@"' "$0" "$@"
+  fi
+  homes=${TMPDIR:-/tmp}/tamberlivoxen-gallery-homes
+  exec 9>"$homes.lock"
+  flock 9
+  rm -rf "$homes" && mkdir -p "$homes"
+  export TLX_GALLERY_HOMES="$homes"
+fi
 out=$here/docs/screenshots
 mkdir -p "$out"
 cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
@@ -17,21 +35,25 @@ cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 # tree) with a few recordings in its documents folder, one of them selected (named on the command line
 # as a file to open is), saved half a second after start.
 program() { # NAME SCREEN
-  home=${TMPDIR:-/tmp}/tamberlivoxen-gallery; rm -rf "$home"
-  mkdir -p "$home/app" "$home/Documents"
-  for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$home/app/$f"; done
+  home=$TLX_GALLERY_HOMES/me; rm -rf "$home"
+  app=$home/.local/lib/tamberlivoxen
+  mkdir -p "$app" "$home/Documents"
+  for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$app/$f"; done
   python3 - "$home/Documents" <<'PY'
 import math, os, struct, sys, wave
-for i, name in enumerate(["Interview 26 dec 26 10-15-02.wav", "Lecture notes.wav", "Voice memo 3.wav",
-                          "Band rehearsal.wav", "Birdsong at dawn.wav"]):
+# Recordings of a few minutes each (a tone, then silence), modified on the days before 26 Dec 2026.
+for i, (name, seconds) in enumerate([("Interview 26 dec 26 10-15-02.wav", 754), ("Lecture notes.wav", 2710),
+                                     ("Voice memo 3.wav", 38), ("Band rehearsal.wav", 1320),
+                                     ("Birdsong at dawn.wav", 415)]):
     w = wave.open(os.path.join(sys.argv[1], name), "wb")
     w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
     w.writeframes(b"".join(struct.pack("<h", int(6000 * math.sin(j / (3 + i)))) for j in range(800)))
+    w.writeframes(bytes(2 * (8000 * seconds - 800)))
     w.close()
-    t = 1766700000 + i * 3600
+    t = 1798280102 - i * 86400
     os.utime(os.path.join(sys.argv[1], name), (t, t))
 PY
-  env -i PATH=/usr/bin:/bin HOME="$home" TAMBERLIVOXEN_HOME="$home/app" TAMBERLIVOXEN_DOCUMENTS="$home/Documents" \
+  env -i PATH=/usr/bin:/bin HOME="$home" TAMBERLIVOXEN_HOME="$app" TAMBERLIVOXEN_DOCUMENTS="$home/Documents" \
     TAMBERLIVOXEN_REGISTRY="$home/registry.txt" XDG_RUNTIME_DIR="$home" TAMBERLIVOXEN_SOUND=memory \
     TAMBERLIVOXEN_DISPLAY_BACKEND=memory TAMBERLIVOXEN_SCREEN="$2" TAMBERLIVOXEN_SCREENSHOT="$out/$1.png" \
     "$build/tamberlivoxen" "$home/Documents/Interview 26 dec 26 10-15-02.wav" >/dev/null 2>&1
@@ -55,12 +77,10 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='*Set
 cmake --build "$build" --target app_main_form_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
   --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
-# The explorer's questions, messages and progress form; the skinned controls' demos and drop-downs.
+# The explorer's questions, messages and progress form; the folder combo with its drop-down tree.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null
-"$here/scripts/controls-screenshots.sh" "$build" >/dev/null
 "$here/scripts/grid-controls-screenshots.sh" "$build" >/dev/null
-"$here/scripts/text-controls-screenshots.sh" "$build" >/dev/null
 
 # Previews of forms that have code now would only mislead.
 with_code="error saveactivebuffer confirmyesno confirm5way fileprogress beam bookmarks id3tags selectfolder

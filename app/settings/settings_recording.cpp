@@ -77,8 +77,10 @@ SettingsRecording::SettingsRecording(skinner::ControlTabBase* tab, const std::ws
       m_include_date(&inner(), L"chkIncludeDate"),
       m_turn_off(&inner(), L"cbTurnOff") {
     m_prefix.set_text(settings->prefix);
-    m_folder.items() = {settings->record_folder};
-    m_folder.set_selected_index(0);
+    // The tree opens from the device root at the folder shown; the frame keeps the stored text as it
+    // stands, so a folder never chosen is written back unchanged. A long path is cut at its start.
+    m_folder.set_path(L"/");
+    m_folder.get_path_frame().set_text(settings->record_folder);
     m_default_folder.set_checked(settings->default_folder);
     m_date_folder.set_checked(settings->date_folder);
     m_include_date.set_checked(settings->include_date);
@@ -106,7 +108,7 @@ void SettingsRecording::on_click(skinner::Control* source, const skinner::Button
 
 void SettingsRecording::apply(UserSettings& settings) {
     settings.prefix = m_prefix.get_text();
-    settings.record_folder = m_folder.get_frame().get_text();
+    settings.record_folder = m_folder.get_path_frame().get_text();
     settings.default_folder = m_default_folder.is_checked();
     settings.date_folder = m_date_folder.is_checked();
     settings.include_date = m_include_date.is_checked();

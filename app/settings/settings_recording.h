@@ -10,6 +10,7 @@
 #include "app/controls/control_combo_box_turn_off.h"
 #include "document/settings/user_settings.h"
 #include "skinner/controls/control_check_box.h"
+#include "skinner/controls/control_combo_box_folder_tree.h"
 #include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_edit.h"
 #include "skinner/controls/control_tab.h"
@@ -47,7 +48,7 @@ class SettingsRecording : public skinner::ControlTabElement {
 
     FormatCombo& formats() { return m_formats; }
     skinner::ControlCheckBox& default_folder() { return m_default_folder; }
-    skinner::ControlComboBoxStringReadonly& folder() { return m_folder; }
+    skinner::ControlComboBoxFolderTree& folder() { return m_folder; }
     skinner::ControlCheckBox& date_folder() { return m_date_folder; }
     skinner::ControlEdit& prefix() { return m_prefix; }
     skinner::ControlCheckBox& include_date() { return m_include_date; }
@@ -59,7 +60,7 @@ class SettingsRecording : public skinner::ControlTabElement {
     FormatCombo m_formats;
     skinner::ControlCheckBox m_default_folder;
     // The folder of new recordings, shown in the combo's path frame.
-    skinner::ControlComboBoxStringReadonly m_folder;
+    skinner::ControlComboBoxFolderTree m_folder;
     skinner::ControlCheckBox m_date_folder;
     skinner::ControlEdit m_prefix;
     skinner::ControlCheckBox m_include_date;

@@ -94,6 +94,7 @@ void ControlFrame::read_properties() {
     m_picture = get_picture_property(L"Normal", m_picture);
     m_font = get_font_property(L"Normal", Font{});
     m_colour = get_color_property(L"Normal", m_colour);
+    m_colour_disabled = get_color_property(L"Disabled", m_colour);
     m_text = get_string_property(L"Text", m_text);
     m_wrap = get_integer_property(L"Wrap", 0) != 0;
     m_auto_size = get_integer_property(L"AutoSize", 0) != 0;
@@ -163,9 +164,9 @@ void ControlFrame::paint(Canvas& canvas, Point clip_origin, Point clip_size) {
         const HAlignment h = to_h_alignment(m_h_alignment);
         const VAlignment v = to_v_alignment(m_v_alignment);
         if (m_ellipsis) {
-            m_font.draw_text_ellipsis_end(canvas, gdi_colour(m_colour), m_lines[0], top_left, box, h, v);
+            m_font.draw_text_ellipsis_end(canvas, gdi_colour(colour()), m_lines[0], top_left, box, h, v);
         } else {
-            m_font.draw_text(canvas, gdi_colour(m_colour), m_lines[0], top_left, box, h, v);
+            m_font.draw_text(canvas, gdi_colour(colour()), m_lines[0], top_left, box, h, v);
         }
     } else {
         canvas.push_clip(position, size);
@@ -195,7 +196,7 @@ void ControlFrame::paint_lines(Canvas& canvas) {
     const int bottom = position.y + size.y - m_border_max.y;
     int y = position.y + top;
     const HAlignment h = to_h_alignment(m_h_alignment);
-    const device::Colour colour = gdi_colour(m_colour);
+    const device::Colour colour = gdi_colour(this->colour());
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (heights[i] > bottom - y) {
             if (m_ellipsis) {

@@ -1,7 +1,8 @@
 #pragma once
 // A text label over a background picture: one line, or with "Wrap" lines broken at blanks, at line
 // feeds and at the two characters backslash and n; aligned in the box inside "BorderMin"/"BorderMax";
-// cut with an ellipsis when "Ellipsis" is on. "AutoSize" makes the preferred size follow the text.
+// cut with an ellipsis when "Ellipsis" is on. "AutoSize" makes the preferred size follow the text. The
+// text takes the colour "Disabled" (the normal one unless the skin gives it) while disabled.
 // A frame takes no focus and no pen. UI thread only.
 #include <functional>
 #include <string>
@@ -35,7 +36,9 @@ class ControlFrame : public Control {
 
   protected:
     const Font& font() const { return m_font; }
-    SkinColor colour() const { return m_colour; }
+    // The text colour of the state the frame is in: "Disabled" (by default the normal one) while the
+    // frame or its container is disabled, so a frame inside a disabled combo box reads as disabled.
+    SkinColor colour() const { return is_enabled() ? m_colour : m_colour_disabled; }
     const Picture& picture() const { return m_picture; }
     int h_alignment() const { return m_h_alignment; }
     int v_alignment() const { return m_v_alignment; }
@@ -53,6 +56,7 @@ class ControlFrame : public Control {
     Picture m_picture;
     Font m_font;
     SkinColor m_colour;
+    SkinColor m_colour_disabled;
     std::wstring m_text;
     int m_h_alignment = 1;
     int m_v_alignment = 1;

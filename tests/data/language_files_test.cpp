@@ -179,10 +179,11 @@ TEST(Palette, TextContrastIsAtLeastAA) {
 }
 
 // Text colours the skin sources give (not the disabled ones, not surfaces, fills or grid lines) read on the
-// darkest surface they are put on.
+// darkest surface they are put on; a title text reads on the title background given beside it (the
+// calendar's title strip and chosen day).
 TEST(Palette, SkinTextColoursAreLegibleOnTheBase) {
     const std::regex colour(R"re(^\s*color (\w+) (#[0-9A-Fa-f]{6}))re");
-    const std::regex not_text("Disabled|Background|Grid|Fill");
+    const std::regex not_text("Disabled|Background|Grid|Fill|TitleText");
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kSource + "/data/skins")) {
         const std::string ext = entry.path().extension().string();
@@ -191,13 +192,24 @@ TEST(Palette, SkinTextColoursAreLegibleOnTheBase) {
         }
         std::istringstream lines(read(entry.path()));
         int number = 0;
+        std::string title_background;
         for (std::string line; std::getline(lines, line);) {
             ++number;
             std::smatch m;
-            if (std::regex_search(line, m, colour) && !std::regex_search(m[1].str(), not_text)) {
+            if (!std::regex_search(line, m, colour)) {
+                continue;
+            }
+            const std::string where = entry.path().filename().string() + ":" + std::to_string(number);
+            if (m[1] == "TitleBackground") {
+                title_background = m[2];
+            } else if (m[1] == "TitleText") {
                 ++checked;
-                EXPECT_GE(contrast(m[2], "#1E2226"), 4.5)
-                    << entry.path().filename().string() << ":" << number << " " << m[1] << " " << m[2];
+                ASSERT_FALSE(title_background.empty())
+                    << where << " a title text needs its background before it";
+                EXPECT_GE(contrast(m[2], title_background), 4.5) << where << " on " << title_background;
+            } else if (!std::regex_search(m[1].str(), not_text)) {
+                ++checked;
+                EXPECT_GE(contrast(m[2], "#1E2226"), 4.5) << where << " " << m[1] << " " << m[2];
             }
         }
     }

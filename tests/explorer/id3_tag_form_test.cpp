@@ -163,12 +163,12 @@ TEST_F(Id3TagFormTest, ATagWrittenFromTheFormReadsBackWithOutsideTools) {
     audio::Id3v1Tag tag(device::decode_file_name(path));
     EXPECT_FALSE(tag.present);
     script({[&] {
-        form.edit_control(L"txtTitle").set_text(L"A title well over thirty characters long");
-        form.edit_control(L"txtArtist").set_text(L"The Testers");
-        form.edit_control(L"txtAlbum").set_text(L"Headless");
+        form.edit_control(L"txtTitle").set_text(L"Morning session at the harbour, take two");
+        form.edit_control(L"txtArtist").set_text(L"The Dockside Quartet");
+        form.edit_control(L"txtAlbum").set_text(L"Live at the Pier");
         form.edit_control(L"txtYear").set_text(L"2026");
         form.edit_control(L"txtTrack").set_text(L" +7");
-        form.edit_control(L"txtComment").set_text(L"made by a test");
+        form.edit_control(L"txtComment").set_text(L"Recorded on the pier");
         form.genre().select_genre(17);
         paint_now();
         keep_screen("id3tags-480x640");
@@ -181,16 +181,18 @@ TEST_F(Id3TagFormTest, ATagWrittenFromTheFormReadsBackWithOutsideTools) {
     EXPECT_EQ(written.substr(0, audio_bytes.size()), audio_bytes) << "the audio before the tag is unchanged";
     if (have("id3tool")) {
         const std::string out = run("id3tool '" + path + "'");
-        EXPECT_NE(out.find("A title well over thirty chara"), std::string::npos) << out;
-        EXPECT_EQ(out.find("A title well over thirty charac"), std::string::npos) << "cut to 30 bytes";
-        EXPECT_NE(out.find("The Testers"), std::string::npos) << out;
-        EXPECT_NE(out.find("Headless"), std::string::npos) << out;
+        EXPECT_NE(out.find("Morning session at the harbour"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Morning session at the harbour,"), std::string::npos) << "cut to 30 bytes";
+        EXPECT_NE(out.find("The Dockside Quartet"), std::string::npos) << out;
+        EXPECT_NE(out.find("Live at the Pier"), std::string::npos) << out;
         EXPECT_NE(out.find("2026"), std::string::npos) << out;
         EXPECT_NE(out.find("Rock"), std::string::npos) << out;
     }
     if (have("mp3info")) {
         const std::string out = run("mp3info -p '%t|%a|%l|%y|%n|%g|%c' '" + path + "'");
-        EXPECT_EQ(out, "A title well over thirty chara|The Testers|Headless|2026|7|Rock|made by a test");
+        EXPECT_EQ(out,
+                  "Morning session at the harbour|The Dockside Quartet|Live at the Pier|2026|7|Rock|Recorded "
+                  "on the pier");
     }
 }
 

@@ -2,6 +2,9 @@
 // folder's path in the frame at once, the root path when the root is current, OK and Cancel.
 #include "explorer/dialogs/select_folder_form.h"
 
+#include <filesystem>
+
+#include "device/base/text_encoding.h"
 #include "tests/explorer/explorer_forms_fixture.h"
 
 namespace explorer_testing {
@@ -40,10 +43,26 @@ TEST_F(SelectFolderFormTest, TheSelectedFolderShowsInTheFrame) {
 
 TEST_F(SelectFolderFormTest, OkConfirmsAndCancelDoesNot) {
     use_screen({480, 640}, "skins/settings/settings.skin");
+    // A user's folders in the test's home, for the gallery's picture: its Recordings chosen, the tree
+    // scrolled to the folder that holds the home.
+    const std::filesystem::path documents = std::filesystem::path(m_home.folder()) / "Documents";
+    for (const char* name : {"Music", "Notes", "Recordings/2026", "Recordings/Interviews"}) {
+        std::filesystem::create_directories(documents / name);
+    }
     for (const wchar_t* button : {L"btnOk", L"btnCancel"}) {
         SelectFolderForm form(nullptr, m_properties.get());
         script({[&] {
-            form.tree().set_current_row(1);
+            skinner::ControlTreeFolderNode* chosen =
+                form.tree().find_node(device::decode_file_name((documents / "Recordings").string()));
+            skinner::ControlTreeFolderNode* homes = form.tree().find_node(
+                device::decode_file_name(documents.parent_path().parent_path().string()));
+            ASSERT_NE(chosen, nullptr);
+            ASSERT_NE(homes, nullptr);
+            chosen->set_opened(true);
+            form.tree().set_current_row(chosen->get_row());
+            form.tree().set_first_visible_row(homes->get_row());
+            EXPECT_EQ(form.get_selected_folder(),
+                      device::decode_file_name((documents / "Recordings").string()));
             paint_now();
             if (std::wstring(button) == L"btnOk")
                 keep_screen("selectfolder-480x640");

@@ -16,6 +16,8 @@
 #include "audio/formats/mp3/id3v1_tag.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/window/virtual_keys.h"
 #include "document/chains/create_play_chain.h"
 #include "document/playlist/list_m3u.h"
 #include "explorer/beam_form.h"
@@ -63,6 +65,11 @@ class MainFormDialogsTest : public MainFormTest {
         fs::copy(built("skins/settings"), m_app + "/skins/settings",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy_file(built("English.lng"), m_app + "/English.lng", fs::copy_options::overwrite_existing);
+        // The About box shows the logos the program ships beside its skins; the menu bar its toolbar strips.
+        for (const char* folder : {"fun", "resources"}) {
+            fs::copy(built(folder), m_app + "/" + folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
         m_env.set("TAMBERLIVOXEN_RUNTIME_DIR", path("run"));  // no infrared peers but the test's own
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));
@@ -394,6 +401,47 @@ TEST_F(MainFormDialogsTest, GalleryTheBookmarksFormOverTheMainForm) {
         return true;
     });
     ASSERT_TRUE(run_with(L"Bookmarks", script));
+}
+
+TEST_F(MainFormDialogsTest, GalleryAFilesMenuOverTheMainForm) {
+    // Fixed file times, so the picture stays the same where the file system keeps no birth times.
+    fs::file_time_type when = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2026} / 12 / 20}});
+    for (const char* name : {"Band rehearsal.wav", "Birdsong at dawn.wav", "Interview 26 dec 26 10-15-02.wav",
+                             "Lecture notes.wav", "Voice memo 3.wav"}) {
+        write_pcm_wav(std::string("Documents/") + name, 8000 * 5, 1, 8000);
+        when += std::chrono::hours(26);
+        fs::last_write_time(path(std::string("Documents/") + name), when);
+    }
+    form().explorer().refresh();
+    select("Interview 26 dec 26 10-15-02.wav");
+    // The menu tracks in a loop of its own: a step shoots it once it is up and closes it.
+    bool shown = false;
+    int ticks = 0;
+    DialogScript script;
+    script.then([&] {
+        if (++ticks < 20) {
+            return false;
+        }
+        keep_screen("main-file-menu-480x640");
+        shown = true;
+        device::MemoryScreenBackend::key(device::VK_ESCAPE);
+        return true;
+    });
+    MainExplorerPanel& panel = form().explorer();
+    skinner::GridCellEvent cell;
+    cell.row = panel.file_list().get_current_row();
+    const skinner::Point list_at = panel.file_list().get_position();
+    // Held on the file's row, as a pen would.
+    int y = panel.file_list().get_header_height();
+    for (int row = panel.file_list().get_first_visible_row(); row < cell.row; ++row) {
+        y += panel.file_list().get_row_height(row);
+    }
+    y += panel.file_list().get_row_height(cell.row) / 2;
+    cell.point = {panel.get_position().x + list_at.x + 120, panel.get_position().y + list_at.y + y};
+    panel.on_item_context_menu(&panel.file_list(), cell);
+    EXPECT_TRUE(shown) << "the menu ran its own loop until Escape";
+    EXPECT_TRUE(script.done());
 }
 
 }  // namespace

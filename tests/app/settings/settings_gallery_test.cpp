@@ -7,6 +7,7 @@
 
 #include "device/gdi/picture_codec.h"
 #include "device/gdi/pixel_buffer.h"
+#include "device/widgets/date_time_picker.h"
 #include "explorer/error_form.h"
 #include "tests/app/settings/settings_fixture.h"
 
@@ -88,6 +89,53 @@ TEST_P(SettingsGalleryTest, DialogOnEveryPage) {
         keep(std::string("settings-") + names[page] + "-" + std::to_string(screen_size().width) + "x" +
              std::to_string(screen_size().height));
     }
+}
+
+// The dialog's drop-downs as a user opens them: the recording formats' list and the schedule's calendar.
+TEST_P(SettingsGalleryTest, DropDowns) {
+    UserSettings s = document().settings();
+    s.record_folder = L"/home/me/Documents/Recordings";
+    DateTime b;
+    b.set_date(2027, 3, 27);
+    b.set_time(14, 5, 0);
+    DateTime e = b;
+    e.set_time(15, 30, 0);
+    s.schedule = {ScheduleEntry(b, e)};
+    m_main->show(true);
+    auto form = open(s);
+    form->show(true);
+    const std::string size = std::to_string(screen_size().width) + "x" + std::to_string(screen_size().height);
+
+    SettingsRecording& recording = form->recording();
+    // The list runs a loop of its own: a step shoots it once it has painted and closes it.
+    int ticks = 0;
+    bool listed = false;
+    const device::WindowId script = start_script([&] {
+        if (!recording.formats().is_dropped_down() || ++ticks < 5) {
+            return false;
+        }
+        keep("settings-recording-formats-" + size, false);
+        listed = true;
+        recording.formats().close_dropdown_window();
+        return true;
+    });
+    recording.formats().open_dropdown_window();
+    device::destroy_window(script);
+    EXPECT_TRUE(listed);
+
+    form->tab().get_header().set_current_column(3);
+    SettingsSchedule& schedule = form->schedule();
+    schedule.date_begin().set_time(b);
+    schedule.time_begin().set_time(b);
+    schedule.date_end().set_time(e);
+    schedule.time_end().set_time(e);
+    pump();
+    auto* picker = dynamic_cast<device::DateTimePicker*>(schedule.date_begin().get_widget());
+    ASSERT_NE(picker, nullptr);
+    picker->open_dropdown();
+    ASSERT_NE(picker->dropped_calendar(), nullptr);
+    keep("settings-schedule-calendar-" + size);
+    picker->close_dropdown(false);
 }
 
 // The schedule page's refusal of an entry that overlaps another: the dialog skin's error form over it.

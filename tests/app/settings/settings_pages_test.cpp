@@ -3,10 +3,50 @@
 #include "device/window/virtual_keys.h"
 #include "explorer/error_form.h"
 #include "skinner/controls/control_frame.h"
+#include "skinner/controls/control_path_frame.h"
+#include "skinner/draw/canvas.h"
+#include "skinner/skin/skin_handles.h"
 #include "tests/app/settings/settings_fixture.h"
+#include "tests/device/gdi/gdi_surface.h"
 
 namespace app_testing {
 namespace {
+
+// The frame's own box as it paints now.
+device::PixelBuffer painted(skinner::ControlFrame& frame) {
+    const skinner::Point p = frame.get_position();
+    const skinner::Point size = frame.get_size();
+    testing_support::GdiSurface gdi(p.x + size.x, p.y + size.y, device::rgb(255, 255, 255));
+    skinner::Canvas canvas(gdi.dc(), {0, 0}, {p.x + size.x, p.y + size.y});
+    frame.paint(canvas, p, size);
+    device::PixelBuffer out(size.x, size.y);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            out.set(x, y, gdi.pixels().at(p.x + x, p.y + y) & 0xFFFFFF);
+    return out;
+}
+
+bool same_pixels(const device::PixelBuffer& a, const device::PixelBuffer& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return false;
+    }
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                return false;
+            }
+    return true;
+}
+
+int pixels_of(const device::PixelBuffer& picture, device::Colour colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((device::colour_from_pixel(picture.at(x, y)) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                ++count;
+            }
+    return count;
+}
 
 DateTime at(int day, int hour, int minute) {
     DateTime t;
@@ -50,7 +90,7 @@ TEST_F(SettingsTest, RecordingFolderFollowsTheDefaultFolderBox) {
     auto form = open(s);
     SettingsRecording& page = form->recording();
     EXPECT_TRUE(page.folder().own_enabled());
-    EXPECT_EQ(page.folder().get_frame().get_text(), L"/data/rec");
+    EXPECT_EQ(page.folder().get_path_frame().get_text(), L"/data/rec");
     page.default_folder().set_checked(false);
     page.on_click(&page.default_folder(), skinner::ButtonEvent{});
     EXPECT_FALSE(page.folder().own_enabled());
@@ -58,6 +98,52 @@ TEST_F(SettingsTest, RecordingFolderFollowsTheDefaultFolderBox) {
     page.apply(s);
     EXPECT_FALSE(s.default_folder);
     EXPECT_EQ(s.record_folder, L"/data/rec") << "written back unchanged";
+}
+
+TEST_F(SettingsTest, ALongRecordingFolderKeepsItsEndAfterAnEllipsis) {
+    UserSettings s = document().settings();
+    const std::wstring folder = L"/home/someone/Documents/Recordings/2026/December/Interviews";
+    s.record_folder = folder;
+    auto form = open(s);
+    form->show(true);
+    skinner::ControlPathFrame& frame = form->recording().folder().get_path_frame();
+    ASSERT_GT(frame.get_size().x, 0);
+    const skinner::Point inset = frame.get_point_property(L"BorderMin", {0, 0});
+    const skinner::Point inset_end = frame.get_point_property(L"BorderMax", inset);
+    const skinner::Font font = frame.get_font_property(L"Normal", skinner::Font{});
+    const std::wstring cut = font.fit_start(folder, frame.get_size().x - inset.x - inset_end.x);
+    ASSERT_NE(cut, folder) << "the path is wider than its field at 240x320";
+    EXPECT_EQ(cut.front(), wchar_t{0x2026});
+    EXPECT_TRUE(cut.ends_with(L"/Interviews"));
+    const device::PixelBuffer shown = painted(frame);
+    frame.set_text(cut);
+    EXPECT_TRUE(same_pixels(shown, painted(frame))) << "drawn as its end after a leading ellipsis";
+    frame.set_text(folder);
+    form->recording().apply(s);
+    EXPECT_EQ(s.record_folder, folder) << "the whole path is kept";
+}
+
+TEST_F(SettingsTest, ADisabledRecordingFolderIsDrawnInTheDisabledTextColour) {
+    UserSettings s = document().settings();
+    s.default_folder = false;
+    s.record_folder = L"/data/rec";
+    auto form = open(s);
+    form->show(true);
+    SettingsRecording& page = form->recording();
+    skinner::ControlPathFrame& frame = page.folder().get_path_frame();
+    const device::Colour normal = skinner::gdi_colour(frame.get_color_property(L"Normal", {}));
+    const device::Colour disabled = skinner::gdi_colour(frame.get_color_property(L"Disabled", {}));
+    ASSERT_NE(normal, disabled) << "the skin gives the folder path a colour of its own when disabled";
+    EXPECT_FALSE(frame.is_enabled()) << "disabled with its combo box";
+    const device::PixelBuffer dim = painted(frame);
+    EXPECT_EQ(pixels_of(dim, normal), 0);
+    EXPECT_GT(pixels_of(dim, disabled), 0);
+    page.default_folder().set_checked(true);
+    page.on_click(&page.default_folder(), skinner::ButtonEvent{});
+    EXPECT_TRUE(frame.is_enabled());
+    const device::PixelBuffer lit = painted(frame);
+    EXPECT_GT(pixels_of(lit, normal), 0);
+    EXPECT_EQ(pixels_of(lit, disabled), 0);
 }
 
 TEST_F(SettingsTest, PlaybackModeAndTurnOffAreWrittenBack) {

@@ -1,6 +1,7 @@
-// A form of the text and date controls in a legible skin, saved as screenshots when TLX_SCREENSHOT_DIR
-// is set (scripts/text-controls-screenshots.sh): an edit with a selection and its caret, a password
-// edit, tabs, a combo box (closed, then open) and the date and time pickers.
+// A form of the text and date controls in a legible test skin, saved as screenshots when
+// TLX_SCREENSHOT_DIR is set (to look at by hand; the gallery shows the program's own forms): an edit with
+// a selection and its caret, a password edit, tabs, a combo box (closed, then open) and the date and time
+// pickers.
 #include <cstdlib>
 
 #include "device/gdi/surface_png.h"

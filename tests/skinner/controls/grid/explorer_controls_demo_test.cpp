@@ -36,11 +36,11 @@ TEST_F(ExplorerControlsDemo, Screenshots) {
         std::make_unique<Properties>(std::make_unique<PropertiesImpl>(skin, ScreenSize{240, 320}, options));
     ASSERT_TRUE(m_properties->skin().is_valid()) << "build the default skins first";
     testing_support::TempDir dir;
-    for (const char* name : {"Apps", "my Documents", "Recordings", "Recordings/2026", "Recordings/Interviews",
+    for (const char* name : {"Music", "Notes", "Recordings", "Recordings/2026", "Recordings/Interviews",
                              "Storage Card", "Storage Card/Music"}) {
-        std::filesystem::create_directories(dir.path() / "Files" / name);
+        std::filesystem::create_directories(dir.path() / "Documents" / name);
     }
-    const std::wstring root = device::decode_file_name((dir.path() / "Files").string());
+    const std::wstring root = device::decode_file_name((dir.path() / "Documents").string());
 
     AutoControlsInstalled autos;
     Form form(nullptr, m_properties.get(), L"TplExplorer", &owner);
