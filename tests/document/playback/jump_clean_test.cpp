@@ -86,41 +86,30 @@ class JumpCleanTest : public DocumentFixture, public ::testing::WithParamInterfa
         return m_backend->played();
     }
 
-    // `played` is a stretch of `before` from its start followed by `after` (its last quarter second
-    // aside: how an item's very end comes out is not what a jump is about). The join is where `played`
-    // first leaves `before`, or a few samples earlier where the two happen to agree by chance.
+    // `played` is a stretch of `before` from its start followed by all of `after`, and nothing else.
     static void expect_joined(const Bytes& played, const Bytes& before, const Bytes& after) {
         const std::vector<int16_t> got = testing_support::to_samples(played);
         const std::vector<int16_t> first = testing_support::to_samples(before);
         const std::vector<int16_t> second = testing_support::to_samples(after);
-        const size_t compared = second.size() - kRate / 4;
-        size_t leaves = 0;
-        while (leaves < got.size() && leaves < first.size() && got[leaves] == first[leaves]) {
-            ++leaves;
+        ASSERT_GT(got.size(), second.size());
+        const size_t join = got.size() - second.size();
+        ASSERT_LE(join, first.size());
+        size_t wrong_before = 0;
+        for (size_t i = 0; i < join; ++i) {
+            wrong_before += got[i] != first[i] ? 1 : 0;
         }
-        ASSERT_GT(leaves, 0u);
-        size_t fewest_wrong = compared;
-        size_t first_wrong = 0;
-        for (size_t join = leaves; join + kMaxChanceAgreement >= leaves && join > 0; --join) {
-            ASSERT_GE(got.size(), join + compared);
-            size_t wrong = 0;
-            size_t earliest = compared;
-            for (size_t i = 0; i < compared; ++i) {
-                if (got[join + i] != second[i]) {
-                    ++wrong;
-                    earliest = std::min(earliest, i);
-                }
-            }
-            if (wrong < fewest_wrong) {
-                fewest_wrong = wrong;
-                first_wrong = earliest;
+        size_t wrong_after = 0;
+        size_t first_wrong = second.size();
+        for (size_t i = 0; i < second.size(); ++i) {
+            if (got[join + i] != second[i]) {
+                ++wrong_after;
+                first_wrong = std::min(first_wrong, i);
             }
         }
-        EXPECT_EQ(fewest_wrong, 0u) << "from sample " << first_wrong
-                                    << " after the jump the sound is not the new"
-                                    << " sound alone";
+        EXPECT_EQ(wrong_before, 0u) << "what was heard before the jump is not the first item";
+        EXPECT_EQ(wrong_after, 0u) << "from sample " << first_wrong << " of " << second.size()
+                                   << " after the jump the sound is not the new sound alone";
     }
-    static constexpr size_t kMaxChanceAgreement = 8;
 };
 
 TEST_P(JumpCleanTest, AnotherItemPickedWhilePlayingStartsClean) {
