@@ -38,10 +38,10 @@
 #include "audio/record/time_meter.h"
 #include "document/bookmarks/bookmark_list.h"
 #include "document/change_notice.h"
-#include "document/settings/recording_format.h"
 #include "document/play_order.h"
 #include "document/playback_head.h"
 #include "document/playlist/playlist_item.h"
+#include "document/settings/recording_format.h"
 #include "document/settings/user_settings.h"
 #include "foundation/date_time.h"
 
@@ -213,8 +213,14 @@ class Document {
   private:
     void apply_level_filter();
     void set_stretch_factor(int factor);
+    // Opens item `index` at `start_position`. A jump (the user picks an item or steps) first drops
+    // what the stages still hold of the sound left behind; the move to the next item at the natural end
+    // of one keeps it, as it is that item's own end.
+    bool start_item(int index, int start_position, bool jump);
     void close_play_chain();
     void empty_playback_path();
+    // Drops what the stages hold of the current chain's sound before the reader moves (a seek).
+    void restart_playback_path();
     bool stop_recording(skinner::Form* parent);
     void wait_for_queue(skinner::Form* parent);
     void merge_insert();

@@ -28,6 +28,10 @@ void Document::set_playlist(const std::wstring& folder, const std::vector<Playli
 }
 
 bool Document::play_item(int index, int start_position) {
+    return start_item(index, start_position, true);
+}
+
+bool Document::start_item(int index, int start_position, bool jump) {
     if (m_stopping) {
         m_pending_notice.state_changed = true;
         return false;
@@ -50,6 +54,9 @@ bool Document::play_item(int index, int start_position) {
     m_play_requested = true;
     m_current_item = m_playlist[static_cast<size_t>(index)];
     close_play_chain();
+    if (jump) {
+        empty_playback_path();
+    }
     os::log() << L"play item: " << m_current_item.path << L"\n";
     m_bookmarks = BookmarkList(bookmark_file_name(m_current_item.path));
     m_play_chain = m_route_bookmarks ? create_play_chain(m_current_item.path, &m_bookmarks)
@@ -90,6 +97,7 @@ bool Document::seek_by(double seconds) {
     if (!is_playing()) {
         return false;
     }
+    restart_playback_path();
     audio::FileReader* reader = m_play_chain->get_reader();
     const double target = reader->get_position_seconds() + seconds;
     reader->seek_seconds(
@@ -103,6 +111,7 @@ bool Document::seek_to_fraction(double fraction) {
     if (!is_playing()) {
         return false;
     }
+    restart_playback_path();
     audio::FileReader* reader = m_play_chain->get_reader();
     const double f = std::isfinite(fraction) ? liba::clamp(fraction, 0.0, 1.0) : 0.0;
     reader->set_position(static_cast<int>(f * reader->get_length()));
@@ -203,12 +212,27 @@ void Document::close_play_chain() {
 }
 
 // The stages keep a little sound back (the equalizer's and level filter's look-ahead, the stretch
-// filter's context). After a stop that sound belongs to no item: pulled out here with nothing in front,
-// it ends each stage's stream, so the next item starts clean.
+// filter's context) and carry their filter state from block to block. After a stop or a jump that sound
+// belongs to nothing that is to be heard: pulled out here with nothing in front, it ends each stage's
+// stream, so what comes next starts clean. The pulls stop at the level filter, the last stage that holds
+// sound, so the output meter never counts sound that is not played. Fast play then takes the first
+// frame of what comes next, as it does at the start of a stream.
 void Document::empty_playback_path() {
     for (int i = 0; i < kMaxEmptyingPulls; ++i) {
-        if (m_level_meter.get_data(kEmptyingPullFrames).empty()) {
+        if (m_level_filter.get_data(kEmptyingPullFrames).empty()) {
             break;
         }
     }
+    m_fast_play.restart();
+}
+
+// The chain is unlinked while the stages are emptied (under the head's lock, as a pull in progress
+// finishes first) and linked again for the sound of the new place.
+void Document::restart_playback_path() {
+    if (!m_play_chain || !m_play_chain->has_pcm_output()) {
+        return;
+    }
+    audio::connect<audio::PCMData>(m_play_chain->get_provider(), nullptr);
+    empty_playback_path();
+    audio::connect<audio::PCMData>(m_play_chain->get_provider(), &m_null_processor);
 }

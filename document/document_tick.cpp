@@ -76,13 +76,13 @@ void Document::on_item_end() {
     }
     switch (m_settings.mode) {
         case SingleRepeat:
-            play_item(m_play_order.step(0), 0);
+            start_item(m_play_order.step(0), 0, false);
             break;
         case PlaylistOnce:
         case PlaylistRepeat:
         case PlaylistShuffle:
             if (m_play_order.has_next()) {
-                play_item(m_play_order.step(1), 0);
+                start_item(m_play_order.step(1), 0, false);
             } else {
                 stop(nullptr);
             }

@@ -27,6 +27,11 @@ bool FastPlay::set_rate(double rate) {
     return true;
 }
 
+void FastPlay::restart() {
+    liba::Lock lock(stage_lock());
+    m_position = 0.0;
+}
+
 double FastPlay::rate() {
     liba::Lock lock(stage_lock());
     return m_rate;

@@ -24,6 +24,8 @@ class FastPlay : public Consumer<PCMData>, public Provider<PCMData> {
     // is the current one, or not a usable rate (negative, below 1/64, not finite), which changes nothing.
     bool set_rate(double rate);
     double rate();
+    // Starts reading again at the next block's first frame (a new stream after a jump), at the same rate.
+    void restart();
 
     void on_data(const PCMData& block) override;
     PCMData get_data(int maximum) override;
