@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,37 +162,39 @@ struct Chain {
 // copy of the signal follows as a new stream (what a stage keeps between streams shows in it).
 std::vector<uint8_t> pull_through(audio::Consumer<PCMData>& first, audio::Provider<PCMData>& last,
                                   const Signal& s, int maximum) {
-    audio_test::PcmSource source;
+    // On the heap, as are the push's: the thread checker forgets a mutex only when its memory is freed,
+    // and stack objects of one setup would take the addresses of another's, locked in another order.
+    auto source = std::make_unique<audio_test::PcmSource>();
     const std::vector<uint8_t> bytes = dsp_test::bytes_from(s.samples, s.bits);
-    source.add(bytes, s.channels, s.bits, s.rate);
-    audio::connect<PCMData>(&source, &first);
+    source->add(bytes, s.channels, s.bits, s.rate);
+    audio::connect<PCMData>(source.get(), &first);
     std::vector<uint8_t> out = dsp_test::drain(last, maximum);
-    source.add(bytes, s.channels, s.bits, s.rate);
+    source->add(bytes, s.channels, s.bits, s.rate);
     const std::vector<uint8_t> again = dsp_test::drain(last, maximum);
     out.insert(out.end(), again.begin(), again.end());
-    audio::connect<PCMData>(&source, nullptr);
+    audio::connect<PCMData>(source.get(), nullptr);
     return out;
 }
 
 // Pushes the signal in blocks of `frames`, then the empty record.
 std::vector<uint8_t> push_through(audio::Consumer<PCMData>& first, audio::Provider<PCMData>& last,
                                   const Signal& s, int frames) {
-    audio_test::PcmSource source;
-    audio_test::Collector collector;
-    audio::connect<PCMData>(&source, &first);
-    audio::connect<PCMData>(&last, &collector);
+    auto source = std::make_unique<audio_test::PcmSource>();
+    auto collector = std::make_unique<audio_test::Collector>();
+    audio::connect<PCMData>(source.get(), &first);
+    audio::connect<PCMData>(&last, collector.get());
     const std::vector<uint8_t> bytes = dsp_test::bytes_from(s.samples, s.bits);
     const size_t step = static_cast<size_t>(frames) * s.channels * (s.bits / 8);
     for (size_t at = 0; at < bytes.size(); at += step) {
         const std::vector<uint8_t> piece(
             bytes.begin() + static_cast<long>(at),
             bytes.begin() + static_cast<long>(std::min(bytes.size(), at + step)));
-        source.push(audio_test::pcm(piece, s.channels, s.bits, s.rate));
+        source->push(audio_test::pcm(piece, s.channels, s.bits, s.rate));
     }
-    source.push(PCMData());
+    source->push(PCMData());
     audio::connect<PCMData>(&last, nullptr);
-    audio::connect<PCMData>(&source, nullptr);
-    return collector.bytes();
+    audio::connect<PCMData>(source.get(), nullptr);
+    return collector->bytes();
 }
 
 using StageRun = std::function<std::vector<uint8_t>(const Signal&)>;
