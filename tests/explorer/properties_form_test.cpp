@@ -13,71 +13,19 @@
 #include "audio/pipeline/connect.h"
 #include "document/helpers/texts.h"
 #include "tests/explorer/explorer_forms_fixture.h"
+#include "tests/explorer/wav_file.h"
 
 namespace explorer_testing {
 namespace {
 
 using testing_support::TestHome;
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::vector<int16_t> tone(int rate, int channels, int frames) {
-    std::vector<int16_t> pcm(static_cast<size_t>(frames) * channels);
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = static_cast<int16_t>(8000 * std::sin(double(i / channels) * 2 * M_PI * 440 / rate));
-    }
-    return pcm;
-}
-
-void put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>(v >> (8 * i)));
-}
-void put16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v));
-    s.push_back(static_cast<char>(v >> 8));
-}
-
-// A 16-bit PCM WAV file with a 44-byte header.
-void write_wav(const std::string& path, int rate, int channels, int frames) {
-    const std::vector<int16_t> pcm = tone(rate, channels, frames);
-    const uint32_t data = static_cast<uint32_t>(pcm.size() * 2);
-    std::string s = "RIFF";
-    put32(s, 36 + data);
-    s += "WAVEfmt ";
-    put32(s, 16);
-    put16(s, 1);
-    put16(s, static_cast<uint16_t>(channels));
-    put32(s, static_cast<uint32_t>(rate));
-    put32(s, static_cast<uint32_t>(rate * channels * 2));
-    put16(s, static_cast<uint16_t>(channels * 2));
-    put16(s, 16);
-    s += "data";
-    put32(s, data);
-    s.append(reinterpret_cast<const char*>(pcm.data()), data);
-    TestHome::write(path, s);
-}
-
 // What sfinfo says of a WAV file: channels, rate, whole seconds.
 struct SfInfo {
     int channels = 0, rate = 0, seconds = -1;
 };
 SfInfo sfinfo(const std::string& path) {
-    const std::string out = run("sfinfo '" + path + "'");
+    const std::string out = run_tool("sfinfo '" + path + "'");
     SfInfo info;
     std::smatch m;
     if (std::regex_search(out, m, std::regex(R"((\d+) channels?,)")))
@@ -122,7 +70,7 @@ TEST_F(PropertiesFormTest, PcmWavShowsItsHeader) {
     EXPECT_EQ(form->shown(L"frmBitRate"), L"352800");
     EXPECT_EQ(form->shown(L"frmBits"), L"16");
     EXPECT_EQ(form->shown(L"frmSize"), L"430K");
-    if (!have("sfinfo"))
+    if (!have_tool("sfinfo"))
         GTEST_SKIP() << "sfinfo is not installed";
     expect_like(*form, sfinfo(path), "wav");
 }
@@ -130,7 +78,8 @@ TEST_F(PropertiesFormTest, PcmWavShowsItsHeader) {
 TEST_F(PropertiesFormTest, VorbisAndMusepackMatchTheirDecodings) {
     const std::string source = m_home.file("music.wav");
     write_wav(source, 44100, 2, 44100 * 7 / 2);
-    if (!have("sfinfo") || !have("oggenc") || !have("oggdec") || !have("mpcenc") || !have("mpcdec")) {
+    if (!have_tool("sfinfo") || !have_tool("oggenc") || !have_tool("oggdec") || !have_tool("mpcenc") ||
+        !have_tool("mpcdec")) {
         GTEST_SKIP() << "needs sfinfo, oggenc, oggdec, mpcenc and mpcdec";
     }
     const std::string ogg = m_home.file("music.ogg"), mpc = m_home.file("music.mpc");
