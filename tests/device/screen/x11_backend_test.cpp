@@ -22,55 +22,12 @@
 #include "tests/foundation/test_home.h"
 #include "tests/skinner/forms/form_fixture.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
 using namespace skinner;
 using skinner::testing::Swatch;
-
-// Xvfb on the display number it picks itself (-displayfd); stopped on destruction.
-class Xvfb {
-  public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x400x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        ssize_t n = 0;
-        ssize_t got;
-        while (n < 15 && (got = read(fds[0], buffer + n, 15 - n)) > 0) {
-            n += got;
-            if (buffer[n - 1] == '\n') {
-                break;
-            }
-        }
-        close(fds[0]);
-        if (n > 0) {
-            m_display = ":" + std::string(buffer, buffer + n - (buffer[n - 1] == '\n' ? 1 : 0));
-        }
-    }
-    ~Xvfb() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return m_display; }
-
-  private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 class TapForm : public Form {
   public:
@@ -192,7 +149,7 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
         }
     }
 
-    Xvfb server;
+    testing_support::XvfbServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     auto backend = device::X11ScreenBackend::open({240, 320}, server.display());
     ASSERT_TRUE(backend) << "no connection to " << server.display();
@@ -230,7 +187,7 @@ TEST(X11Backend, ShowsTheSamePixelsAsTheHeadlessBackend) {
 TEST(X11Backend, AWindowOpenedUnmappedShowsOnlyOnceMapped) {
     TLX_REQUIRE_TOOL("Xvfb");
     TLX_REQUIRE_TOOL("xdotool");
-    Xvfb server;
+    testing_support::XvfbServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     const auto visible = [&server] {
         return testing_support::run_tool({"env", "DISPLAY=" + server.display(), "xdotool", "search",

@@ -22,6 +22,7 @@
 #include "tests/foundation/test_home.h"
 #include "tests/skinner/skin/skin_test_helpers.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -40,46 +41,6 @@ form Main
 end
 )";
 
-// Xvfb on the display number it picks itself (-displayfd); stopped on destruction.
-class Xvfb {
-  public:
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x400x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) {
-            m_display = ":" + number;
-        }
-    }
-    ~Xvfb() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return m_display; }
-
-  private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 class EditForm : public Form {
   public:
     explicit EditForm(Properties* p) : Form(nullptr, p, L"Main"), edit(this, L"edName") {}
@@ -95,7 +56,7 @@ TEST(EditOnX11, TypedTextAndTheDesktopClipboardReachTheEdit) {
     TLX_REQUIRE_TOOL("xdotool");
     TLX_REQUIRE_TOOL("xclip");
     testing_support::TestHome home;
-    Xvfb server;
+    testing_support::XvfbServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.display().c_str(), 1);
     auto backend = device::X11ScreenBackend::open({240, 320}, server.display());
