@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_pictures.h"
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
 #include "skinner/draw/canvas.h"
@@ -20,20 +21,7 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 
-class MemoryFiles : public skinner::PictureFiles {
-  public:
-    explicit MemoryFiles(const std::map<std::wstring, skinner::PictureBytes>& files) : m_files(files) {}
-    std::optional<skinner::PictureBytes> read_archive_entry(const std::wstring&) override {
-        return std::nullopt;
-    }
-    std::optional<skinner::PictureBytes> read_folder_file(const std::wstring& name) override {
-        auto it = m_files.find(name);
-        return it == m_files.end() ? std::nullopt : std::optional(it->second);
-    }
-
-  private:
-    const std::map<std::wstring, skinner::PictureBytes>& m_files;
-};
+using bench_support::MemoryFiles;
 
 device::PixelBuffer pattern(int w, int h, uint32_t shift) {
     device::PixelBuffer p(w, h);

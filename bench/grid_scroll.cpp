@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
@@ -31,28 +32,8 @@ namespace {
 constexpr int kFormWidth = 480;
 constexpr int kFormHeight = 536;  // the work area at scale 2
 
-class MemoryFiles : public skinner::PictureFiles {
-  public:
-    explicit MemoryFiles(const std::map<std::wstring, skinner::PictureBytes>& files) : m_files(files) {}
-    std::optional<skinner::PictureBytes> read_archive_entry(const std::wstring&) override {
-        return std::nullopt;
-    }
-    std::optional<skinner::PictureBytes> read_folder_file(const std::wstring& name) override {
-        auto it = m_files.find(name);
-        return it == m_files.end() ? std::nullopt : std::optional(it->second);
-    }
-
-  private:
-    const std::map<std::wstring, skinner::PictureBytes>& m_files;
-};
-
-device::PixelBuffer framed(int w, int h, device::Pixel border, device::Pixel fill) {
-    device::PixelBuffer p(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.set(x, y, (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) ? border : fill ^ ((x * 3 + y) & 0x0F));
-    return p;
-}
+using bench_support::framed;
+using bench_support::MemoryFiles;
 
 const char* kSource = R"(skin Bench
 resolution 240 320
