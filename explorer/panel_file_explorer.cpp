@@ -80,6 +80,8 @@ void PanelFileExplorer::notify_views(const ChangeNotice& notice) {
 }
 
 void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playlist) {
+    // A name being typed belongs to the location it was started in: going elsewhere drops it.
+    m_file_list.end_inplace_edit(false);
     std::wstring path = without_trailing_slash(path_given);
     if (path.empty()) {
         path = L"/";
