@@ -100,6 +100,9 @@ void ControlEdit::copy_selection() {
     if (m_password_char != 0) {
         return;  // a secret never leaves the field, whoever asks
     }
+    if (m_anchor == m_caret) {
+        return;  // nothing selected: the clipboard keeps what another program put there
+    }
     const std::wstring part = m_text.substr(static_cast<size_t>(selection_start()),
                                             static_cast<size_t>(selection_end() - selection_start()));
     std::string bytes = device::encode_utf16le(part);
