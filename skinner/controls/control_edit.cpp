@@ -37,7 +37,7 @@ std::wstring text_of_clipboard_block(const uint8_t* bytes, size_t size) {
 
 ControlEdit::ControlEdit(Container* container, const std::wstring& id, int kind)
     : Control(container, id, kind) {
-    m_text = translate(get_string_property(L"Text", L""));
+    m_text = get_string_property(L"Text", L"");  // the getter translates it
     set_gestures(true);  // a tap-and-hold arrives as the right button: the context menu
     read_properties();
     if (has_focus()) {

@@ -71,7 +71,7 @@ void ControlTabBase::select_next() {
 ControlTabElement::ControlTabElement(ControlTabBase* tab, const std::wstring& id, int kind,
                                      Properties* properties)
     : ControlPanel(&tab->inner(), id, kind, properties), m_tab(tab) {
-    m_caption = translate(get_string_property(L"Text", L""));
+    m_caption = get_string_property(L"Text", L"");  // the getter translates it
     m_tab->add_page(this);
 }
 
@@ -109,7 +109,7 @@ bool ControlTabElement::on_key_down(Key key) {
 
 void ControlTabElement::refresh_properties() {
     ControlPanel::refresh_properties();
-    m_caption = translate(get_string_property(L"Text", L""));
+    m_caption = get_string_property(L"Text", L"");  // the getter translates it
 }
 
 // --- the header row

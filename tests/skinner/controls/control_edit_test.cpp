@@ -177,6 +177,15 @@ TEST_F(EditTest, ClipboardKeysTypedWithNothingSelectedLeaveTheClipboard) {
     EXPECT_EQ(clipboard_text(), L"ab");
 }
 
+TEST_F(EditTest, ItsSkinTextIsTranslatedOnce) {
+    // A language whose translation of the skin's text is itself a key of the language.
+    testing_support::TestHome::write(m_home.file("chain.lng"), "fixed shown\nshown wrong\n");
+    ASSERT_TRUE(m_properties->set_language(device::decode_file_name(m_home.file("chain.lng"))));
+    locked.reset();
+    locked = std::make_unique<ControlEdit>(form.get(), L"edLocked");
+    EXPECT_EQ(locked->get_text(), L"shown");
+}
+
 TEST_F(EditTest, ReadOnlyEditsOnlyCopy) {
     locked->set_selection(0, 5);
     for (Key key : {KEY_BACKSPACE, KEY_DELETE, letter('X'), letter('V')}) {

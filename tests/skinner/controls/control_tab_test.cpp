@@ -189,6 +189,17 @@ TEST_F(TabTest, ATapOnTheHeaderShowsAndFocusesItsPage) {
     EXPECT_EQ(shown_colour({10 + 26 + 26 + 1, 12}), device::rgb(0, 0, 90));  // its column selected
 }
 
+TEST_F(TabTest, CaptionsAreTranslatedOnce) {
+    // A language whose translations of the skin's captions are themselves keys of the language.
+    testing_support::TestHome::write(m_home.file("chain.lng"),
+                                     "One first\nfirst wrong\nLow second\nsecond wrong\n");
+    ASSERT_TRUE(m_properties->set_language(device::decode_file_name(m_home.file("chain.lng"))));
+    EXPECT_EQ(one->get_caption(), L"first") << "read again when the language changes";
+    ControlTab low(form.get(), L"tbLow");
+    ControlTabElement page(&low, L"pgLow");
+    EXPECT_EQ(page.get_caption(), L"second") << "read when the page is made";
+}
+
 TEST_F(TabTest, DestroyingTheShownPageShowsTheFirst) {
     tab->select_next();
     tab->select_next();
