@@ -81,7 +81,9 @@ ControlTabElement::~ControlTabElement() {
 
 void ControlTabElement::on_visibility_changed(bool visible) {
     ControlPanel::on_visibility_changed(visible);
-    if (visible && own_visible()) {
+    // By its own flag, not what shows: a page chosen while the tab is hidden is the one page on when
+    // the tab shows again.
+    if (own_visible()) {
         for (ControlTabElement* other : m_tab->get_pages()) {
             if (other != this) {
                 other->set_visible(false);
