@@ -283,6 +283,7 @@ void PanelFileExplorer::on_inplace_edit_done(skinner::Control* source,
             finish_new_playlist(name);
         }
     }
+    m_rename_path.clear();
     m_new_playlist_paths.clear();
     refresh_list();
 }
@@ -290,7 +291,6 @@ void PanelFileExplorer::on_inplace_edit_done(skinner::Control* source,
 void PanelFileExplorer::finish_rename(const std::wstring& name) {
     // The file the edit was opened on, whatever row it stands on now.
     const std::wstring old_path = m_rename_path;
-    m_rename_path.clear();
     if (m_file_list.get_selected_count() != 1 || old_path.empty()) {
         return;
     }
