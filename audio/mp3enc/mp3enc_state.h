@@ -58,7 +58,6 @@ struct Mp3EncoderState {
     int output_channels = 1;
 
     int16_t frame_buffer[2][kMp3FrameBufferSamples] = {};
-    int16_t input_copy[2][kMp3MaxEncodeSamples] = {};
     int samples_to_encode = 1728;
     int samples_buffered = 528;
     int produced_in_call = 0;  // output samples the last mp3enc_encode call added
