@@ -1,5 +1,6 @@
 #include "device/sound/alsa/alsa_stream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "device/base/diagnostics.h"
@@ -144,7 +145,23 @@ void AlsaStream::run_capture() {
         if (ready <= 0) {
             continue;
         }
-        const snd_pcm_sframes_t got = snd_pcm_readi(m_pcm, chunk.data(), m_period_frames);
+        // Straight into the buffer being filled, up to a period or its room; into the chunk (and then
+        // dropped or spread over buffers by put) when no buffer can take a whole frame.
+        const size_t align = m_format.block_align;
+        snd_pcm_sframes_t got = 0;
+        bool read_in_place = false;
+        m_sink->capture_into([&](uint8_t* room, size_t bytes) -> size_t {
+            const snd_pcm_uframes_t frames = std::min<snd_pcm_uframes_t>(bytes / align, m_period_frames);
+            if (frames == 0) {
+                return 0;
+            }
+            read_in_place = true;
+            got = snd_pcm_readi(m_pcm, room, frames);
+            return got > 0 ? static_cast<size_t>(got) * align : 0;
+        });
+        if (!read_in_place) {
+            got = snd_pcm_readi(m_pcm, chunk.data(), m_period_frames);
+        }
         if (got < 0) {
             if (snd_pcm_recover(m_pcm, static_cast<int>(got), 1) < 0) {
                 m_sink->lost();
@@ -152,7 +169,9 @@ void AlsaStream::run_capture() {
             }
             continue;
         }
-        m_sink->put(chunk.data(), static_cast<size_t>(got) * m_format.block_align);
+        if (!read_in_place) {
+            m_sink->put(chunk.data(), static_cast<size_t>(got) * align);
+        }
         if (!m_sink->is_capturing()) {
             // Stopped: what ALSA captures from now on is not wanted; start afresh on the next start.
             snd_pcm_drop(m_pcm);
