@@ -104,4 +104,38 @@ TEST(Mp3StageGolden, EveryConversionKeepsItsBytes) {
     }
 }
 
+// Keeps every pushed run as it came (a share of its block), as a file writer's queue does.
+class Keeper : public audio::Consumer<MP3Data> {
+  public:
+    void on_data(const MP3Data& data) override {
+        kept.push_back(data);
+        copied.insert(copied.end(), data.buffer.data(), data.buffer.data() + data.frame_length);
+    }
+    std::vector<uint8_t> kept_bytes() const {
+        std::vector<uint8_t> bytes;
+        for (const MP3Data& d : kept) {
+            bytes.insert(bytes.end(), d.buffer.data(), d.buffer.data() + d.frame_length);
+        }
+        return bytes;
+    }
+    std::vector<MP3Data> kept;
+    std::vector<uint8_t> copied;  // what each run held when it arrived
+};
+
+TEST(Mp3StageGolden, RunsAConsumerKeepsAreNeverWrittenAgain) {
+    // The engine writes into the block it pushes; a block a consumer still holds must stay as it was.
+    const std::vector<uint8_t> pcm = program_bytes(44100, 2, 16, 1.0);
+    Keeper keeper;
+    EncoderMP3 stage(128000);
+    audio::connect<MP3Data>(&stage, &keeper);
+    for (size_t at = 0; at < pcm.size(); at += 4000) {
+        const size_t n = std::min<size_t>(4000, pcm.size() - at);
+        stage.on_data(PCMData(SharedBuffer::create_copy(static_cast<int>(n), pcm.data() + at), 2, 16, 44100));
+    }
+    stage.finish();
+    audio::connect<MP3Data>(&stage, nullptr);
+    ASSERT_GT(keeper.kept.size(), 10u);
+    EXPECT_EQ(keeper.kept_bytes(), keeper.copied);
+}
+
 }  // namespace
