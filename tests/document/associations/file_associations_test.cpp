@@ -1,11 +1,14 @@
 // Taking and giving back the file types, on the desktop's defaults in temporary XDG folders (never the
-// user's own), checked with xdg-mime and desktop-file-validate, and on the emulated registry.
+// user's own), checked with xdg-mime and desktop-file-validate, and on the emulated registry; the
+// desktop entry of a program whose path holds reserved characters, started through GLib's gio.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "device/base/text_encoding.h"
 #include "document/associations/file_associations.h"
@@ -13,6 +16,7 @@
 #include "foundation/registry.h"
 #include "tests/foundation/test_home.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -26,6 +30,66 @@ std::string read_text(const std::string& path) {
 void write_text(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << text;
+}
+
+// The arguments a desktop entry's Exec key stands for, read by the entry format's rules: the value's
+// own escapes (\s \n \t \r \\) first, then arguments split at blanks, where an argument with a reserved
+// character must be in double quotes and inside them ", `, $ and \ take a backslash. Empty when the
+// key is missing or breaks a rule.
+std::vector<std::string> exec_arguments(const std::string& entry) {
+    const size_t key = entry.find("\nExec=");
+    if (key == std::string::npos) {
+        return {};
+    }
+    const size_t from = key + 6;
+    const std::string raw = entry.substr(from, entry.find('\n', from) - from);
+    std::string value;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            value += raw[i];
+            continue;
+        }
+        const char next = raw[++i];
+        value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    while (i < value.size()) {
+        if (value[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string argument;
+        if (value[i] == '"') {
+            for (++i; i < value.size() && value[i] != '"'; ++i) {
+                if (value[i] == '`' || value[i] == '$') {
+                    return {};  // must take a backslash
+                }
+                if (value[i] == '\\') {
+                    if (i + 1 == value.size() ||
+                        std::string("\"`$\\").find(value[i + 1]) == std::string::npos) {
+                        return {};
+                    }
+                    ++i;
+                }
+                argument += value[i];
+            }
+            if (i == value.size()) {
+                return {};  // no closing quote
+            }
+            ++i;
+        } else {
+            for (; i < value.size() && value[i] != ' '; ++i) {
+                if (reserved.find(value[i]) != std::string::npos) {
+                    return {};  // a reserved character outside quotes
+                }
+                argument += value[i];
+            }
+        }
+        arguments.push_back(argument);
+    }
+    return arguments;
 }
 
 class DesktopAssociationsTest : public ::testing::Test {
@@ -169,6 +233,52 @@ TEST_F(DesktopAssociationsTest, DesktopEntryIsValid) {
     const testing_support::ToolResult r = testing_support::run_tool({"desktop-file-validate", path});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_NE(DesktopAssociationStore::desktop_entry().find(" %f\n"), std::string::npos);
+}
+
+// Program folders with the characters the entry format reserves (all but the field code's "%", and the
+// control characters), alone and together: the entry stays valid and its Exec key starts the program
+// itself, as the format's rules read it and as GLib's launcher starts it.
+TEST_F(DesktopAssociationsTest, AProgramPathWithReservedCharactersStartsThatProgram) {
+    const bool validator = !testing_support::find_tool("desktop-file-validate").empty();
+    const bool launcher = !testing_support::find_tool("gio").empty();
+    for (const std::string name :
+         {"price$5", "back\\slash", "tick`s", "a;b", "every $HOME `id` \"q\" \\b 's' ;&|<>*?#()~"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = m_home.folder() + "/" + name;
+        std::filesystem::create_directories(folder);
+        testing_support::ScopedEnv env;
+        env.set("TAMBERLIVOXEN_HOME", folder);
+        const std::string program = device::encode_file_name(expand_path_macros(L"%app_full_name%"));
+        ASSERT_EQ(program.rfind(folder + "/", 0), 0u);
+        const std::string noted = m_home.folder() + "/started.txt";
+        std::filesystem::remove(noted);
+        write_text(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + noted + "'\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+        const std::string entry = DesktopAssociationStore::desktop_entry();
+        EXPECT_EQ(exec_arguments(entry), (std::vector<std::string>{program, "%f"})) << entry;
+        const std::string path = m_home.folder() + "/tamberlivoxen.desktop";
+        write_text(path, entry);
+        if (validator) {
+            const testing_support::ToolResult r = testing_support::run_tool({"desktop-file-validate", path});
+            EXPECT_EQ(r.exit_code, 0) << r.output;
+        }
+        if (!launcher) {
+            continue;
+        }
+        const std::string file = m_home.folder() + "/a sound.wav";
+        const testing_support::ToolResult launched = testing_support::run_tool({"gio", "launch", path, file});
+        ASSERT_EQ(launched.exit_code, 0) << launched.output;
+        // The launcher does not wait for the program: wait for its note (bounded for a busy machine).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (read_text(noted).empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(read_text(noted), program + "\n" + file + "\n");
+    }
+    if (!launcher) {
+        GTEST_SKIP() << "gio (GLib's launcher) is not installed: the entry was checked by its rules only";
+    }
 }
 
 class RegistryAssociationsTest : public ::testing::Test {
