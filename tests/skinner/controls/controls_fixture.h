@@ -247,36 +247,6 @@ form Bars
     picture Symbol4 glyphs 12 0 16 7
     picture SymbolColon glyphs 16 0 18 7
   end
-  control lcdLeft
-    point Position 6 0
-    point Size 40 14
-    string HAlignment LEFT
-    picture Symbol1 glyphs 0 0 4 7
-    picture Symbol2 glyphs 4 0 8 7
-    picture Symbol3 glyphs 8 0 12 7
-    picture Symbol4 glyphs 12 0 16 7
-    picture SymbolColon glyphs 16 0 18 7
-  end
-  control lcdCentre
-    point Position 6 0
-    point Size 40 14
-    string HAlignment CENTER
-    picture Symbol1 glyphs 0 0 4 7
-    picture Symbol2 glyphs 4 0 8 7
-    picture Symbol3 glyphs 8 0 12 7
-    picture Symbol4 glyphs 12 0 16 7
-    picture SymbolColon glyphs 16 0 18 7
-  end
-  control lcdRight
-    point Position 6 0
-    point Size 40 14
-    string HAlignment RIGHT
-    picture Symbol1 glyphs 0 0 4 7
-    picture Symbol2 glyphs 4 0 8 7
-    picture Symbol3 glyphs 8 0 12 7
-    picture Symbol4 glyphs 12 0 16 7
-    picture SymbolColon glyphs 16 0 18 7
-  end
   control auto
     point Position 0 0
     point Size 100 100

@@ -2,6 +2,7 @@
 // the pen, clamping and notifications, and the drawing at scales 1 and 2 (with the LCD's glyph strip).
 #include "skinner/controls/control_progress.h"
 
+#include <string>
 #include <tuple>
 
 #include "skinner/controls/control_lcd.h"
@@ -130,19 +131,41 @@ TEST_F(ProgressTest, LcdGlyphsCloseUpAndAlignRight) {
     EXPECT_EQ(lcd.get_preferred_size(), (Point{40, 10}));
 }
 
-// Each line on its own: at the left edge, centred in the box, or against the right edge (a box that
-// is not at the container's origin).
+// A form of LCDs that differ only in their alignment, with the fixture's glyph strip, in a box that is
+// not at the container's origin.
+std::string aligned_lcds_skin() {
+    std::string text = "skin Test\nresolution 240 320\nform Lcds\n  point Size 240 268\n";
+    for (const char* alignment : {"LEFT", "CENTER", "RIGHT"}) {
+        text += std::string("  control lcd") + alignment +
+                "\n    point Position 6 0\n    point Size 40 14\n" + "    string HAlignment " + alignment +
+                "\n";
+        const char* const glyphs[][2] = {{"1", "0 0 4 7"},
+                                         {"2", "4 0 8 7"},
+                                         {"3", "8 0 12 7"},
+                                         {"4", "12 0 16 7"},
+                                         {"Colon", "16 0 18 7"}};
+        for (const auto& [name, box] : glyphs) {
+            text += std::string("    picture Symbol") + name + " glyphs " + box + "\n";
+        }
+        text += "  end\n";
+    }
+    return text + "end\n";
+}
+
+// Each line on its own: at the left edge, centred in the box, or against its right edge.
 TEST_F(ProgressTest, LcdLinesAlignLeftCentredOrRight) {
+    Properties properties(load_test_skin(aligned_lcds_skin(), {240, 320}, {240, 268}, {"glyphs"}));
+    Container form(nullptr, &properties, L"Lcds", 0, &m_values);
     struct Case {
         const wchar_t* id;
         int first_line_x;   // "12:34", 18 wide, in a box 40 wide
         int second_line_x;  // "12", 8 wide
     };
-    const Case cases[] = {{L"lcdLeft", 0, 0}, {L"lcdCentre", 11, 16}, {L"lcdRight", 22, 32}};
+    const Case cases[] = {{L"lcdLEFT", 0, 0}, {L"lcdCENTER", 11, 16}, {L"lcdRIGHT", 22, 32}};
     const device::Colour white = device::colour_from_pixel(0xFFFFFF) & 0xFFFFFF;
     const device::Colour edge = device::colour_from_pixel(0x101010) & 0xFFFFFF;  // each glyph's first column
     for (const Case& c : cases) {
-        ControlLCD lcd(&m_form, c.id);
+        ControlLCD lcd(&form, c.id);
         lcd.set_text(L"12:34\n12");
         const auto shown = snapshot(lcd);
         for (const auto& [x, width, y] :
