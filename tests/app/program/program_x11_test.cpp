@@ -18,6 +18,7 @@
 #include "device/shell/shell_style.h"
 #include "tests/app/program/program_process.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/wav_files.h"
 #include "tests/support/xvfb_server.h"
 
 namespace app_testing {
@@ -52,6 +53,15 @@ constexpr int kPlayCommandX = 217, kPlayCommandY = 406;
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A tone of `frames` at 8 kHz, mono 16-bit, written by python3's wave module.
+bool write_tone_wav(const std::string& path, int frames) {
+    std::vector<int16_t> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(8000 * std::sin(i / 3.0));
+    }
+    return testing_support::python_write_wav(path, 1, 2, 8000, testing_support::to_bytes(samples));
 }
 
 size_t file_size(const std::string& path) {
@@ -198,17 +208,9 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     })) << read_all(m_home.file("first.log"));
     EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
-    // A WAV to play: one second of a tone, written by python3's wave module.
+    // A WAV to play: one second of a tone.
     const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     // The second start hands over before it would open a display: without one it says nothing of it.
     auto second_env = env();
     second_env.erase("DISPLAY");
@@ -346,15 +348,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
     const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 16000));
     auto program_env = env();
     const std::string started_shot = m_home.file("started.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -392,15 +386,7 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     std::ofstream(m_home.file("asound.conf"))
         << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
         << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/tone.wav", 16000));
     auto program_env = env();
     program_env.erase("TAMBERLIVOXEN_SOUND");
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
