@@ -1,6 +1,6 @@
-// The executable: the hand-over to a running instance, else the device screen (an X11 window of the
-// handheld's screen, or the in-memory screen when there is no display), the shell's strips on it, then
-// the program itself.
+// The executable: --help and --version, the hand-over to a running instance, else the device screen (an
+// X11 window of the handheld's screen, or the in-memory screen when asked for), the shell's strips on
+// it, then the program itself.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "app/main_form/main_form.h"
 #include "app/program/program_entry.h"
+#include "app/program/program_usage.h"
 #include "device/base/clock.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
@@ -111,6 +112,9 @@ bool headless_asked() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answer_help_or_version(argc, argv, stdout)) {
+        return *answered;
+    }
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
     // Made after the hand-over, which needs no display, and gone after the application object.
@@ -123,10 +127,14 @@ int main(int argc, char** argv) {
     // "-hide" keeps the window unmapped from the start until something shows the main form.
     device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
     if (!chosen.interactive && !headless_asked()) {
-        std::fprintf(stderr,
-                     "tamberlivoxen: no X display (DISPLAY is not set or does not open); running headless. "
-                     "Start it in a window with DISPLAY set, or headless with "
-                     "TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+        // A scheduled recording must not be lost because the session's display went away.
+        if (command_line != kRunAtTimeArgument) {
+            std::fprintf(stderr,
+                         "tamberlivoxen: no X display (DISPLAY is not set or does not open). Start it in a "
+                         "desktop session, or without a window with TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+            return 1;
+        }
+        std::fprintf(stderr, "tamberlivoxen: no X display; the scheduled recording runs without a window.\n");
     }
     screen.emplace(std::move(chosen.backend));
     shell.emplace(*screen, chosen.interactive);

@@ -4,6 +4,7 @@
 
 #include "app/main_form/about_box.h"
 #include "app/main_form/main_form.h"
+#include "app/program/program_version.h"
 #include "app/settings/settings_form.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/shell_execute.h"
@@ -29,7 +30,6 @@ constexpr std::array<std::pair<const wchar_t*, const wchar_t*>, 8> kClickCommand
 }};
 
 constexpr int kPlayModes = 5;
-const wchar_t* const kVersionText = L"WEXA Tamberlivoxen v1.75";
 
 Document& document() {
     return *Document::instance();
