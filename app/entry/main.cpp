@@ -11,6 +11,7 @@
 #include "app/program/program_entry.h"
 #include "app/program/program_usage.h"
 #include "device/base/clock.h"
+#include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
@@ -20,6 +21,7 @@
 #include "device/window/messages.h"
 #include "device/window/window.h"
 #include "foundation/application.h"
+#include "foundation/path_macros.h"
 #include "skinner/forms/message_loop.h"
 
 namespace {
@@ -109,6 +111,23 @@ bool headless_asked() {
     return backend != nullptr && std::string(backend) == "memory";
 }
 
+// The window's class ties it to the desktop entry (StartupWMClass=Tamberlivoxen); its icon is the one
+// the build draws for the icon theme, at the sizes window managers and task bars ask for.
+device::DesktopIdentity desktop_identity(bool headless) {
+    device::DesktopIdentity identity;
+    if (headless) {
+        return identity;  // no desktop sees the window
+    }
+    std::vector<std::string> icons;
+    for (const int size : {16, 32, 48, 64}) {
+        const std::wstring side = std::to_wstring(size);
+        icons.push_back(device::encode_file_name(expand_path_macros(
+            L"%app_path%/icons/hicolor/" + side + L"x" + side + L"/apps/tamberlivoxen.png")));
+    }
+    identity.icons = device::read_icon_files(icons);
+    return identity;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +144,8 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
+    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument,
+                                                               desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
         // A scheduled recording must not be lost because the session's display went away.
         if (command_line != kRunAtTimeArgument) {

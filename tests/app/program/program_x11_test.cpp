@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "device/base/text_encoding.h"
+#include "device/gdi/picture_codec.h"
 #include "device/gdi/surface_png.h"
 #include "tests/app/program/program_process.h"
 #include "tests/support/outside_tool.h"
@@ -58,6 +61,41 @@ size_t file_size(const std::string& path) {
     return error ? 0 : static_cast<size_t>(size);
 }
 
+// The window's icons side by side over the skins' surface colour, as a task bar would show them.
+void save_icon_sheet(const std::vector<device::RgbaPicture>& icons, const std::string& path) {
+    constexpr int kGap = 16;
+    int width = kGap;
+    int height = 0;
+    for (const device::RgbaPicture& icon : icons) {
+        width += icon.width + kGap;
+        height = std::max(height, icon.height);
+    }
+    device::PixelBuffer sheet(width, height + 2 * kGap);
+    const uint32_t surface = 0x1E2226;
+    int left = kGap;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            sheet.set(x, y, surface);
+        }
+    }
+    for (const device::RgbaPicture& icon : icons) {
+        const int top = kGap + height - icon.height;
+        for (int y = 0; y < icon.height; ++y) {
+            for (int x = 0; x < icon.width; ++x) {
+                const uint8_t* p = &icon.rgba[(static_cast<size_t>(y) * icon.width + x) * 4];
+                uint32_t mixed = 0;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const uint32_t under = (surface >> (16 - 8 * channel)) & 0xFF;
+                    mixed = mixed << 8 | (p[channel] * p[3] + under * (255 - p[3])) / 255;
+                }
+                sheet.set(left + x, top + y, mixed);
+            }
+        }
+        left += icon.width + kGap;
+    }
+    device::save_png(sheet, path);
+}
+
 class ProgramX11Test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -71,15 +109,27 @@ class ProgramX11Test : public ::testing::Test {
     std::string display() const { return m_server->display(); }
     std::map<std::string, std::string> env() const { return m_home.environment(display()); }
 
-    // The program's window ids on the display (mapped or not: --all with --onlyvisible decides).
+    // The device screen's window (mapped, or also unmapped), found by the program's class: its title
+    // follows the active window. The program's other top-level window (the clipboard's, never mapped)
+    // has the same class but belongs to the screen's.
     std::string find_window(bool visible_only) const {
         std::vector<std::string> argv{"xdotool", "search"};
         if (visible_only) {
             argv.push_back("--onlyvisible");
         }
-        argv.insert(argv.end(), {"--name", "^Tamberlivoxen$"});
-        const auto result = run_tool_on_display(argv);
-        return result.substr(0, result.find('\n'));
+        argv.insert(argv.end(), {"--classname", "^tamberlivoxen$"});
+        std::istringstream ids(run_tool_on_display(argv));
+        std::string id;
+        while (std::getline(ids, id)) {
+            if (property(id, "WM_TRANSIENT_FOR").find("not found") != std::string::npos) {
+                return id;
+            }
+        }
+        return {};
+    }
+    // One property of a window as xprop prints it (in UTF-8).
+    std::string property(const std::string& window, const std::string& name) const {
+        return run_tool_on_display({"env", "LC_ALL=C.UTF-8", "xprop", "-id", window, name});
     }
     std::string run_tool_on_display(std::vector<std::string> argv) const {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + display()});
@@ -410,6 +460,112 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     EXPECT_EQ(program.terminate(30), 0);
     const std::string log = read_all(m_home.file("buttons.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+// What the desktop needs of the window (task bars, window switchers, docks, the dialog that offers to
+// end a program that hangs): its class (the desktop entry's StartupWMClass), its process and machine,
+// its title in UTF-8, kept in step with the active window's, and its icon from the shipped drawing at
+// 16, 32, 48 and 64 pixels; every top-level window of the program carries the class and belongs to the
+// screen's window.
+TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
+    TLX_REQUIRE_TOOL("xprop");
+    TLX_REQUIRE_TOOL("xwininfo");
+    auto program_env = env();
+    const std::string started_shot = m_home.file("started.png");
+    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
+    ProgramProcess program(program_env, {}, m_home.file("window.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("window.log"));
+    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }));
+
+    const std::string klass = "WM_CLASS(STRING) = \"tamberlivoxen\", \"Tamberlivoxen\"\n";
+    EXPECT_EQ(property(window, "WM_CLASS"), klass);
+    EXPECT_EQ(property(window, "_NET_WM_PID"),
+              "_NET_WM_PID(CARDINAL) = " + std::to_string(program.pid()) + "\n");
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(property(window, "WM_CLIENT_MACHINE"),
+              "WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\"\n");
+    EXPECT_EQ(property(window, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n");
+    EXPECT_NE(property(window, "WM_HINTS").find("accepts input"), std::string::npos);
+
+    // The icon: width, height and ARGB pixels per size, exactly the pictures the build drew.
+    const std::string icon =
+        run_tool_on_display({"xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "=$0+\n", "_NET_WM_ICON"});
+    std::vector<uint32_t> numbers;
+    std::istringstream list(icon.substr(icon.find('=') + 1));
+    for (std::string number; std::getline(list, number, ',');) {
+        numbers.push_back(static_cast<uint32_t>(std::stoul(number)));
+    }
+    std::vector<device::RgbaPicture> icons;
+    for (size_t at = 0; at + 2 <= numbers.size();) {
+        device::RgbaPicture picture{static_cast<int>(numbers[at]), static_cast<int>(numbers[at + 1]), {}};
+        const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+        ASSERT_LE(at + 2 + pixels, numbers.size()) << icon.substr(0, 200);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint32_t argb = numbers[at + 2 + i];
+            picture.rgba.insert(picture.rgba.end(),
+                                {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                 static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+        }
+        at += 2 + pixels;
+        icons.push_back(std::move(picture));
+    }
+    ASSERT_EQ(icons.size(), 4u) << icon.substr(0, 200);
+    const int sizes[] = {16, 32, 48, 64};
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const std::string file = std::string(TLX_BINARY_DIR) + "/icons/hicolor/" + std::to_string(sizes[i]) +
+                                 "x" + std::to_string(sizes[i]) + "/apps/tamberlivoxen.png";
+        const std::string bytes = read_all(file);
+        const device::RgbaPicture drawn =
+            device::decode_png_rgba(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(icons[i].width, sizes[i]);
+        EXPECT_EQ(icons[i].height, sizes[i]);
+        EXPECT_TRUE(icons[i].rgba == drawn.rgba) << file;
+    }
+    if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+        save_icon_sheet(icons, std::string(shots) + "/desktop-window-icons.png");
+    }
+
+    // Every top-level window of the program's process: the same class, and all but the screen's own
+    // belong to the screen's window.
+    std::istringstream tree(run_tool_on_display({"xwininfo", "-root", "-children"}));
+    const std::regex child(R"(^\s+(0x[0-9a-f]+) )");
+    int ours = 0;
+    for (std::string line; std::getline(tree, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, child)) {
+            continue;
+        }
+        const std::string id = match[1];
+        if (property(id, "_NET_WM_PID") !=
+            "_NET_WM_PID(CARDINAL) = " + std::to_string(program.pid()) + "\n") {
+            continue;
+        }
+        ++ours;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(property(id, "WM_CLASS"), klass);
+        if (std::stoul(id, nullptr, 16) != std::stoul(window)) {
+            char owner[32];
+            std::snprintf(owner, sizeof owner, "0x%lx", std::stoul(window));
+            EXPECT_EQ(property(id, "WM_TRANSIENT_FOR"),
+                      "WM_TRANSIENT_FOR(WINDOW): window id # " + std::string(owner) + "\n");
+        }
+    }
+    EXPECT_GE(ours, 2) << "the screen's window and the clipboard's";
+
+    // The title follows the active window: the settings dialog's, then the main form's again.
+    const auto title = [&] { return property(window, "_NET_WM_NAME"); };
+    ASSERT_TRUE(tap_and_see(window, kFileX, kFileY)) << "the File menu opens";
+    tap(kSettingsItemX, kSettingsItemY);
+    EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Settings\"\n"; }))
+        << title();
+    EXPECT_EQ(property(window, "WM_NAME"), "WM_NAME(STRING) = \"Settings\"\n");
+    tap(kOkX, kOkY);
+    EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n"; }))
+        << title();
+    EXPECT_EQ(program.terminate(20), 0);
 }
 
 }  // namespace
