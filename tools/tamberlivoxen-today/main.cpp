@@ -15,6 +15,7 @@
 #include "app/today/today_fields.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "app/today/today_status_text.h"
 #include "device/base/text_encoding.h"
 #include "device/system/file_system.h"
 #include "foundation/registry.h"
@@ -35,7 +36,7 @@ const char* const kUsageText =
     "  insert [--show] PATH POS                  record into a file at POS (the file's own units)\n"
     "  pause [--show]                            pause or resume\n"
     "  stop [--show]                             stop playing or recording\n"
-    "  status [--show] [--json]                  print what the program does\n"
+    "  status [--show] [--json]                  print what the program does (--json: the raw fields)\n"
     "  step [--show] N                           move N items through the play list\n"
     "  watch [--interval S] [--count K]          print the status every S seconds\n"
     "  skin                                      print the Today skin and whether the item is on\n"
@@ -213,11 +214,7 @@ void print_status(const today::TodayStatus& s, bool json) {
             s.state, state_name(s.state), json_text(file).c_str(), s.length, s.position, s.format_code,
             s.sample_rate, s.bits_per_sample, s.bit_rate_kbps, s.stereo, s.elapsed_ms);
     } else {
-        std::printf(
-            "state: %d (%s)\nfile: %s\nlength: %d\nposition: %d\nformat code: %d\nsample rate: %d\n"
-            "bits per sample: %d\nbit rate: %d kbit/s\nstereo: %d\nelapsed: %d ms\n",
-            s.state, state_name(s.state), file.c_str(), s.length, s.position, s.format_code, s.sample_rate,
-            s.bits_per_sample, s.bit_rate_kbps, s.stereo, s.elapsed_ms);
+        std::fputs(today::status_text(s).c_str(), stdout);
     }
     std::fflush(stdout);
 }
