@@ -11,6 +11,7 @@
 #include "app/program/program_entry.h"
 #include "app/program/program_usage.h"
 #include "device/base/clock.h"
+#include "device/base/platform.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
@@ -106,6 +107,20 @@ void on_started(MainForm& form) {
     }
 }
 
+// TAMBERLIVOXEN_PLATFORM chooses the handheld once, before any part of the program asks: pocketpc (the
+// default), softkeys (a Pocket PC with two soft keys for its menu bar) or smartphone.
+void choose_platform() {
+    bool unrecognised = false;
+    device::choose_platform(device::configured_platform(&unrecognised));
+    if (unrecognised) {
+        std::fprintf(
+            stderr,
+            "tamberlivoxen: TAMBERLIVOXEN_PLATFORM=\"%s\" is none of pocketpc, softkeys, smartphone; "
+            "running as a Pocket PC\n",
+            std::getenv("TAMBERLIVOXEN_PLATFORM"));
+    }
+}
+
 bool headless_asked() {
     const char* backend = std::getenv("TAMBERLIVOXEN_DISPLAY_BACKEND");
     return backend != nullptr && std::string(backend) == "memory";
@@ -134,6 +149,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = answer_help_or_version(argc, argv, stdout)) {
         return *answered;
     }
+    choose_platform();
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
     // Made after the hand-over, which needs no display, and gone after the application object.

@@ -32,6 +32,8 @@ std::string usage_text() {
            "                                   or 640x480; the skins are drawn for these three\n"
            "  TAMBERLIVOXEN_ALSA_DEVICE=NAME   the ALSA device to play and record through\n"
            "                                   (\"default\" unless set; `aplay -L` lists the names)\n"
+           "  TAMBERLIVOXEN_PLATFORM=NAME      the handheld to stand in for: pocketpc (the default),\n"
+           "                                   softkeys (a Pocket PC with soft keys) or smartphone\n"
            "  TAMBERLIVOXEN_DOCUMENTS=FOLDER   the documents folder in place of the desktop's\n"
            "  TAMBERLIVOXEN_DISPLAY_BACKEND=memory\n"
            "                                   run without a window, on a screen in memory\n"

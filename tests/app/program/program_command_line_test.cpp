@@ -48,9 +48,10 @@ TEST_F(ProgramCommandLineTest, HelpAndVersionAnswerAndEndBeforeAnythingStarts) {
     const std::vector<Case> cases{
         {"--help",
          {"Usage: tamberlivoxen [FILE | -hide]\n", "  -hide ", "TAMBERLIVOXEN_SCREEN=WxH", "240x320",
-          "640x480", "TAMBERLIVOXEN_ALSA_DEVICE=NAME", "TAMBERLIVOXEN_DISPLAY_BACKEND=memory",
-          "  recordings  " + m_home.documents() + " ", "  settings    " + settings_file() + "\n",
-          "  log         " + m_home.app() + "/tamberlivoxen.txt", "\"Log\"", m_home.file("registry.txt")}},
+          "640x480", "TAMBERLIVOXEN_ALSA_DEVICE=NAME", "TAMBERLIVOXEN_PLATFORM=NAME",
+          "TAMBERLIVOXEN_DISPLAY_BACKEND=memory", "  recordings  " + m_home.documents() + " ",
+          "  settings    " + settings_file() + "\n", "  log         " + m_home.app() + "/tamberlivoxen.txt",
+          "\"Log\"", m_home.file("registry.txt")}},
         {"-h", {"Usage: tamberlivoxen [FILE | -hide]\n"}},
         {"--version", {"WEXA Tamberlivoxen v1.75\n"}},
     };
