@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "device/gdi/picture_codec.h"
@@ -22,20 +23,31 @@ std::string read_all(const fs::path& path) {
     return text.str();
 }
 
+// The build tree installed under a temporary prefix, in one test (one process): `cmake --install`
+// rewrites the build tree's install_manifest.txt, a person's record of their own `make install`, which
+// is put back as it was.
 class InstallTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TLX_REQUIRE_TOOL("cmake");
+        const fs::path manifest = fs::path(TLX_BINARY_DIR) / "install_manifest.txt";
+        m_manifest = fs::exists(manifest) ? std::optional<std::string>(read_all(manifest)) : std::nullopt;
         const auto result = testing_support::run_tool(
             {"cmake", "--install", TLX_BINARY_DIR, "--prefix", m_prefix.path().string()});
+        if (m_manifest) {
+            std::ofstream(manifest, std::ios::binary) << *m_manifest;
+        } else {
+            fs::remove(manifest);
+        }
         ASSERT_EQ(result.exit_code, 0) << result.output;
     }
     fs::path prefix() const { return m_prefix.path(); }
 
     testing_support::TempDir m_prefix;
+    std::optional<std::string> m_manifest;
 };
 
-TEST_F(InstallTest, TheIconThemeAndTheProgramFolderHoldTheIconAtEverySize) {
+TEST_F(InstallTest, TheIconThemeTheProgramFolderAndTheMenuEntry) {
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const std::string side = std::to_string(size) + "x" + std::to_string(size);
@@ -54,9 +66,7 @@ TEST_F(InstallTest, TheIconThemeAndTheProgramFolderHoldTheIconAtEverySize) {
                   bytes);
     }
     EXPECT_TRUE(fs::exists(prefix() / "share/icons/hicolor/scalable/apps/tamberlivoxen.svg"));
-}
-
-TEST_F(InstallTest, TheDesktopEntryIsValidAndNamesTheWindowsClass) {
+    // A menu entry the desktop can use, tied to the window by its class.
     const fs::path entry = prefix() / "share/applications/tamberlivoxen.desktop";
     const std::string text = read_all(entry);
     EXPECT_NE(text.find("\nStartupWMClass=Tamberlivoxen\n"), std::string::npos) << text;
