@@ -164,6 +164,20 @@ class ProgramX11Test : public ::testing::Test {
         tap(x, y);
         return wait_until(seconds, [&] { return shown(window) != before; });
     }
+    // Starts the program plainly with `program_env` and waits until its window shows and its message loop
+    // runs (the start-up screenshot is saved from inside the loop): the window then takes input. Its id,
+    // empty when it never got so far; the program's output is in NAME.log.
+    std::string start_and_wait(std::unique_ptr<ProgramProcess>& program,
+                               std::map<std::string, std::string> program_env,
+                               const std::string& name) const {
+        const std::string shot = m_home.file(name + ".png");
+        program_env["TAMBERLIVOXEN_SCREENSHOT"] = shot;
+        program = std::make_unique<ProgramProcess>(program_env, std::vector<std::string>{},
+                                                   m_home.file(name + ".log"));
+        const std::string window = wait_for_window();
+        return !window.empty() && wait_until(30, [&] { return file_size(shot) > 0; }) ? window
+                                                                                      : std::string();
+    }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
         wait_until(seconds, [&] {
@@ -312,13 +326,8 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
     program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
     // PCM recordings, so the test reads the tone back with python3's wave module.
-    // The screenshot is taken from inside the message loop: once it is there, the window takes input.
-    const std::string started_shot = m_home.file("rec_start.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("rec.log"));
-    ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("rec.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
-        << read_all(m_home.file("rec.log"));
+    std::unique_ptr<ProgramProcess> program;
+    ASSERT_FALSE(start_and_wait(program, program_env, "rec").empty()) << read_all(m_home.file("rec.log"));
     const std::string echo = m_home.file("echo.raw");
     const size_t echoed_before = file_size(echo);
     tap(kRecordX, kButtonsY);
@@ -342,7 +351,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     tap(kPlayX, kButtonsY);
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) > 44100; }))
         << read_all(m_home.file("rec.log"));
-    EXPECT_EQ(program.terminate(30), 0);
+    EXPECT_EQ(program->terminate(30), 0);
     // The played sound holds the tone: its strongest frequency is 1 kHz at the device's rate.
     const auto check =
         run_tool({"python3", "-c",
@@ -368,13 +377,9 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
                   wav})
             .exit_code,
         0);
-    auto program_env = env();
-    const std::string started_shot = m_home.file("started.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("menus.log"));
-    const std::string window = wait_for_window();
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, env(), "menus");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("menus.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }));
     const std::string main = shown(window);
     // The File menu shows above its entry, and its About opens the About box over the whole form.
     tap(kFileX, kFileY);
@@ -393,7 +398,7 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
     tap(kConvertX, kConvertY);
     EXPECT_TRUE(wait_until(30, [&] { return file_size(m_home.documents() + "/memo.mp3") > 8000; }))
         << read_all(m_home.file("menus.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
-    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(program->terminate(20), 0);
 }
 
 // The buttons page end to end: File > Settings, the buttons tab, "Play" chosen for the second key, the
@@ -418,13 +423,9 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     program_env.erase("TAMBERLIVOXEN_SOUND");
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
     program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
-    const std::string started_shot = m_home.file("buttons_start.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("buttons.log"));
-    const std::string window = wait_for_window();
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, program_env, "buttons");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("buttons.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
-        << read_all(m_home.file("buttons.log"));
     const auto keep_screen = [&](const std::string& name) {
         if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
             run_tool_on_display({"import", "-window", window, std::string(shots) + "/" + name + ".png"});
@@ -457,7 +458,7 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     run_tool_on_display({"xdotool", "key", "F6"});
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
         << read_all(m_home.file("buttons.log"));
-    EXPECT_EQ(program.terminate(30), 0);
+    EXPECT_EQ(program->terminate(30), 0);
     const std::string log = read_all(m_home.file("buttons.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
 }
@@ -470,18 +471,14 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
 TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
     TLX_REQUIRE_TOOL("xprop");
     TLX_REQUIRE_TOOL("xwininfo");
-    auto program_env = env();
-    const std::string started_shot = m_home.file("started.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("window.log"));
-    const std::string window = wait_for_window();
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, env(), "window");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("window.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }));
 
     const std::string klass = "WM_CLASS(STRING) = \"tamberlivoxen\", \"Tamberlivoxen\"\n";
     EXPECT_EQ(property(window, "WM_CLASS"), klass);
     EXPECT_EQ(property(window, "_NET_WM_PID"),
-              "_NET_WM_PID(CARDINAL) = " + std::to_string(program.pid()) + "\n");
+              "_NET_WM_PID(CARDINAL) = " + std::to_string(program->pid()) + "\n");
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     EXPECT_EQ(property(window, "WM_CLIENT_MACHINE"),
@@ -540,7 +537,7 @@ TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
         }
         const std::string id = match[1];
         if (property(id, "_NET_WM_PID") !=
-            "_NET_WM_PID(CARDINAL) = " + std::to_string(program.pid()) + "\n") {
+            "_NET_WM_PID(CARDINAL) = " + std::to_string(program->pid()) + "\n") {
             continue;
         }
         ++ours;
@@ -565,7 +562,7 @@ TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
     tap(kOkX, kOkY);
     EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n"; }))
         << title();
-    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(program->terminate(20), 0);
 }
 
 }  // namespace
