@@ -35,6 +35,16 @@ Document& document() {
     return *Document::instance();
 }
 
+// The command a click on the named control runs; empty for controls without one.
+std::wstring command_of_control(const std::wstring& control_id) {
+    for (const auto& [control, command] : kClickCommands) {
+        if (control_id == control) {
+            return command;
+        }
+    }
+    return L"";
+}
+
 }  // namespace
 
 const std::vector<MainForm::NamedCommand>& MainForm::own_commands() {
@@ -61,24 +71,6 @@ const std::vector<MainForm::NamedCommand>& MainForm::own_commands() {
         {L"#ScreenResolution#", &MainForm::command_screen_resolution},
     };
     return commands;
-}
-
-bool MainForm::is_own_command(const std::wstring& command) {
-    for (const NamedCommand& c : own_commands()) {
-        if (command == c.name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::wstring MainForm::command_of_control(const std::wstring& control_id) {
-    for (const auto& [control, command] : kClickCommands) {
-        if (control_id == control) {
-            return command;
-        }
-    }
-    return L"";
 }
 
 void MainForm::on_click(skinner::Control* source, const skinner::ButtonEvent& /*event*/) {
@@ -238,7 +230,8 @@ void MainForm::command_panel() {
 }
 
 void MainForm::command_clock_mode() {
-    m_clock.set_mode(m_clock.shows_elapsed());
+    // The clock toggles when told its current state ("chkMode" checked: the remaining time is shown).
+    m_clock.set_mode(!m_clock.shows_elapsed());
 }
 
 void MainForm::command_new_bookmark() {

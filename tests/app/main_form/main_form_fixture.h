@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/main_form/main_form.h"
 #include "device/screen/memory/memory_screen_backend.h"
@@ -53,6 +55,15 @@ class MainFormTest : public testing_support::RecordingFixture {
             skinner::pump_messages();
         }
         return *m_form;
+    }
+    // The program folder as the program finds it: the built skins and languages, the About box's logos,
+    // the menu bar's toolbar strips and the help pages, copied into the test's own application folder.
+    void install_program_files() {
+        namespace fs = std::filesystem;
+        for (const char* item : {"skins", "fun", "resources", "help", "English.lng", "German.lng"}) {
+            fs::copy(std::string(TLX_BINARY_DIR) + "/" + item, path(item),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
     // One tick of the form's own timer, as the window's timer delivers it.
     void tick() { form().on_timer_broadcast(form().timer_id()); }

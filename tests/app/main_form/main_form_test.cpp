@@ -1,10 +1,9 @@
-// The main form: which commands it carries out itself, the clicks that raise them, the panels and play
-// modes, playing and recording through the commands, the turn-off countdown of its timer, the failed
-// recording's message, and hardware buttons and the joystick.
+// The main form: the idle deck, the panels and play modes, playing and recording through the commands,
+// the turn-off countdown of its timer, the failed recording's message, and hardware buttons and the
+// joystick. Every command's own effect is checked in main_form_commands_test.cpp.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -50,47 +49,6 @@ class BoxAnswerer {
     MainForm& m_form;
     device::WindowId m_window = device::kNoWindow;
 };
-
-TEST(MainFormCommands, TheFormKeepsItsOwnCommandsAndPassesTheRestToTheExplorer) {
-    struct Case {
-        const wchar_t* command;
-        bool own;
-    };
-    const Case cases[] = {
-        {L"Settings", true},    {L"Help", true},    {L"About", true},      {L"Exit", true},
-        {L"Mode", true},        {L"Next", true},    {L"Prev", true},       {L"Play", true},
-        {L"Record", true},      {L"Stop", true},    {L"PlayStop", true},   {L"RecordStop", true},
-        {L"Forward", true},     {L"Rewind", true},  {L"VolumeUp", true},   {L"VolumeDown", true},
-        {L"NewBookmark", true}, {L"Panel", true},   {L"ClockMode", true},  {L"#ScreenResolution#", true},
-        {L"Cut", false},        {L"Rename", false}, {L"Bookmarks", false}, {L"Properties", false},
-        {L"play", false},       {L"Play ", false},  {L"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MainForm::is_own_command(c.command), c.own) << std::wstring(c.command).size();
-    }
-}
-
-TEST(MainFormCommands, EachTransportButtonRaisesItsCommand) {
-    struct Case {
-        const wchar_t* control;
-        const wchar_t* command;
-    };
-    const Case cases[] = {
-        {L"btnForward", L"Next"},
-        {L"btnRewind", L"Prev"},
-        {L"btnPlay", L"Play"},
-        {L"btnRecord", L"Record"},
-        {L"btnStop", L"Stop"},
-        {L"btnMode", L"Panel"},
-        {L"btnClockMode", L"ClockMode"},
-        {L"btnNewMark", L"NewBookmark"},
-        {L"pbOutput", L""},
-        {L"Clock", L""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MainForm::command_of_control(c.control), c.command);
-    }
-}
 
 TEST_F(MainFormTest, IdleFormOffersRecordingAndNothingToStop) {
     MainForm& f = form();
