@@ -329,6 +329,16 @@ const CommandCase kCases[] = {
          EXPECT_NEAR(t.document().settings().volume, 0.6, 1e-9);
          EXPECT_NEAR(t.form().volume_slider().get_position_value(), 0.6, 1e-9);
      }},
+    {"VolumeUpAtFull", L"VolumeUp", nullptr, false, [](T& t) { t.document().set_volume(1.0); },
+     [](T& t) {
+         EXPECT_EQ(t.document().get_volume(), 1.0);
+         EXPECT_EQ(t.document().settings().volume, 1.0);
+     }},
+    {"VolumeDownAtZero", L"VolumeDown", nullptr, false, [](T& t) { t.document().set_volume(0.0); },
+     [](T& t) {
+         EXPECT_EQ(t.document().get_volume(), 0.0);
+         EXPECT_EQ(t.document().settings().volume, 0.0);
+     }},
     {"Panel", L"Panel", L"btnMode", false, [](T& t) { t.form().panel_button().set_state(1); },
      [](T& t) { t.expect_panel_of_button_state(); }},
     {"ClockMode", L"ClockMode", L"btnClockMode", false,
