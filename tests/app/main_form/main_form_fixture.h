@@ -12,6 +12,7 @@
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
+#include "device/window/display_power.h"
 #include "document/settings/dialog_properties.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
@@ -31,6 +32,7 @@ class MainFormTest : public testing_support::RecordingFixture {
         m_screen = std::make_unique<device::Screen>(
             std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
         m_shell = std::make_unique<device::Shell>(*m_screen);
+        device::reset_display_power();  // on, whatever an earlier test's turn-off countdown left
         document();
         m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
                                                              skinner::ScreenSize{480, 640});
