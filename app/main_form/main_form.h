@@ -23,6 +23,7 @@
 #include "app/today/today_link.h"
 #include "document/document.h"
 #include "explorer/panel_file_explorer.h"
+#include "foundation/document_opener.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_button_multistate.h"
 #include "skinner/controls/control_check_box.h"
@@ -103,6 +104,7 @@ class MainForm : public skinner::Form, public Document::View {
     void command_clock_mode();
     void command_new_bookmark();
     void command_help();
+    void report_help_failure(const std::wstring& page);
     void command_about();
     void command_screen_resolution();
     void start_recording();
@@ -115,6 +117,7 @@ class MainForm : public skinner::Form, public Document::View {
     void report_recording_failure();
     void report_playback_failure();
     void show_error(const std::wstring& caption_key, const std::wstring& text_key);
+    void show_error_text(const std::wstring& caption, const std::wstring& text);
 
     MainExplorerPanel m_explorer;
     PanelLevels m_levels;
@@ -146,6 +149,7 @@ class MainForm : public skinner::Form, public Document::View {
     skinner::PowerManager m_power;
     bool m_play_countdown = false;
     bool m_record_countdown = false;
+    DocumentOpener m_help_opener{[this](const std::wstring& page) { report_help_failure(page); }};
 
     // The Today link (main_form_today.cpp): the commands of the Today-screen peer run on this form.
     class TodayTargetOfForm : public today::TodayTarget {

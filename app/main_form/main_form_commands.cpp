@@ -5,8 +5,8 @@
 #include "app/main_form/about_box.h"
 #include "app/main_form/main_form.h"
 #include "app/settings/settings_form.h"
+#include "document/helpers/texts.h"
 #include "document/settings/dialog_properties.h"
-#include "foundation/shell_execute.h"
 #include "skinner/forms/platform.h"
 #include "skinner/skin/properties.h"
 
@@ -239,8 +239,16 @@ void MainForm::command_new_bookmark() {
     document().notify(kNothingNew);
 }
 
+// The language file names the help page; the desktop opens it with its program for web pages. Where it
+// has none (or the page is missing) the desktop says nothing, so the form does.
 void MainForm::command_help() {
-    execute_file(L"%app_path%/" + get_properties()->translate(L"Help_link"), L"");
+    m_help_opener.open(L"%app_path%/" + get_properties()->translate(L"Help_link"));
+}
+
+void MainForm::report_help_failure(const std::wstring& page) {
+    const skinner::Properties& properties = *get_properties();
+    show_error_text(properties.translate(L"on_help_error_caption"),
+                    replace_all(properties.translate(L"on_help_error"), L"%src%", page));
 }
 
 void MainForm::command_about() {

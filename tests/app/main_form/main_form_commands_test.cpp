@@ -16,8 +16,12 @@
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/window/window.h"
 #include "explorer/dialogs/form_about.h"
+#include "explorer/error_form.h"
 #include "foundation/c_active_scheduler.h"
+#include "foundation/log.h"
 #include "foundation/path_macros.h"
+#include "foundation/registry.h"
+#include "skinner/controls/control_frame.h"
 #include "skinner/forms/form_impl.h"
 #include "tests/app/main_form/dialog_script.h"
 #include "tests/app/main_form/main_form_fixture.h"
@@ -61,6 +65,7 @@ class MainFormCommandTest : public MainFormTest, public ::testing::WithParamInte
             document().stop();
         }
         m_script.reset();
+        os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 0);
         MainFormTest::TearDown();
         m_scheduler.reset();  // after the form, whose pending requests it completes
     }
@@ -149,18 +154,6 @@ class MainFormCommandTest : public MainFormTest, public ::testing::WithParamInte
         return *m_script;
     }
     bool script_ran() const { return m_script && m_script->done() && !m_script->timed_out(); }
-    // Closes the next message box that comes to the front and notes its caption.
-    void answer_message_box() {
-        script().then([this] {
-            const device::WindowId front = device::get_foreground_window();
-            if (!front || front == form().get_window()) {
-                return false;
-            }
-            m_box_caption = device::get_window_text(front);
-            device::post_message(front, device::WM_CLOSE, 0, 0);
-            return true;
-        });
-    }
     std::string log_text() const {
         return testing_support::TestHome::read(
             path(fs::read_symlink("/proc/self/exe").filename().string() + ".txt"));
@@ -183,6 +176,7 @@ class MainFormCommandTest : public MainFormTest, public ::testing::WithParamInte
 
     double m_before = 0.0;
     std::wstring m_box_caption;
+    std::wstring m_box_text;
     std::unique_ptr<CActiveScheduler> m_scheduler;
     std::unique_ptr<DialogScript> m_script;
     testing_support::ScopedEnv m_env;
@@ -369,6 +363,34 @@ const CommandCase kCases[] = {
      [](T& t) {
          EXPECT_EQ(t.opened(),
                    device::encode_file_name(expanded_path(L"%app_path%/help/English.html")) + "\n");
+     }},
+    {"HelpWithoutAProgramForIt", L"Help", nullptr, true,
+     [](T& t) {
+         // What xdg-open does where no program shows web pages.
+         t.use_opener("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3");
+         ASSERT_TRUE(os::registry_set_dword(L"HKEY_CURRENT_USER\\Software\\WEXA", L"Log", 1));
+         t.script().then([&t] {
+             auto* error = modal_form<ErrorForm>();
+             if (error == nullptr) {
+                 return false;
+             }
+             t.m_box_caption =
+                 dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))->get_text();
+             t.m_box_text =
+                 dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))->get_text();
+             error->close();
+             return true;
+         });
+     },
+     [](T& t) {
+         ASSERT_TRUE(t.pump_until([&t] { return t.script_ran(); })) << "the message was shown";
+         EXPECT_EQ(t.m_box_caption, t.form().get_properties()->translate(L"on_help_error_caption"));
+         EXPECT_NE(t.m_box_text.find(expanded_path(L"%app_path%/help/English.html")), std::wstring::npos)
+             << device::encode_file_name(t.m_box_text);
+         os::log().flush();
+         EXPECT_NE(t.log_text().find(device::encode_utf16le(L"xdg-open: no method available for opening")),
+                   std::string::npos)
+             << "the log keeps the opener's own words";
      }},
     {"About", L"About", nullptr, true,
      [](T& t) {
