@@ -1,9 +1,9 @@
 // The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
-// by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
-// start hands its file over and ends; a broken default skin shows the warning and the settings are still
-// saved; a recording made and played through the window's buttons, over ALSA's file plugin; the File
-// menu's About box and a file's menu converting it to MP3, opened with the pen; and a hardware button
-// given "Play" on the settings dialog's buttons page, which then plays.
+// by xdotool. A plain start shows "Main" as the headless run draws it; a first start with a file plays
+// it; "-hide" maps no window; a second start hands its file over and ends; a broken default skin shows the
+// warning and the settings are still saved; a recording made and played through the window's buttons, over
+// ALSA's file plugin; the File menu's About box and a file's menu converting it to MP3, opened with the pen;
+// and a hardware button given "Play" on the settings dialog's buttons page, which then plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -202,6 +202,33 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     EXPECT_EQ(first.terminate(20), 0);
     const std::string log = read_all(m_home.file("first.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+// The first instance started with a file plays it (headless: no display is needed for this).
+TEST(ProgramHeadlessTest, TheFirstStartWithAFilePlaysIt) {
+    ProgramHome home;
+    const std::string played = home.file("played.raw");
+    std::ofstream(home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    const std::string wav = home.documents() + "/given.wav";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
+                  "w.close()",
+                  wav})
+            .exit_code,
+        0);
+    auto env = home.environment("");
+    env.erase("TAMBERLIVOXEN_SOUND");
+    env["TAMBERLIVOXEN_ALSA_CONFIG"] = home.file("asound.conf");
+    env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    ProgramProcess program(env, {wav}, home.file("given.log"));
+    EXPECT_TRUE(wait_until(30, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(home.file("given.log"));
+    EXPECT_EQ(program.terminate(20), 0);
 }
 
 TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
