@@ -58,6 +58,30 @@ size_t file_size(const std::string& path) {
     return error ? 0 : static_cast<size_t>(size);
 }
 
+// A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
+bool write_tone_wav(const std::string& path, int frames) {
+    return run_tool(
+               {"python3", "-c",
+                "import wave,math,struct,sys\n"
+                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
+                "range(int(sys.argv[2]))))\n"
+                "w.close()",
+                path, std::to_string(frames)})
+               .exit_code == 0;
+}
+
+// The environment's sound card becomes ALSA's file plugin: what the program plays lands in `played`.
+void play_into_file(const ProgramHome& home, std::map<std::string, std::string>& env,
+                    const std::string& played) {
+    std::ofstream(home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    env.erase("TAMBERLIVOXEN_SOUND");
+    env["TAMBERLIVOXEN_ALSA_CONFIG"] = home.file("asound.conf");
+    env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+}
+
 class ProgramX11Test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -159,13 +183,8 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     // The first instance plays through ALSA's file plugin into a file.
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
     auto first_env = env();
-    first_env.erase("TAMBERLIVOXEN_SOUND");
-    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(m_home, first_env, played);
     // Its screenshot is taken from inside its message loop, so once the file is there the start is over.
     const std::string started_shot = m_home.file("hidden.png");
     first_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -178,17 +197,9 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     })) << read_all(m_home.file("first.log"));
     EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
-    // A WAV to play: one second of a tone, written by python3's wave module.
+    // A WAV to play: one second of a tone.
     const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     // The second start hands over before it would open a display: without one it says nothing of it.
     auto second_env = env();
     second_env.erase("DISPLAY");
@@ -208,23 +219,10 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
 TEST(ProgramHeadlessTest, TheFirstStartWithAFilePlaysIt) {
     ProgramHome home;
     const std::string played = home.file("played.raw");
-    std::ofstream(home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
     const std::string wav = home.documents() + "/given.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     auto env = home.environment("");
-    env.erase("TAMBERLIVOXEN_SOUND");
-    env["TAMBERLIVOXEN_ALSA_CONFIG"] = home.file("asound.conf");
-    env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(home, env, played);
     ProgramProcess program(env, {wav}, home.file("given.log"));
     EXPECT_TRUE(wait_until(30, [&] { return file_size(played) >= 8000 * 2; }))
         << read_all(home.file("given.log"));
@@ -336,15 +334,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
     const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 16000));
     auto program_env = env();
     const std::string started_shot = m_home.file("started.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -379,22 +369,9 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
 // but not while the dialog is open again.
 TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/tone.wav", 16000));
     auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(m_home, program_env, played);
     const std::string started_shot = m_home.file("buttons_start.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
     ProgramProcess program(program_env, {}, m_home.file("buttons.log"));

@@ -205,12 +205,7 @@ TEST_F(SettingsTest, TheDevicesOwnButtonsAreNamedInTheLanguage) {
     };
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"Taste 1", L"Memo", L"Taste 3", L"Taste 4",
                                                   L"Aufnahmetaste", L"Joystick links", L"Joystick rechts"}));
-    SettingsLanguage& languages = form->language();
-    const auto& items = languages.languages().items();
-    const auto english = std::find(items.begin(), items.end(), L"English");
-    ASSERT_NE(english, items.end());
-    languages.languages().set_selected_index(static_cast<int>(english - items.begin()));
-    languages.apply(s);
+    choose_language(*form, L"English", s);
     EXPECT_EQ(names(), (std::vector<std::wstring>{L"Button 1", L"Memo", L"Button 3", L"Button 4", L"Record",
                                                   L"Joystick left", L"Joystick right"}));
 }
