@@ -18,6 +18,7 @@
 #include "app/today/today_status_text.h"
 #include "device/base/text_encoding.h"
 #include "device/system/file_system.h"
+#include "document/app_constants.h"
 #include "foundation/registry.h"
 
 namespace {
@@ -248,13 +249,13 @@ int watch_command(const Options& o) {
 
 int skin_command() {
     std::wstring skin;
-    if (!os::registry_get_string(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\APPS\\WEXA Tamberlivoxen", L"TodaySkin",
-                                 skin)) {
-        skin = L"%windows%/Today Default.skin";
+    if (!os::registry_get_string(std::wstring(app_constants::app_registry_key),
+                                 std::wstring(app_constants::today_skin_value), skin)) {
+        skin = std::wstring(app_constants::default_today_skin_path);
     }
     uint32_t enabled = 0;
-    const bool known = os::registry_get_dword(
-        L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Tamberlivoxen", L"Enabled", enabled);
+    const bool known =
+        os::registry_get_dword(std::wstring(app_constants::today_item_key), L"Enabled", enabled);
     std::printf("skin: %s\nenabled: %s\n", device::encode_ansi(skin).c_str(),
                 known ? (enabled != 0 ? "yes" : "no") : "unknown");
     return kTrue;

@@ -1,9 +1,9 @@
 // The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
-// by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
-// start hands its file over and ends; a broken default skin shows the warning and the settings are still
-// saved; a recording made and played through the window's buttons, over ALSA's file plugin; the File
-// menu's About box and a file's menu converting it to MP3, opened with the pen; and a hardware button
-// given "Play" on the settings dialog's buttons page, which then plays.
+// by xdotool. A plain start shows "Main" as the headless run draws it; a first start with a file plays
+// it; "-hide" maps no window; a second start hands its file over and ends; a broken default skin shows the
+// warning and the settings are still saved; a recording made and played through the window's buttons, over
+// ALSA's file plugin; the File menu's About box and a file's menu converting it to MP3, opened with the pen;
+// and a hardware button given "Play" on the settings dialog's buttons page, which then plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -59,6 +59,30 @@ size_t file_size(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : static_cast<size_t>(size);
+}
+
+// A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
+bool write_tone_wav(const std::string& path, int frames) {
+    return run_tool(
+               {"python3", "-c",
+                "import wave,math,struct,sys\n"
+                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
+                "range(int(sys.argv[2]))))\n"
+                "w.close()",
+                path, std::to_string(frames)})
+               .exit_code == 0;
+}
+
+// The environment's sound card becomes ALSA's file plugin: what the program plays lands in `played`.
+void play_into_file(const ProgramHome& home, std::map<std::string, std::string>& env,
+                    const std::string& played) {
+    std::ofstream(home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    env.erase("TAMBERLIVOXEN_SOUND");
+    env["TAMBERLIVOXEN_ALSA_CONFIG"] = home.file("asound.conf");
+    env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
 }
 
 // The window's icons side by side over the skins' surface colour, as a task bar would show them.
@@ -223,13 +247,8 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     // The first instance plays through ALSA's file plugin into a file.
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
     auto first_env = env();
-    first_env.erase("TAMBERLIVOXEN_SOUND");
-    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(m_home, first_env, played);
     // Its screenshot is taken from inside its message loop, so once the file is there the start is over.
     const std::string started_shot = m_home.file("hidden.png");
     first_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -242,17 +261,9 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     })) << read_all(m_home.file("first.log"));
     EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
-    // A WAV to play: one second of a tone, written by python3's wave module.
+    // A WAV to play: one second of a tone.
     const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     // The second start hands over before it would open a display: without one it says nothing of it.
     auto second_env = env();
     second_env.erase("DISPLAY");
@@ -266,6 +277,20 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     EXPECT_EQ(first.terminate(20), 0);
     const std::string log = read_all(m_home.file("first.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+// The first instance started with a file plays it (headless: no display is needed for this).
+TEST(ProgramHeadlessTest, TheFirstStartWithAFilePlaysIt) {
+    ProgramHome home;
+    const std::string played = home.file("played.raw");
+    const std::string wav = home.documents() + "/given.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    auto env = home.environment("");
+    play_into_file(home, env, played);
+    ProgramProcess program(env, {wav}, home.file("given.log"));
+    EXPECT_TRUE(wait_until(30, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(home.file("given.log"));
+    EXPECT_EQ(program.terminate(20), 0);
 }
 
 TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
@@ -368,15 +393,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
     const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 16000));
     std::unique_ptr<ProgramProcess> program;
     const std::string window = start_and_wait(program, env(), "menus");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("menus.log"));
@@ -407,22 +424,9 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
 // but not while the dialog is open again.
 TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/tone.wav", 16000));
     auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(m_home, program_env, played);
     std::unique_ptr<ProgramProcess> program;
     const std::string window = start_and_wait(program, program_env, "buttons");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("buttons.log"));

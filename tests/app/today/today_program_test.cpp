@@ -279,7 +279,10 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     const ToolResult watch = peer({"watch", "--count", "2", "--interval", "0.1"});
     EXPECT_EQ(watch.exit_code, 0);
     EXPECT_EQ(watch.output, "idle  -1/-1 0 ms\nidle  -1/-1 0 ms\n");
-    EXPECT_EQ(peer({"skin"}).exit_code, 0);
+    const ToolResult skin = peer({"skin"});
+    EXPECT_EQ(skin.exit_code, 0);
+    EXPECT_EQ(skin.output.rfind("skin: %windows%/Today Default.skin\n", 0), 0u)
+        << skin.output;  // none chosen
     EXPECT_EQ(peer({"frobnicate"}).exit_code, 3);
     EXPECT_EQ(peer({"record", "--format", "9", doc("x.wav")}).exit_code, 3);
     EXPECT_EQ(m_program->terminate(30), 0);
