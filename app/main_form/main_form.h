@@ -158,6 +158,7 @@ class MainForm : public skinner::Form, public Document::View {
         void show_window(bool show) override { m_form.show_window(show); }
         void select_path(const std::wstring& path) override { m_form.m_explorer.select_path(path); }
         bool play_current() override { return m_form.m_explorer.play_current(false, 0); }
+        bool play_path(const std::wstring& path) override { return m_form.m_explorer.play_path(path); }
 
       private:
         MainForm& m_form;

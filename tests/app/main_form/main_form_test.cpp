@@ -134,6 +134,28 @@ TEST_F(MainFormTest, PlayingTurnsTheDisplayOffAfterThePlayingTurnOffTime) {
     EXPECT_TRUE(document().is_playing());
 }
 
+// A file handed over by a second start: the explorer lists only some kinds of sound file, and a file it
+// does not show (or one that is gone) must never start another file of that folder.
+TEST_F(MainFormTest, AFileHandedOverPlaysItselfEvenWhereTheListDoesNotShowIt) {
+    write_pcm_wav("Documents/first.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/second.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/tune.mpc", 44100, 2, 44100, 2);  // a type the list leaves out
+    MainForm& f = form();
+    struct Case {
+        const char* file;
+        bool plays;
+    };
+    for (const Case& c : {Case{"Documents/second.wav", true}, Case{"Documents/tune.mpc", true},
+                          Case{"Documents/gone.wav", false}}) {
+        f.on_command(L"Stop");
+        f.on_copy_data(wpath(c.file));
+        EXPECT_EQ(document().is_playing(), c.plays) << c.file;
+        if (c.plays) {
+            EXPECT_EQ(document().get_current_file(), wpath(c.file)) << c.file;
+        }
+    }
+}
+
 TEST_F(MainFormTest, RecordPausesResumesAndStopKeepsTheFileSelected) {
     use_format(L"PCM", 8000, 0);
     m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 3, 0x10));
