@@ -232,6 +232,7 @@ class Document {
     void link_recording();
     bool start_recorder();
     void tick_recording();
+    void write_held_of_paused_recording();
     void on_item_end();
     bool item_has_ended();
 
@@ -244,6 +245,9 @@ class Document {
     std::wstring m_insert_target;
     int32_t m_insert_position = 0;
     bool m_stopping = false;
+    // A paused recording's file gets what its writer holds once the queue has written everything
+    // (the tick looks), so a crash during a pause loses nothing recorded.
+    bool m_write_held_when_drained = false;
     // The file's length in reader units when the recording began (an append writes behind it), and the
     // coded bit rate the chain was made for (MP3 positions are byte offsets).
     int32_t m_record_start_units = 0;

@@ -36,12 +36,10 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
     if (size >= kTagBytes && m_file->seek(size - kTagBytes)) {
         std::vector<uint8_t> tail(kTagBytes);
         if (m_file->read(tail.data(), kTagBytes) == kTagBytes && std::memcmp(tail.data(), "TAG", 3) == 0) {
-            // New frames go where the tag was; the tag follows them again at close.
+            // New frames go where the tag is; each write puts it back behind them. Until the first
+            // write the file stays as it was.
             m_tag = tail;
             size -= kTagBytes;
-            if (!m_file->truncate(size)) {
-                m_ok = false;
-            }
         }
     }
     m_file->seek(size);
@@ -65,10 +63,31 @@ FileWriterMP3::~FileWriterMP3() {
     close();
 }
 
+void FileWriterMP3::hold_at_most(int bytes) {
+    liba::Lock lock(stage_lock());
+    m_hold_limit = std::clamp(bytes, 1, kBufferBytes);
+    if (m_buffered >= m_hold_limit) {
+        m_ok = m_ok && write_buffered();
+    }
+}
+
 bool FileWriterMP3::write_out(const uint8_t* data, int count) {
     const int written = m_file->write(data, count);
-    m_written += written;
-    return written == count;
+    m_written += std::max(written, 0);
+    if (written != count) {
+        return false;
+    }
+    if (m_tag.empty()) {
+        return true;
+    }
+    // The tag follows the new end; the next write goes over it and puts it back behind itself.
+    return m_file->write(m_tag.data(), kTagBytes) == kTagBytes && m_file->seek(m_written);
+}
+
+bool FileWriterMP3::write_buffered() {
+    const int count = m_buffered;
+    m_buffered = 0;
+    return count == 0 || write_out(m_buffer.data(), count);
 }
 
 void FileWriterMP3::on_data(const MP3Data& data) {
@@ -89,17 +108,26 @@ void FileWriterMP3::on_data(const MP3Data& data) {
         return;
     }
     if (m_buffered + n > kBufferBytes) {
-        m_ok = write_out(m_buffer.data(), m_buffered);
-        m_buffered = 0;
+        m_ok = write_buffered();
         if (!m_ok) {
             return;
         }
     }
     if (n > kBufferBytes) {
         m_ok = write_out(data.buffer.data(), n);
-    } else {
-        std::memcpy(m_buffer.data() + m_buffered, data.buffer.data(), static_cast<size_t>(n));
-        m_buffered += n;
+        return;
+    }
+    std::memcpy(m_buffer.data() + m_buffered, data.buffer.data(), static_cast<size_t>(n));
+    m_buffered += n;
+    if (m_buffered >= m_hold_limit) {
+        m_ok = write_buffered();
+    }
+}
+
+void FileWriterMP3::write_held() {
+    liba::Lock lock(stage_lock());
+    if (m_ok && !m_closed) {
+        m_ok = write_buffered();
     }
 }
 
@@ -124,13 +152,15 @@ bool FileWriterMP3::close() {
         return m_ok;
     }
     m_closed = true;
-    if (m_ok && m_buffered > 0) {
-        m_ok = write_out(m_buffer.data(), m_buffered);
+    if (m_ok) {
+        m_ok = write_buffered();
     }
     m_buffered = 0;
     if (!m_tag.empty() && m_file->errors().empty()) {
-        // Even after a failed write the tag goes back, so the file keeps its title.
-        const bool tag_ok = write_out(m_tag.data(), kTagBytes);
+        // Even after a failed write the tag goes back behind what reached the file, so the file keeps
+        // its title; the file ends with it.
+        const bool tag_ok = m_file->seek(m_written) && m_file->write(m_tag.data(), kTagBytes) == kTagBytes &&
+                            m_file->truncate(m_written + kTagBytes);
         m_ok = m_ok && tag_ok;
     }
     m_file->flush();

@@ -98,6 +98,41 @@ TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
     EXPECT_EQ(read_all(tagged), appended);
 }
 
+// Held at most a second of the stream (the record chain's setting), or until write_held: a copy of the
+// file taken before close, as a killed program leaves it, has all but the held bytes. When appending, the
+// copy also ends with the file's tag.
+TEST(Mp3FileWriter, AFileKilledBeforeCloseHasAllButTheHeldBytesAndItsTag) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("rec.mp3");
+    std::vector<uint8_t> tag(128, ' ');
+    std::memcpy(tag.data(), "TAGMemo", 7);
+    std::vector<uint8_t> old_frames(700, 3);
+    std::vector<uint8_t> original = old_frames;
+    original.insert(original.end(), tag.begin(), tag.end());
+    write_all(path, original);
+    FileWriterMP3 writer(wide(path), true);
+    EXPECT_EQ(read_all(path), original) << "opening changes nothing";
+    writer.hold_at_most(4000);  // 32 kbit/s
+    std::vector<uint8_t> expected = old_frames;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> run(417, static_cast<uint8_t>(i));
+        writer.on_data(run_of(run));
+        expected.insert(expected.end(), run.begin(), run.end());
+        const std::vector<uint8_t> killed = read_all(path);
+        ASSERT_GE(killed.size(), tag.size());
+        EXPECT_TRUE(std::equal(tag.begin(), tag.end(), killed.end() - 128)) << "the tag is gone";
+        const size_t frames = killed.size() - tag.size();
+        EXPECT_GT(frames + 4000, expected.size()) << "more than a second held";
+        EXPECT_TRUE(std::equal(killed.begin(), killed.begin() + static_cast<long>(frames), expected.begin()));
+    }
+    writer.write_held();
+    std::vector<uint8_t> whole = expected;
+    whole.insert(whole.end(), tag.begin(), tag.end());
+    EXPECT_EQ(read_all(path), whole);
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(read_all(path), whole);
+}
+
 // An Info frame whose counts would describe another stream: at the start of a new file, and at the start
 // of a file appended to, it keeps everything but its tag name; anywhere else it passes as it is.
 TEST(Mp3FileWriter, AnInfoFrameAtTheStartLosesItsTagName) {
