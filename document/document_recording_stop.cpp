@@ -50,6 +50,9 @@ bool Document::stop_recording(skinner::Form* parent) {
     wait_for_queue(parent);
     m_active_buffer.reset();
     audio::connect<audio::PCMData>(&m_active_buffer, nullptr);
+    if (m_record_chain && !m_record_chain->finish()) {
+        m_recording_failed = true;  // the main form says so at its next tick
+    }
     m_record_chain.reset();
     device::play_system_sound(kEndSound);
     if (!m_insert_target.empty()) {

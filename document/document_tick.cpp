@@ -38,7 +38,7 @@ void Document::on_timer() {
     }
     if (is_recording() && m_record_chain && m_record_chain->get_file_writer() != nullptr &&
         !m_record_chain->get_file_writer()->is_ok()) {
-        stop(nullptr);  // a full storage card, say
+        stop(nullptr);  // a full storage card, say; take_recording_failure tells the main form
         notify(ChangeNotice());
     }
     if (is_playing() || is_recording()) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "audio/formats/mp3/mp3_header.h"
 #include "audio/formats/mp3/mp3_info_frame.h"
 #include "foundation/file.h"
 #include "foundation/file_info.h"
@@ -22,13 +23,14 @@ constexpr int kFirstFrameBytes = 2881;
 FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
     : m_path(path),
       m_new_file(!append),
-      m_file(std::make_unique<os::File>(path, append ? 3 : 1)),
+      m_file(std::make_unique<os::File>(path, 3)),  // read too: a full disk walks back over the frames
       m_buffer(kBufferBytes) {
     if (!m_file->errors().empty()) {
         m_ok = false;
         return;
     }
     if (!append) {
+        m_ok = m_file->truncate(0);
         return;
     }
     clear_info_tag_of_existing_file();
@@ -44,6 +46,7 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
     }
     m_file->seek(size);
     m_written = m_file->position();
+    m_stream_start = m_written;
 }
 
 void FileWriterMP3::clear_info_tag_of_existing_file() {
@@ -72,9 +75,15 @@ void FileWriterMP3::hold_at_most(int bytes) {
 }
 
 bool FileWriterMP3::write_out(const uint8_t* data, int count) {
-    const int written = m_file->write(data, count);
-    m_written += std::max(written, 0);
+    const int written = std::max(m_file->write(data, count), 0);
+    m_written += written;
     if (written != count) {
+        // A full disk: the file ends with the last frame that reached it whole, so that decoders take
+        // all of it without an error.
+        const int64_t whole = end_of_whole_frames();
+        if (whole < m_written && m_file->truncate(whole)) {
+            m_written = whole;
+        }
         return false;
     }
     if (m_tag.empty()) {
@@ -82,6 +91,28 @@ bool FileWriterMP3::write_out(const uint8_t* data, int count) {
     }
     // The tag follows the new end; the next write goes over it and puts it back behind itself.
     return m_file->write(m_tag.data(), kTagBytes) == kTagBytes && m_file->seek(m_written);
+}
+
+// Walks the frame headers in the file from where this writer's stream began; the stream's bytes
+// arrive in runs that need not end with a frame. Gives what is written when the walk loses its way
+// (frames copied from a damaged file): nothing is cut then.
+int64_t FileWriterMP3::end_of_whole_frames() {
+    int64_t at = m_stream_start;
+    uint8_t head[4];
+    while (at + 4 <= m_written) {
+        if (!m_file->seek(at) || m_file->read(head, 4) != 4) {
+            return m_written;
+        }
+        const std::optional<MP3Header> header = parse_mp3_header(head);
+        if (!header) {
+            return m_written;
+        }
+        if (at + header->frame_length > m_written) {
+            break;
+        }
+        at += header->frame_length;
+    }
+    return at;
 }
 
 bool FileWriterMP3::write_buffered() {

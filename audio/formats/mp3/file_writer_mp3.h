@@ -15,9 +15,10 @@
 // (frames copied from a converted file, or a converted file grown by a recording), and decoders that
 // trusted them would show a wrong length or cut the new end. The frame stays as a silent frame. (The
 // conversion writes its own Info frame over the first frame once the file is closed.)
-// A short write turns is_ok() false and drops everything after it; get_length then counts the bytes that
-// reached the file. A new file that got no byte at all (nothing recorded, or a full disk from the first
-// write) is removed at close, so no empty file is left behind.
+// A short write turns is_ok() false and drops everything after it; the file is cut back to the last of
+// its frames that reached it whole, and get_length then counts the bytes that stay in the file. A new file
+// that got no byte at all (nothing recorded, or a full disk from the first write) is removed at close, so no
+// empty file is left behind.
 //
 // Threads: pushed on the encoder's thread; every public operation takes the stage lock.
 #include <cstdint>
@@ -57,13 +58,15 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
     // Writes at the end of the frames written so far and puts a kept tag back behind them.
     bool write_out(const uint8_t* data, int count);
     bool write_buffered();
+    int64_t end_of_whole_frames();
     void clear_info_tag_of_existing_file();
 
     std::wstring m_path;
     bool m_new_file = false;
     std::unique_ptr<os::File> m_file;
     bool m_ok = true;
-    int64_t m_written = 0;  // bytes in the file
+    int64_t m_written = 0;       // bytes in the file
+    int64_t m_stream_start = 0;  // where this writer's first frame goes
     int m_write_error = 0;
     std::vector<uint8_t> m_buffer;
     int m_buffered = 0;

@@ -15,6 +15,7 @@
 #include "audio/formats/mp3/mp3_info_frame.h"
 #include "audio/pipeline/connect.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/mp3_streams.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -214,6 +215,22 @@ TEST(Mp3FileWriter, AFullDiskCountsOnlyWrittenBytesAndLeavesNoEmptyFile) {
         EXPECT_EQ(writer.get_length(), 0);
         EXPECT_FALSE(std::ifstream(path).good());
     }
+}
+
+// A full disk in the middle of a frame: the file is cut back to the frames that reached it whole.
+TEST(Mp3FileWriter, AFullDiskLeavesOnlyWholeFrames) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("frames.mp3");
+    const std::vector<uint8_t> frames = testing_support::repeat(testing_support::silent_frame_22k_mono(), 10);
+    {
+        testing_support::FileSizeLimit limit(1000);  // four frames of 208 bytes and part of a fifth
+        FileWriterMP3 writer(wide(path), false);
+        writer.on_data(run_of(std::vector<uint8_t>(frames.begin(), frames.begin() + 300)));
+        writer.on_data(run_of(std::vector<uint8_t>(frames.begin() + 300, frames.end())));
+        EXPECT_FALSE(writer.close());
+        EXPECT_EQ(writer.get_length(), 4 * 208);
+    }
+    EXPECT_EQ(read_all(path), std::vector<uint8_t>(frames.begin(), frames.begin() + 4 * 208));
 }
 
 TEST(Mp3FileWriter, RecordChainMakesACompleteFile) {
