@@ -7,40 +7,25 @@
 #include "app/main_form/main_form.h"
 #include "device/window/message_queue.h"
 #include "device/window/window.h"
+#include "tests/app/main_form/dialog_script.h"
 
 namespace app_testing {
 
 class BoxAnswerer {
   public:
-    explicit BoxAnswerer(MainForm& form) : m_form(form) {
-        device::register_class({"BoxAnswerer", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "BoxAnswerer";
-        params.message_only = true;
-        m_window = device::create_window(params);
-        device::set_window_proc(m_window,
-                                [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const device::WindowId front = device::get_foreground_window();
-                                    if (front && front != m_form.get_window()) {
-                                        captions.push_back(device::get_window_text(front));
-                                        device::post_message(front, device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(m_window, 1, 5);
-    }
-    ~BoxAnswerer() { device::destroy_window(m_window); }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+    explicit BoxAnswerer(MainForm& form)
+        : m_ticks([this, &form] {
+              const device::WindowId front = device::get_foreground_window();
+              if (front && front != form.get_window()) {
+                  captions.push_back(device::get_window_text(front));
+                  device::post_message(front, device::WM_CLOSE, 0, 0);
+              }
+          }) {}
 
     std::vector<std::wstring> captions;
 
   private:
-    MainForm& m_form;
-    device::WindowId m_window = device::kNoWindow;
+    TickingWindow m_ticks;
 };
 
 }  // namespace app_testing
