@@ -227,5 +227,6 @@ bool ExplorerManager::on_progress(const std::wstring& path, const std::wstring&,
         m_pumped = true;
         m_last_pump_ms = now;
     }
-    return !m_progress->is_cancelled();
+    // The program closing cancels the operation as the progress form's Cancel does.
+    return !m_progress->is_cancelled() && !skinner::is_ending_every_loop();
 }

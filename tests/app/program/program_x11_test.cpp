@@ -2,8 +2,9 @@
 // by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
 // start hands its file over and ends; a broken default skin shows the warning and the settings are still
 // saved; a recording made and played through the window's buttons, over ALSA's file plugin; the File
-// menu's About box and a file's menu converting it to MP3, opened with the pen; and a hardware button
-// given "Play" on the settings dialog's buttons page, which then plays.
+// menu's About box and a file's menu converting it to MP3, opened with the pen; a hardware button
+// given "Play" on the settings dialog's buttons page, which then plays; and SIGTERM with a form or a menu
+// open.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,6 +39,8 @@ constexpr int kFileRowX = 110, kFileRowY = 464;
 constexpr int kConvertX = 200, kConvertY = 487;
 // The Settings row of the File menu.
 constexpr int kSettingsItemX = 58, kSettingsItemY = 445;
+// The Delete button of the menu bar's toolbar.
+constexpr int kDeleteX = 427, kDeleteY = 615;
 // The settings dialog at 480x640: its OK in the title strip, the buttons page's tab, the key list's
 // second row ("Button 2", the case's second button: F6 on a keyboard), the command chooser's drop
 // button and, in its open list, the row of "Play".
@@ -410,6 +413,52 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     EXPECT_EQ(program.terminate(30), 0);
     const std::string log = read_all(m_home.file("buttons.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+// SIGTERM (as a desktop session sends it, and as Ctrl-C does) with a question, the settings dialog or a
+// menu open: every loop ends as Cancel would, the program saves its settings and is gone within 2 s.
+// The question is the one of a file's deletion: the file stays.
+TEST_F(ProgramX11Test, SigtermWithAFormOrMenuOpenSavesTheSettingsAndEndsWithinTwoSeconds) {
+    const std::string wav = m_home.documents() + "/keep.wav";
+    ASSERT_EQ(
+        run_tool({"python3", "-c",
+                  "import wave,math,struct,sys\n"
+                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
+                  "w.close()",
+                  wav})
+            .exit_code,
+        0);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> taps;  // each must change what the window shows
+    };
+    const Case cases[] = {
+        {"a question", {{kFileRowX, kFileRowY}, {kDeleteX, kDeleteY}}},
+        {"the settings dialog", {{kFileX, kFileY}, {kSettingsItemX, kSettingsItemY}}},
+        {"the File menu", {{kFileX, kFileY}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto program_env = env();
+        const std::string started_shot = m_home.file("closing_start.png");
+        fs::remove(started_shot);
+        program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
+        const std::string log_file = m_home.file("closing.log");
+        ProgramProcess program(program_env, {}, log_file);
+        const std::string window = wait_for_window();
+        ASSERT_FALSE(window.empty()) << read_all(log_file);
+        ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; })) << read_all(log_file);
+        for (const auto& [x, y] : c.taps) {
+            ASSERT_TRUE(tap_and_see(window, x, y)) << x << "," << y;
+        }
+        // Whatever the start wrote, the settings file must come from the close.
+        const std::string settings_file = m_home.app() + "/Tamberlivoxen.xml";
+        fs::remove(settings_file);
+        EXPECT_EQ(program.terminate(2.0), 0) << "not gone within 2 s of SIGTERM\n" << read_all(log_file);
+        EXPECT_TRUE(fs::exists(settings_file)) << "the settings were not saved";
+        EXPECT_TRUE(fs::exists(wav)) << "the question was answered otherwise than Cancel";
+    }
 }
 
 }  // namespace
