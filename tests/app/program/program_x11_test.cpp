@@ -55,6 +55,19 @@ std::string read_all(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A mono 16-bit WAV of `frames` frames of a tone at 8000 Hz, written by python3's wave module.
+bool write_tone_wav(const std::string& path, int frames) {
+    return run_tool(
+               {"python3", "-c",
+                "import wave,math,struct,sys\n"
+                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
+                "range(int(sys.argv[2]))))\n"
+                "w.close()",
+                path, std::to_string(frames)})
+               .exit_code == 0;
+}
+
 size_t file_size(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
@@ -183,15 +196,7 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     EXPECT_TRUE(find_window(true).empty());
     // A WAV to play: one second of a tone, written by python3's wave module.
     const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     // The second start hands over before it would open a display: without one it says nothing of it.
     auto second_env = env();
     second_env.erase("DISPLAY");
@@ -312,15 +317,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
     const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 16000));
     auto program_env = env();
     const std::string started_shot = m_home.file("started.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -358,15 +355,7 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     std::ofstream(m_home.file("asound.conf"))
         << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
         << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/tone.wav", 16000));
     auto program_env = env();
     program_env.erase("TAMBERLIVOXEN_SOUND");
     program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
@@ -420,15 +409,7 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
 // The question is the one of a file's deletion: the file stays.
 TEST_F(ProgramX11Test, SigtermWithAFormOrMenuOpenSavesTheSettingsAndEndsWithinTwoSeconds) {
     const std::string wav = m_home.documents() + "/keep.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> taps;  // each must change what the window shows
