@@ -18,6 +18,39 @@ constexpr int kTagBytes = 128;
 // Enough of a file's start for its first frame, the longest there is.
 constexpr int kFirstFrameBytes = 2881;
 
+// Walks the frame headers in the file from `from`: the end of the last frame that lies whole before
+// `to`. Nothing when a position on the way holds no frame header (data of another kind, or frames the
+// walk cannot follow): nothing is known of where the sound ends then.
+std::optional<int64_t> whole_frames_end(os::File& file, int64_t from, int64_t to) {
+    int64_t at = from;
+    uint8_t head[4];
+    while (at + 4 <= to) {
+        if (!file.seek(at) || file.read(head, 4) != 4) {
+            return std::nullopt;
+        }
+        const std::optional<MP3Header> header = parse_mp3_header(head);
+        if (!header) {
+            return std::nullopt;
+        }
+        if (at + header->frame_length > to) {
+            break;
+        }
+        at += header->frame_length;
+    }
+    return at;
+}
+
+// Where the frames of an existing file begin: behind an ID3v2 tag, or at its start.
+int64_t first_frame_of(os::File& file) {
+    uint8_t head[10];
+    if (!file.seek(0) || file.read(head, 10) != 10 || std::memcmp(head, "ID3", 3) != 0) {
+        return 0;
+    }
+    const int64_t size = (int64_t(head[6] & 0x7F) << 21) | ((head[7] & 0x7F) << 14) |
+                         ((head[8] & 0x7F) << 7) | (head[9] & 0x7F);
+    return 10 + size + ((head[5] & 0x10) != 0 ? 10 : 0);  // a footer follows when flagged
+}
+
 }  // namespace
 
 FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
@@ -42,6 +75,16 @@ FileWriterMP3::FileWriterMP3(const std::wstring& path, bool append)
             // write the file stays as it was.
             m_tag = tail;
             size -= kTagBytes;
+        }
+    }
+    // A recording killed in the middle of a write can end in part of a frame, which holds no sound and
+    // would stand between the old frames and the new ones, where decoders stumble over it: the new
+    // frames go over it.
+    const std::optional<int64_t> whole = whole_frames_end(*m_file, first_frame_of(*m_file), size);
+    if (whole && *whole < size) {
+        size = *whole;
+        if (m_tag.empty() && !m_file->truncate(size)) {
+            m_ok = false;
         }
     }
     m_file->seek(size);
@@ -78,11 +121,11 @@ bool FileWriterMP3::write_out(const uint8_t* data, int count) {
     const int written = std::max(m_file->write(data, count), 0);
     m_written += written;
     if (written != count) {
-        // A full disk: the file ends with the last frame that reached it whole, so that decoders take
-        // all of it without an error.
-        const int64_t whole = end_of_whole_frames();
-        if (whole < m_written && m_file->truncate(whole)) {
-            m_written = whole;
+        // A full disk: the file ends with the last frame that reached it whole (the stream's bytes come
+        // in runs that need not end with a frame), so that decoders take all of it without an error.
+        const std::optional<int64_t> whole = whole_frames_end(*m_file, m_stream_start, m_written);
+        if (whole && *whole < m_written && m_file->truncate(*whole)) {
+            m_written = *whole;
         }
         return false;
     }
@@ -91,28 +134,6 @@ bool FileWriterMP3::write_out(const uint8_t* data, int count) {
     }
     // The tag follows the new end; the next write goes over it and puts it back behind itself.
     return m_file->write(m_tag.data(), kTagBytes) == kTagBytes && m_file->seek(m_written);
-}
-
-// Walks the frame headers in the file from where this writer's stream began; the stream's bytes
-// arrive in runs that need not end with a frame. Gives what is written when the walk loses its way
-// (frames copied from a damaged file): nothing is cut then.
-int64_t FileWriterMP3::end_of_whole_frames() {
-    int64_t at = m_stream_start;
-    uint8_t head[4];
-    while (at + 4 <= m_written) {
-        if (!m_file->seek(at) || m_file->read(head, 4) != 4) {
-            return m_written;
-        }
-        const std::optional<MP3Header> header = parse_mp3_header(head);
-        if (!header) {
-            return m_written;
-        }
-        if (at + header->frame_length > m_written) {
-            break;
-        }
-        at += header->frame_length;
-    }
-    return at;
 }
 
 bool FileWriterMP3::write_buffered() {

@@ -6,7 +6,8 @@
 // it, so that a recording killed at any moment has all but its last second on disk. `write_held` writes
 // what is gathered at once (the document calls it when a recording pauses).
 //
-// Appending continues an existing file; a trailing ID3v1 tag ("TAG" in the last 128 bytes) is kept
+// Appending continues an existing file behind its last whole frame (part of a frame, as a killed
+// recording can leave it, is written over); a trailing ID3v1 tag ("TAG" in the last 128 bytes) is kept
 // behind the frames: every write puts it back after the new end, so the file ends with its tag even when
 // the program is killed. close() writes what is held and says whether everything reached the file; the
 // destructor closes what is left.
@@ -58,7 +59,6 @@ class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
     // Writes at the end of the frames written so far and puts a kept tag back behind them.
     bool write_out(const uint8_t* data, int count);
     bool write_buffered();
-    int64_t end_of_whole_frames();
     void clear_info_tag_of_existing_file();
 
     std::wstring m_path;

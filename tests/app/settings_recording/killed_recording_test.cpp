@@ -282,6 +282,11 @@ TEST_P(KilledRecording, KeepsAllButItsLastSecondAndAllAfterAPause) {
         ASSERT_TRUE(appended && appended->get_reader()->is_open());
         EXPECT_GE(appended->get_reader()->get_length_seconds(), kept + 1.0 - coder_seconds(row) - 1e-6)
             << "appending lost sound the crash had left";
+        if (outside_decoders_present(row)) {
+            double level = 0;
+            EXPECT_GE(outside_seconds(row, killed.file, level), kept + 1.0 - coder_seconds(row) - 1e-6)
+                << "outside decoders lose sound of the appended file";
+        }
     }
 }
 

@@ -217,6 +217,24 @@ TEST(Mp3FileWriter, AFullDiskCountsOnlyWrittenBytesAndLeavesNoEmptyFile) {
     }
 }
 
+// A file that a killed recording left ends in part of a frame: appending writes over it, so the stream
+// goes on without a broken frame between the old and the new.
+TEST(Mp3FileWriter, AppendingWritesOverAPartOfAFrameAtTheEnd) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("killed.mp3");
+    const std::vector<uint8_t> frame = testing_support::silent_frame_22k_mono();
+    std::vector<uint8_t> killed = testing_support::repeat(frame, 3);
+    killed.insert(killed.end(), frame.begin(), frame.begin() + 100);
+    write_all(path, killed);
+    {
+        FileWriterMP3 writer(wide(path), true);
+        EXPECT_EQ(writer.get_length(), 3 * 208);
+        writer.on_data(run_of(testing_support::repeat(frame, 2)));
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(read_all(path), testing_support::repeat(frame, 5));
+}
+
 // A full disk in the middle of a frame: the file is cut back to the frames that reached it whole.
 TEST(Mp3FileWriter, AFullDiskLeavesOnlyWholeFrames) {
     testing_support::TempDir dir;
