@@ -4,6 +4,7 @@
 
 #include "app/main_form/main_form.h"
 #include "device/shell/hardware_button_keys.h"
+#include "document/app_constants.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/application.h"
 #include "foundation/log.h"
@@ -14,9 +15,6 @@
 #include "skinner/skin/properties.h"
 
 namespace {
-
-const wchar_t* const kMainSkinName = L"Tamberlivoxen_500";
-const wchar_t* const kDefaultSkinPath = L"%app_path%/skins/Default/Default.skin";
 
 StartedHook g_started_hook = nullptr;
 
@@ -29,11 +27,12 @@ skinner::ScreenSize screen_size() {
 bool load_main_skin(skinner::Properties& properties, const UserSettings& settings) {
     const skinner::ScreenSize screen = screen_size();
     properties.reload_skin(expanded_path(settings.skin), screen);
-    if (properties.check_version(kMainSkinName, screen)) {
+    const std::wstring name(app_constants::main_skin_name);
+    if (properties.check_version(name, screen)) {
         return true;
     }
-    properties.reload_skin(expanded_path(kDefaultSkinPath), screen);
-    return properties.check_version(kMainSkinName, screen);
+    properties.reload_skin(expanded_path(std::wstring(app_constants::default_skin_path)), screen);
+    return properties.check_version(name, screen);
 }
 
 void act_on_command_line(MainForm& form, const std::wstring& command_line) {
@@ -42,8 +41,7 @@ void act_on_command_line(MainForm& form, const std::wstring& command_line) {
     } else if (command_line == kHideArgument) {
         return;
     } else if (!command_line.empty()) {
-        form.explorer().select_path(command_line);
-        form.explorer().play_current(false, 0);
+        form.explorer().play_path(command_line);
     }
     form.show(true);
 }
