@@ -23,6 +23,7 @@
 #include "device/window/window.h"
 #include "foundation/application.h"
 #include "foundation/path_macros.h"
+#include "skinner/forms/closing_request.h"
 #include "skinner/forms/message_loop.h"
 
 namespace {
@@ -75,14 +76,14 @@ void save_screenshot_later(MainForm& form) {
     device::set_timer(window, 1, 500);
 }
 
-// Ctrl-C and the session's SIGTERM close the main form as its Exit does, so the settings are saved.
-std::atomic<MainForm*> g_form{nullptr};
+// Ctrl-C and the session's SIGTERM end every message loop as Cancel would, whatever form or menu is
+// open, and the program closes as after Exit, saving the settings (closing_request.h).
+std::atomic<uint32_t> g_closing_window{0};
 
 void on_closing_signal(int signal) {
-    if (MainForm* form = g_form.load()) {
-        device::post_message(form->get_window(), device::WM_CLOSE, 0, 0);
-    } else {
-        std::_Exit(128 + signal);  // before the form exists there is nothing to save
+    const device::WindowId window{g_closing_window.load()};
+    if (!window || !skinner::ClosingRequest::request(window)) {
+        std::_Exit(128 + signal);  // before the program has begun, or once it is over: nothing to save
     }
 }
 
@@ -98,7 +99,6 @@ void report_first_paint() {
 }
 
 void on_started(MainForm& form) {
-    g_form = &form;
     if (std::getenv("TAMBERLIVOXEN_TIMING") != nullptr) {
         report_first_paint();
     }
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
     shell.emplace(*screen, chosen.interactive);
     g_screen = &*screen;
     g_headless = !chosen.interactive;
+    const skinner::ClosingRequest closing_request;
+    g_closing_window = closing_request.window().value;
     set_started_hook(on_started);
-    const int code = run_program(command_line);
-    g_form = nullptr;
-    return code;
+    return run_program(command_line);
 }

@@ -115,6 +115,7 @@ class MainForm : public skinner::Form, public Document::View {
     // The timer's steps (main_form_timer.cpp).
     void on_own_timer();
     void report_recording_failure();
+    void report_ended_recording_failure();
     void report_playback_failure();
     void show_error(const std::wstring& caption_key, const std::wstring& text_key);
     void show_error_text(const std::wstring& caption, const std::wstring& text);
