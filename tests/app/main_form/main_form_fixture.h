@@ -76,6 +76,9 @@ class MainFormTest : public testing_support::RecordingFixture {
         for (int t = 0; t < ms; t += kTickMs) {
             device::Clock::advance(kTickMs);
             document().player().sync();
+            if (document().recorder() != nullptr) {
+                document().recorder()->sync();  // what was captured has gone down the chain
+            }
             tick();
         }
     }
