@@ -12,12 +12,14 @@
 // A document that declares a DTD (and with it any entity of its own) does not load at all: nothing
 // from outside is ever fetched and no entity is ever expanded. Saving writes UTF-8 with a declaration,
 // indented, through a temporary file and a rename, so a crash mid-save leaves the old file whole.
+// Walking the children by index (child_count, then child_at(0), child_at(1), ...) costs one step per
+// child, not one walk from the first child per index: the document remembers where the last look-up
+// of each kind stood, so a file of 100,000 bookmarks reads in linear time.
 // One thread uses a document at a time (the UI thread, as a rule).
 #include <memory>
 #include <string>
 
 namespace pugi {
-class xml_document;
 struct xml_node_struct;
 }  // namespace pugi
 
@@ -61,9 +63,10 @@ class XmlDocument {
     bool get_attribute_bool(const std::wstring& name, bool& out) const;
 
   private:
-    XmlDocument(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
+    struct Shared;
+    XmlDocument(std::shared_ptr<Shared> document, pugi::xml_node_struct* node)
         : m_document(std::move(document)), m_node(node) {}
 
-    std::shared_ptr<pugi::xml_document> m_document;
+    std::shared_ptr<Shared> m_document;
     pugi::xml_node_struct* m_node = nullptr;
 };
