@@ -1,5 +1,6 @@
 #include "app/program/program_entry.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "app/main_form/main_form.h"
@@ -74,6 +75,15 @@ bool hand_over_to_running_instance(os::Application& application, const std::wstr
         return false;
     }
     exit_code = application.handover_timed_out() ? 1 : 0;
+    // This start ends without a window: a person who started it from a terminal learns why.
+    if (application.still_starting()) {
+        std::fputs(
+            "tamberlivoxen: another start of the program has not finished starting (a message of "
+            "its start may be waiting for an answer); this start gives up\n",
+            stderr);
+    } else if (application.handover_timed_out()) {
+        std::fputs("tamberlivoxen: the running program did not answer; this start gives up\n", stderr);
+    }
     return true;
 }
 

@@ -204,6 +204,9 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
 }
 
+// The warning comes before the main form exists, while the start still holds the single-instance lock:
+// a second start then gives up after its hand-over time-out (10 s) with a message and status 1, and the
+// Today peer, whose hidden start does the same, reports that the program does not answer.
 TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
     fs::remove(m_home.app() + "/skins");
     fs::create_directories(m_home.app() + "/skins/Default");
@@ -214,6 +217,23 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     EXPECT_EQ(program.wait_exit(1.5), -1);
     const std::string screen = m_home.file("warning.png");
     run_tool_on_display({"import", "-window", find_window(true), screen});
+    auto second_env = env();
+    second_env.erase("DISPLAY");
+    ProgramProcess second(second_env, {m_home.documents() + "/any.wav"}, m_home.file("second.log"));
+    auto today_env = env();
+    today_env["TAMBERLIVOXEN_PROGRAM"] = std::string(TLX_BINARY_DIR) + "/tamberlivoxen";
+    std::vector<std::string> today{"env", "-i"};
+    for (const auto& [k, v] : today_env) {
+        today.push_back(k + "=" + v);
+    }
+    today.insert(today.end(), {std::string(TLX_BINARY_DIR) + "/tamberlivoxen-today", "status"});
+    const auto today_started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_tool(today).exit_code, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - today_started, std::chrono::seconds(30));
+    EXPECT_EQ(second.wait_exit(30), 1);
+    EXPECT_NE(read_all(m_home.file("second.log")).find("has not finished starting"), std::string::npos)
+        << read_all(m_home.file("second.log"));
+    EXPECT_EQ(program.wait_exit(0), -1) << "the first start still waits for its answer";
     run_tool_on_display({"xdotool", "key", "Return"});
     EXPECT_EQ(program.wait_exit(20), 0);
     EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));
