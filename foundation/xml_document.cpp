@@ -210,28 +210,52 @@ XmlDocument XmlDocument::append_child(const std::wstring& name) const {
     return child ? XmlDocument(m_document, child.internal_object()) : XmlDocument();
 }
 
-void XmlDocument::set_attribute(const std::wstring& name, const std::wstring& text) const {
+// The attribute of an element, made when missing; empty for anything else or a name XML does not allow.
+pugi::xml_attribute XmlDocument::writable_attribute(const std::wstring& name) const {
     pugi::xml_node node(m_node);
     if (is_empty() || node.type() != pugi::node_element || !is_xml_name(name)) {
-        return;
+        return {};
     }
     const std::string key = utf8(name);
     pugi::xml_attribute attribute = node.attribute(key.c_str());
-    if (!attribute) {
-        attribute = node.append_attribute(key.c_str());
+    return attribute ? attribute : node.append_attribute(key.c_str());
+}
+
+const char* XmlDocument::attribute_value(const std::wstring& name) const {
+    if (is_empty()) {
+        return nullptr;
     }
-    attribute.set_value(utf8(text).c_str());
+    const pugi::xml_attribute attribute = pugi::xml_node(m_node).attribute(utf8(name).c_str());
+    return attribute ? attribute.value() : nullptr;
+}
+
+void XmlDocument::set_attribute(const std::wstring& name, const std::wstring& text) const {
+    if (pugi::xml_attribute attribute = writable_attribute(name)) {
+        attribute.set_value(utf8(text).c_str());
+    }
 }
 
 bool XmlDocument::get_attribute(const std::wstring& name, std::wstring& out) const {
-    if (is_empty()) {
+    const char* value = attribute_value(name);
+    if (value == nullptr) {
         return false;
     }
-    const pugi::xml_attribute attribute = pugi::xml_node(m_node).attribute(utf8(name).c_str());
-    if (!attribute) {
+    out = wide(value);
+    return true;
+}
+
+void XmlDocument::set_attribute_keeping_bytes(const std::wstring& name, const std::wstring& text) const {
+    if (pugi::xml_attribute attribute = writable_attribute(name)) {
+        attribute.set_value(device::encode_file_name(text).c_str());
+    }
+}
+
+bool XmlDocument::get_attribute_keeping_bytes(const std::wstring& name, std::wstring& out) const {
+    const char* value = attribute_value(name);
+    if (value == nullptr) {
         return false;
     }
-    out = wide(attribute.value());
+    out = device::decode_file_name(value);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 namespace pugi {
+class xml_attribute;
 struct xml_node_struct;
 }  // namespace pugi
 
@@ -57,6 +58,12 @@ class XmlDocument {
     void set_attribute_bool(const std::wstring& name, bool value) const;
     void set_attribute_wstring(const std::wstring& name, const std::wstring& text) const;
     bool get_attribute_wstring(const std::wstring& name, std::wstring& out) const;
+    // Texts that must come back byte for byte, as file names must: valid UTF-8 reads as usual, and each
+    // byte that is not (a name need not be UTF-8) stands as U+DC00 + byte in memory, as it does in file
+    // names (device::decode_file_name), and is written back as that byte. The plain readers above take
+    // such a text as Windows-1252, which suits play lists other programs wrote.
+    void set_attribute_keeping_bytes(const std::wstring& name, const std::wstring& text) const;
+    bool get_attribute_keeping_bytes(const std::wstring& name, std::wstring& out) const;
     // True when the attribute exists and starts with a number; a text that is not a number gives 0.
     bool get_attribute_int(const std::wstring& name, int& out) const;
     // True when the whole text is one of the boolean texts (out untouched otherwise).
@@ -64,6 +71,8 @@ class XmlDocument {
 
   private:
     struct Shared;
+    pugi::xml_attribute writable_attribute(const std::wstring& name) const;
+    const char* attribute_value(const std::wstring& name) const;
     XmlDocument(std::shared_ptr<Shared> document, pugi::xml_node_struct* node)
         : m_document(std::move(document)), m_node(node) {}
 

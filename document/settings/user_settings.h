@@ -5,9 +5,10 @@
 // The file: root "Settings" with the groups "Record", "Play", "Language", "Buttons", "FileExplorer",
 // "Skin", "Equalizer1".."Equalizer3" and "Schedule", in that order; every value an attribute of its
 // group (ints "%d", doubles "%f", booleans "true"/"false", the play mode and sort order by name, texts
-// as they are), the schedule as "Task" elements. Reading is forgiving: a missing or unreadable value
-// leaves the field as it was, so a record is loaded over its defaults. Saving replaces the file in one
-// rename, so a crash or a full disk mid-save leaves the old file whole.
+// as they are, byte for byte even where they are not UTF-8, since file names need not be), the schedule
+// as "Task" elements. Reading is forgiving: a missing or unreadable value leaves the field as it was, so
+// a record is loaded over its defaults. Saving replaces the file in one rename, so a crash or a full disk
+// mid-save leaves the old file whole.
 #include <array>
 #include <string>
 #include <vector>

@@ -242,6 +242,28 @@ TEST(UserSettings, MissingOrBrokenFilesKeepEveryDefault) {
     EXPECT_EQ(s, defaults);
 }
 
+// File names need not be UTF-8: a value holding such bytes, whether written by hand or chosen in the
+// program (where each stands as U+DC00 + byte), comes back byte for byte.
+TEST(UserSettings, BytesThatAreNotUtf8KeepTheirBytes) {
+    DocumentHome home;
+    const std::string folder = "/rec/caf\xE9 \xFF\xFE/\xC3\xA9t\xC3\xA9";
+    TestHome::write(home.file("s.xml"),
+                    "<Settings><Record Folder=\"" + folder + "\" Prefix=\"\xE9\"/><Skin Skin=\"" + folder +
+                        "/x.skin\"/><FileExplorer Folder=\"" + folder + "\"/></Settings>");
+    UserSettings loaded;
+    ASSERT_TRUE(loaded.load(home.wfile("s.xml")));
+    EXPECT_EQ(loaded.record_folder, device::decode_file_name(folder));
+    EXPECT_EQ(device::encode_file_name(loaded.record_folder), folder);
+    ASSERT_TRUE(loaded.save(home.wfile("again.xml")));
+    const std::string again = TestHome::read(home.file("again.xml"));
+    EXPECT_NE(again.find("Folder=\"" + folder + "\""), std::string::npos) << again;
+    EXPECT_NE(again.find("Prefix=\"\xE9\""), std::string::npos) << again;
+    EXPECT_NE(again.find("Skin=\"" + folder + "/x.skin\""), std::string::npos) << again;
+    UserSettings reloaded;
+    ASSERT_TRUE(reloaded.load(home.wfile("again.xml")));
+    EXPECT_EQ(reloaded, loaded);
+}
+
 // A save that stops before it is complete (a crash, a full disk) must leave the last good file.
 TEST(UserSettings, ASaveCutOffNeverReplacesAGoodFile) {
     DocumentHome home;
