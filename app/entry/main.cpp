@@ -64,6 +64,10 @@ void save_screenshot_later(MainForm& form) {
             std::fprintf(stderr, "tamberlivoxen: the screenshot could not be saved\n");
         }
         if (g_headless) {
+            // A message of the start (an unreadable settings file) is answered as its button would.
+            if (skinner::Form* modal = skinner::Form::get_modal_form(); modal != nullptr && modal != shown) {
+                modal->close();
+            }
             shown->close();
         }
         return device::LResult{0};

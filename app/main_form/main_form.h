@@ -16,13 +16,13 @@
 #include "app/controls/control_flash.h"
 #include "app/controls/control_progress_bookmarks.h"
 #include "app/controls/control_speed.h"
-#include "explorer/panel_file_explorer.h"
 #include "app/panels/panel_equalizer.h"
 #include "app/panels/panel_levels.h"
 #include "app/panels/panel_more_controls.h"
 #include "app/today/today_commands.h"
 #include "app/today/today_link.h"
 #include "document/document.h"
+#include "explorer/panel_file_explorer.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_button_multistate.h"
 #include "skinner/controls/control_check_box.h"
@@ -57,6 +57,9 @@ class MainForm : public skinner::Form, public Document::View {
     void on_copy_data(const std::wstring& text) override;
 
     void apply_button_map(const UserSettings& settings);
+    // A message over the main form in the dialog skin's error form (in the shell's message box when
+    // there is no dialog skin); returns when the user has closed it.
+    void show_message(const std::wstring& caption, const std::wstring& text);
 
     // Whether `command` is one the main form carries out itself (the rest go to the explorer).
     static bool is_own_command(const std::wstring& command);

@@ -5,10 +5,13 @@
 
 #include "app/main_form/main_form.h"
 #include "device/shell/hardware_button_keys.h"
+#include "document/helpers/texts.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/application.h"
 #include "foundation/log.h"
 #include "foundation/path_macros.h"
+#include "foundation/path_text.h"
+#include "foundation/timer.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/draw/picture_files.h"
 #include "skinner/forms/platform.h"
@@ -49,6 +52,32 @@ void act_on_command_line(MainForm& form, const std::wstring& command_line) {
     form.show(true);
 }
 
+// A settings file that could not be read is said once, over the main form, from inside the main form's
+// loop: the single-instance lock is released by then, so a second start is handed over while the message
+// waits for its answer, and a close that comes meanwhile (Ctrl-C, the session's end) still ends the loop.
+void report_unreadable_settings(MainForm& form) {
+    const SettingsFileReading& reading = Document::instance()->settings_file_reading();
+    if (reading.outcome == SettingsFileReading::Outcome::Read) {
+        return;
+    }
+    const bool kept = reading.outcome == SettingsFileReading::Outcome::KeptAside;
+    skinner::Properties& texts = *form.get_properties();
+    form.show_message(
+        texts.translate(L"on_settings_unreadable_caption"),
+        replace_all(texts.translate(kept ? L"on_settings_unreadable" : L"on_settings_unreadable_in_place"),
+                    L"%src%", file_name_of(reading.unreadable_file)));
+}
+
+class StartUpMessage : public liba::Timer::Listener {
+  public:
+    explicit StartUpMessage(MainForm& form) : m_form(form) { m_timer.start(0); }
+    void on_timer(liba::Timer&) override { report_unreadable_settings(m_form); }
+
+  private:
+    MainForm& m_form;
+    liba::Timer m_timer{*this};
+};
+
 void run_main_form(skinner::Properties& properties, const std::wstring& command_line) {
     const UserSettings& settings = Document::instance()->settings();
     properties.set_language(language_file_path(settings));
@@ -60,6 +89,7 @@ void run_main_form(skinner::Properties& properties, const std::wstring& command_
     if (g_started_hook != nullptr) {
         g_started_hook(*form);
     }
+    StartUpMessage message(*form);
     form->do_modal();
 }
 

@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "document/settings/user_settings.h"
+#include "foundation/file_info.h"
+#include "foundation/path_macros.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_parsing.h"
 #include "foundation/xml_document.h"
@@ -220,5 +222,7 @@ bool UserSettings::load(const std::wstring& path) {
         read_equalizer_band(root.find_child(kEqualizerGroups[i]), equalizer[i]);
     }
     schedule = read_schedule(root.find_child(L"Schedule"));
-    return true;
+    // A file that is there but holds no settings document is not the same as no file: the caller must
+    // not save over it.
+    return !root.is_empty() || !FileInfo(expanded_path(path)).exists();
 }

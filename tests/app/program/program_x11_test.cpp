@@ -15,6 +15,7 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "tests/app/program/program_process.h"
+#include "tests/foundation/test_home.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/xvfb_server.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::run_tool;
+using testing_support::TestHome;
 
 // Screen points of the 480x640 main form (the form starts below the 52-pixel title strip).
 constexpr int kButtonsY = 276;
@@ -114,6 +116,40 @@ class ProgramX11Test : public ::testing::Test {
         tap(x, y);
         return wait_until(seconds, [&] { return shown(window) != before; });
     }
+    // The environment of a start that plays through ALSA's file plugin into `played`.
+    std::map<std::string, std::string> env_playing_into(const std::string& played) const {
+        std::ofstream(m_home.file("asound.conf"))
+            << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+            << "\"\n  format \"raw\"\n}\n";
+        auto playing = env();
+        playing.erase("TAMBERLIVOXEN_SOUND");
+        playing["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
+        playing["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+        return playing;
+    }
+    // One second of a tone in the documents folder, written by python3's wave module; its path.
+    std::string write_tone(const std::string& name) const {
+        const std::string wav = m_home.documents() + "/" + name;
+        EXPECT_EQ(
+            run_tool(
+                {"python3", "-c",
+                 "import wave,math,struct,sys\n"
+                 "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                 "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
+                 "w.close()",
+                 wav})
+                .exit_code,
+            0);
+        return wav;
+    }
+    // A second start with `file`, without a display, hands it over, ends at once and says nothing.
+    void hand_over(const std::string& file) const {
+        auto second_env = env();
+        second_env.erase("DISPLAY");
+        ProgramProcess second(second_env, {file}, m_home.file("second.log"));
+        EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
+        EXPECT_EQ(read_all(m_home.file("second.log")), "");
+    }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
         wait_until(seconds, [&] {
@@ -159,13 +195,7 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     // The first instance plays through ALSA's file plugin into a file.
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
-    auto first_env = env();
-    first_env.erase("TAMBERLIVOXEN_SOUND");
-    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    auto first_env = env_playing_into(played);
     // Its screenshot is taken from inside its message loop, so once the file is there the start is over.
     const std::string started_shot = m_home.file("hidden.png");
     first_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -178,23 +208,8 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     })) << read_all(m_home.file("first.log"));
     EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
-    // A WAV to play: one second of a tone, written by python3's wave module.
-    const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
     // The second start hands over before it would open a display: without one it says nothing of it.
-    auto second_env = env();
-    second_env.erase("DISPLAY");
-    ProgramProcess second(second_env, {wav}, m_home.file("second.log"));
-    EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
-    EXPECT_EQ(read_all(m_home.file("second.log")), "");
+    hand_over(write_tone("handed.wav"));
     // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
@@ -240,6 +255,48 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
         fs::copy_file(screen, std::string(shots) + "/skin_warning.png", fs::copy_options::overwrite_existing);
     }
+}
+
+// A settings file that does not read is kept aside, and the message says so once, in the dialog skin,
+// over the main form, exactly as the headless run draws it. The start has let go of the lock by then: a
+// second start hands its file over at once and ends, and the file plays. The defaults are saved in the
+// file's place.
+TEST_F(ProgramX11Test, AnUnreadableSettingsFileIsKeptAsideAndSaidOnceWhileASecondStartIsHandedOver) {
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    const std::string kept = settings + ".unreadable";
+    const std::string unreadable = "<Settings><Record Prefix=\"Memo\" Folder=\"/home/me/caf\xE9\"";
+    const std::string headless_png = m_home.file("headless.png");
+    {
+        std::ofstream(settings, std::ios::binary) << unreadable;
+        auto headless_env = m_home.environment("");
+        headless_env["TAMBERLIVOXEN_SCREENSHOT"] = headless_png;
+        ProgramProcess headless(headless_env, {}, m_home.file("headless.log"));
+        ASSERT_EQ(headless.wait_exit(30), 0) << read_all(m_home.file("headless.log"));
+        fs::remove(kept);
+    }
+    std::ofstream(settings, std::ios::binary) << unreadable;
+    const std::string played = m_home.file("played.raw");
+    auto first_env = env_playing_into(played);
+    ProgramProcess program(first_env, {}, m_home.file("first.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("first.log"));
+    const std::string expected = run_tool({"convert", headless_png, "-depth", "8", "rgb:-"}).output;
+    ASSERT_EQ(expected.size(), 480u * 640u * 3u);
+    EXPECT_TRUE(wait_until(20, [&] { return shown(window) == expected; })) << "the message is up";
+    EXPECT_EQ(TestHome::read(kept), unreadable);
+
+    hand_over(write_tone("handed.wav"));
+    // The hand-over is served under the message (it plays already); the message's OK (its frame at
+    // 480x640 spans about 310-418 by 393-430) takes it away, and the main form shows where its text was.
+    EXPECT_FALSE(differs(shown(window), expected, 60, 250, 420, 380));
+    tap(363, 411);
+    EXPECT_TRUE(wait_until(20, [&] { return differs(shown(window), expected, 60, 250, 420, 380); }));
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
+    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(TestHome::read(kept), unreadable) << "never replaced";
+    EXPECT_FALSE(fs::exists(kept + "-2")) << "said and kept once";
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Record/@Prefix)", settings}).output, "\n");
 }
 
 // ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real

@@ -226,16 +226,42 @@ TEST(UserSettings, MissingOrMalformedValuesKeepTheirDefaults) {
     }
 }
 
+// Files that are there but hold no settings document. Each keeps every default, and load says so, so
+// that the caller does not save over what the user had (a missing file is no such case).
+std::vector<std::pair<std::string, std::string>> unreadable_settings_files() {
+    UserSettings good;
+    good.prefix = L"Memo";
+    TestHome home;
+    good.save(device::decode_file_name(home.file("good.xml")));
+    const std::string whole = TestHome::read(home.file("good.xml"));
+    std::string nested = "<Settings>";
+    for (int i = 0; i < 200000; ++i) {
+        nested += "<Record>";
+    }
+    return {
+        {"empty", ""},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\xff garbage \x01", 19)},
+        {"not xml", "not xml"},
+        {"entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Settings [<!ENTITY p \"Memo\">]>\n"
+         "<Settings><Record Prefix=\"&p;\"/></Settings>"},
+        {"nested 200,000 deep", nested},
+        {"another root", "<Other><Record Channels='2'/></Other>"},
+    };
+}
+
 TEST(UserSettings, MissingOrBrokenFilesKeepEveryDefault) {
     DocumentHome home;
     DocumentHome::add_hardware_keys(1);
     const UserSettings defaults;
-    for (const char* content : {"", "<Settings><Record Channels='2'", "not xml", "<Other Channels='2'/>"}) {
+    for (const auto& [what, content] : unreadable_settings_files()) {
         TestHome::write(home.file("s.xml"), content);
         UserSettings s;
         s.schedule.push_back(ScheduleEntry());
-        EXPECT_TRUE(s.load(home.wfile("s.xml")));
-        EXPECT_EQ(s, defaults) << content;
+        EXPECT_FALSE(s.load(home.wfile("s.xml"))) << what;
+        EXPECT_EQ(s, defaults) << what;
+        EXPECT_EQ(TestHome::read(home.file("s.xml")), content) << what << ": loading never writes";
     }
     UserSettings s;
     EXPECT_TRUE(s.load(home.wfile("missing.xml")));
