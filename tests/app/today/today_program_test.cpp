@@ -17,6 +17,7 @@
 #include "app/today/today_constants.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "device/ipc/remote_windows.h"
 #include "tests/app/program/program_process.h"
 #include "tests/support/other_user.h"
 #include "tests/support/outside_tool.h"
@@ -337,6 +338,22 @@ TEST_F(TodayProgramTest, APeerThatDiesMidExchangeDoesNotBreakTheNext) {
     EXPECT_EQ(peer({"status"}).exit_code, 0);
     EXPECT_EQ(json_field(status_json(), "state"), "1");
     EXPECT_EQ(python_peer({"count"}).output, "0\n");
+}
+
+// The area's file cut to nothing under the running program: a request that reaches it then is refused
+// as a broken record (the handler cannot read its argument and answers 0), the program lives on, and
+// the next exchange of a peer, which makes the area whole again, is answered.
+TEST_F(TodayProgramTest, AnAreaCutToNothingUnderTheProgramIsRefusedAndTheProgramLivesOn) {
+    start_program();
+    ASSERT_EQ(::truncate((runtime() + "/" + today::kAreaName).c_str(), 0), 0);
+    testing_support::ScopedEnv env;
+    env.set("TAMBERLIVOXEN_RUNTIME_DIR", runtime());
+    const device::RemoteSendResult sent =
+        device::send_message_to_class(today::kWindowClass, today::kCommandMessage, today::kStatus, 0, 5000);
+    EXPECT_EQ(sent.status, device::RemoteSendStatus::Answered);
+    EXPECT_EQ(sent.result, 0);
+    EXPECT_EQ(m_program->wait_exit(0), -1) << "the program still runs";
+    EXPECT_EQ(json_field(status_json(), "state"), "1");
 }
 
 TEST_F(TodayProgramTest, APeerStartsTheProgramHiddenWhenItIsNotRunning) {
