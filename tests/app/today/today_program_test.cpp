@@ -279,6 +279,35 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(m_program->terminate(30), 0);
 }
 
+// File names need not be UTF-8: the peer hands such a name over as the file name it is, and the program
+// plays that very file, records to that very name, and reports it back byte for byte.
+TEST_F(TodayProgramTest, PlayAndRecordReachFilesWhoseNamesAreNotUtf8) {
+    start_program();
+    const std::string name = doc("caf\xE9 \xFF.wav");
+    ASSERT_EQ(
+        run_tool(
+            {"python3", "-c",
+             "import wave,math,struct,sys,os\n"
+             "w=wave.open(os.fsdecode(sys.argv[1].encode('utf-8','surrogateescape')),'wb')\n"
+             "w.setnchannels(1);w.setsampwidth(2);w.setframerate(11025)\n"
+             "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(11025*30)))\n"
+             "w.close()",
+             name})
+            .exit_code,
+        0);
+    ASSERT_TRUE(fs::exists(name));
+    ASSERT_EQ(peer({"play", name}).exit_code, 0) << read_all(m_home.file("log"));
+    const std::string status = peer({"status"}).output;
+    EXPECT_NE(status.find("state: 2 (playing)"), std::string::npos) << status;
+    EXPECT_NE(status.find("file: " + name + "\n"), std::string::npos) << status;
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    const std::string take = doc("Aufnahme \xFC.wav");
+    ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0);
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    EXPECT_TRUE(wait_until(10, [&] { return size_of(take) > 44; }));
+    EXPECT_FALSE(fs::exists(doc("Aufnahme \xC3\xBC.wav")));
+}
+
 TEST_F(TodayProgramTest, PathsTooLongOrHoldingACommaAreRefusedByThePeerAndByTheProgram) {
     start_program();
     const std::string kept = doc("kept.wav");
