@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main_form/main_form.h"
+#include "app/main_form/main_skin_check.h"
 #include "device/shell/hardware_button_keys.h"
 #include "document/helpers/texts.h"
 #include "document/settings/dialog_properties.h"
@@ -29,15 +30,28 @@ skinner::ScreenSize screen_size() {
     return {size.x, size.y};
 }
 
-// The skin of the settings, else the default one; false when neither fits this program and screen.
+// Fits this program and screen, and has every part the main window asks for (a skin that lacks one
+// would end the program at the first look-up).
+bool serves_main_window(skinner::Properties& properties, skinner::ScreenSize screen) {
+    if (!properties.check_version(kMainSkinName, screen)) {
+        return false;
+    }
+    const std::wstring missing = missing_main_skin_part(properties.skin());
+    if (!missing.empty()) {
+        os::log() << L"the skin [" << properties.skin().skin_path() << L"] lacks " << missing << L"\n";
+    }
+    return missing.empty();
+}
+
+// The skin of the settings, else the default one; false when neither serves this program and screen.
 bool load_main_skin(skinner::Properties& properties, const UserSettings& settings) {
     const skinner::ScreenSize screen = screen_size();
     properties.reload_skin(expanded_path(settings.skin), screen);
-    if (properties.check_version(kMainSkinName, screen)) {
+    if (serves_main_window(properties, screen)) {
         return true;
     }
     properties.reload_skin(expanded_path(kDefaultSkinPath), screen);
-    return properties.check_version(kMainSkinName, screen);
+    return serves_main_window(properties, screen);
 }
 
 void act_on_command_line(MainForm& form, const std::wstring& command_line) {

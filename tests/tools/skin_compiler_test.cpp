@@ -264,7 +264,7 @@ TEST_F(SkinCompilerTest, OutputIsReproducible) {
 }
 
 TEST(BuiltSkins, DataSkinsAreCompiledIntoTheBuildTree) {
-    const std::string path = TLX_BINARY_DIR "/skins/Test/Test.skin";
+    const std::string path = TLX_BINARY_DIR "/test-skins/Test/Test.skin";
     if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "the skins target has not been built";
     }

@@ -299,6 +299,22 @@ TEST_F(ProgramX11Test, AnUnreadableSettingsFileIsKeptAsideAndSaidOnceWhileASecon
     EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Record/@Prefix)", settings}).output, "\n");
 }
 
+// A skin in the settings that loads but lacks the main window's form (the tests' own skin) is passed
+// over for the default one, as a skin that does not load is; the setting stays as the user left it.
+TEST_F(ProgramX11Test, ASettingsSkinLackingTheMainFormStartsWithTheDefaultSkin) {
+    const std::string test_skin = std::string(TLX_BINARY_DIR) + "/test-skins/Test/Test.skin";
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<Settings><Skin Skin=\"" << test_skin
+                            << "\"/></Settings>\n";
+    auto headless_env = m_home.environment("");
+    headless_env["TAMBERLIVOXEN_SCREENSHOT"] = m_home.file("shot.png");
+    ProgramProcess program(headless_env, {}, m_home.file("run.log"));
+    EXPECT_EQ(program.wait_exit(30), 0) << read_all(m_home.file("run.log"));
+    EXPECT_GT(file_size(m_home.file("shot.png")), 0u);
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Skin/@Skin)", settings}).output,
+              test_skin + "\n");
+}
+
 // ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real
 // time (the plugin itself does not keep time), playback goes to a file.
 TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) {
