@@ -127,19 +127,19 @@ class ProgramX11Test : public ::testing::Test {
         playing["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
         return playing;
     }
-    // One second of a tone in the documents folder, written by python3's wave module; its path.
-    std::string write_tone(const std::string& name) const {
+    // `seconds` of a tone at 8 kHz in the documents folder, written by python3's wave module; its path.
+    std::string write_tone(const std::string& name, int seconds = 1) const {
         const std::string wav = m_home.documents() + "/" + name;
-        EXPECT_EQ(
-            run_tool(
-                {"python3", "-c",
-                 "import wave,math,struct,sys\n"
-                 "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                 "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                 "w.close()",
-                 wav})
-                .exit_code,
-            0);
+        EXPECT_EQ(run_tool({"python3", "-c",
+                            "import wave,math,struct,sys\n"
+                            "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2)\n"
+                            "w.setframerate(8000)\n"
+                            "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3)))\n"
+                            "                       for i in range(int(sys.argv[2]))))\n"
+                            "w.close()",
+                            wav, std::to_string(8000 * seconds)})
+                      .exit_code,
+                  0);
         return wav;
     }
     // A second start with `file`, without a display, hands it over, ends at once and says nothing.
@@ -401,16 +401,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 }
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
-    const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
+    const std::string wav = write_tone("memo.wav", 2);
     auto program_env = env();
     const std::string started_shot = m_home.file("started.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -445,22 +436,8 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
 // but not while the dialog is open again.
 TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
-    auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    write_tone("tone.wav", 2);
+    auto program_env = env_playing_into(played);
     const std::string started_shot = m_home.file("buttons_start.png");
     program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
     ProgramProcess program(program_env, {}, m_home.file("buttons.log"));

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "app/main_form/main_skin_check.h"
-#include "explorer/error_form.h"
 #include "foundation/registry.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/test_skin.h"
@@ -67,23 +66,25 @@ void write_skin(const std::string& file, const std::string& name, const std::str
 
 class SettingsSkinTest : public SettingsTest {
   protected:
+    // Selects the main skin of that name on the page; false when the page does not list it.
+    static bool choose_main_skin(SettingsSkin& page, const std::wstring& name) {
+        const auto& items = page.main_chooser().items();
+        const auto it = std::find(items.begin(), items.end(), name);
+        if (it == items.end()) {
+            return false;
+        }
+        page.main_chooser().set_selected_index(static_cast<int>(it - items.begin()));
+        return true;
+    }
     // Applies the page while a script reads the refusal's message (the skin's name in it) and closes
     // it; empty when no message came.
     std::wstring apply_and_read_refusal(SettingsSkin& page, UserSettings& settings) {
+        std::wstring caption;
         std::wstring message;
-        const device::WindowId script = start_script([&] {
-            auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
-            if (error == nullptr || !device::is_window_visible(error->get_window())) {
-                return false;
-            }
-            if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
-                message = frame->get_text();
-            }
-            error->close();
-            return true;
-        });
+        const device::WindowId script = start_error_reader(caption, message);
         page.apply(settings);
         device::destroy_window(script);
+        EXPECT_EQ(caption, dialog_properties().translate(L"on_skin_refused_caption"));
         EXPECT_NE(message.find(L"cannot be used"), std::wstring::npos) << device::encode_ansi(message);
         for (const std::wstring& name : {std::wstring(L"Broken"), std::wstring(L"Test")}) {
             if (message.find(name) != std::wstring::npos) {
@@ -150,12 +151,9 @@ TEST_F(SettingsSkinTest, ASkinThatDoesNotLoadKeepsTheOldSkinAndSetting) {
     const std::wstring old_skin = s.skin;
     auto form = open(s);
     SettingsSkin& page = form->skin();
-    const auto& items = page.main_chooser().items();
-    const auto it = std::find(items.begin(), items.end(), L"Broken");
-    if (it == items.end()) {
+    if (!choose_main_skin(page, L"Broken")) {
         GTEST_SKIP() << "the header test already refuses this file";
     }
-    page.main_chooser().set_selected_index(static_cast<int>(it - items.begin()));
     EXPECT_EQ(apply_and_read_refusal(page, s), L"Broken");
     EXPECT_EQ(s.skin, old_skin);
     EXPECT_TRUE(m_main_properties->skin().is_valid());
@@ -170,10 +168,7 @@ TEST_F(SettingsSkinTest, ASkinLackingAFormTheProgramNeedsKeepsTheOldSkinWithAMes
     const std::wstring old_skin = s.skin;
     auto form = open(s);
     SettingsSkin& page = form->skin();
-    const auto& items = page.main_chooser().items();
-    const auto it = std::find(items.begin(), items.end(), L"Test");
-    ASSERT_NE(it, items.end()) << "its header fits, so the page lists it";
-    page.main_chooser().set_selected_index(static_cast<int>(it - items.begin()));
+    ASSERT_TRUE(choose_main_skin(page, L"Test")) << "its header fits, so the page lists it";
     EXPECT_EQ(apply_and_read_refusal(page, s), L"Test");
     EXPECT_EQ(s.skin, old_skin);
     EXPECT_EQ(m_main_properties->skin().skin_path(), expanded_path(L"%app_path%/skins/Default/Default.skin"));
