@@ -44,8 +44,7 @@ Document::Document() {
     audio::connect<audio::PCMData>(&m_time_meter, &m_active_buffer);
 
     m_record_level_meter.set_threshold(m_settings.vas);
-    m_player.set_volume(m_settings.volume);
-    m_pending_notice.volume_changed = true;
+    set_volume(m_settings.volume);  // a settings file's volume out of range is stored in range
     m_muter.set_muted(!m_settings.input_on);
     m_pending_notice.state_changed = true;
     set_input(m_settings.input);

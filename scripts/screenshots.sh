@@ -87,6 +87,10 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
   --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
 # The settings dialog in German on each of its pages, opened over the main form at 480 x 640.
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='GermanSettingsGalleryTest.*' >/dev/null
+# The window's icon as the desktop gets it from the running program (read back from its X11 window).
+cmake --build "$build" --target app_program_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_program_tests" \
+  --gtest_filter='ProgramX11Test.TheWindowTellsTheDesktop*' >/dev/null
 # The explorer's questions, messages and progress form; the folder combo with its drop-down tree.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null

@@ -1,6 +1,6 @@
-// The executable: the hand-over to a running instance, else the device screen (an X11 window of the
-// handheld's screen, or the in-memory screen when there is no display), the shell's strips on it, then
-// the program itself.
+// The executable: --help and --version, the hand-over to a running instance, else the device screen (an
+// X11 window of the handheld's screen, or the in-memory screen when asked for), the shell's strips on
+// it, then the program itself.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,10 @@
 
 #include "app/main_form/main_form.h"
 #include "app/program/program_entry.h"
+#include "app/program/program_usage.h"
 #include "device/base/clock.h"
+#include "device/base/platform.h"
+#include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
@@ -19,6 +22,7 @@
 #include "device/window/messages.h"
 #include "device/window/window.h"
 #include "foundation/application.h"
+#include "foundation/path_macros.h"
 #include "skinner/forms/message_loop.h"
 
 namespace {
@@ -107,14 +111,49 @@ void on_started(MainForm& form) {
     }
 }
 
+// TAMBERLIVOXEN_PLATFORM chooses the handheld once, before any part of the program asks: pocketpc (the
+// default), softkeys (a Pocket PC with two soft keys for its menu bar) or smartphone.
+void choose_platform() {
+    bool unrecognised = false;
+    device::choose_platform(device::configured_platform(&unrecognised));
+    if (unrecognised) {
+        std::fprintf(
+            stderr,
+            "tamberlivoxen: TAMBERLIVOXEN_PLATFORM=\"%s\" is none of pocketpc, softkeys, smartphone; "
+            "running as a Pocket PC\n",
+            std::getenv("TAMBERLIVOXEN_PLATFORM"));
+    }
+}
+
 bool headless_asked() {
     const char* backend = std::getenv("TAMBERLIVOXEN_DISPLAY_BACKEND");
     return backend != nullptr && std::string(backend) == "memory";
 }
 
+// The window's class ties it to the desktop entry (StartupWMClass=Tamberlivoxen); its icon is the one
+// the build draws for the icon theme, at the sizes window managers and task bars ask for.
+device::DesktopIdentity desktop_identity(bool headless) {
+    device::DesktopIdentity identity;
+    if (headless) {
+        return identity;  // no desktop sees the window
+    }
+    std::vector<std::string> icons;
+    for (const int size : {16, 32, 48, 64}) {
+        const std::wstring side = std::to_wstring(size);
+        icons.push_back(device::encode_file_name(expand_path_macros(
+            L"%app_path%/icons/hicolor/" + side + L"x" + side + L"/apps/tamberlivoxen.png")));
+    }
+    identity.icons = device::read_icon_files(icons);
+    return identity;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answer_help_or_version(argc, argv, stdout)) {
+        return *answered;
+    }
+    choose_platform();
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
     // Made after the hand-over, which needs no display, and gone after the application object.
@@ -125,12 +164,17 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
+    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument,
+                                                               desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
-        std::fprintf(stderr,
-                     "tamberlivoxen: no X display (DISPLAY is not set or does not open); running headless. "
-                     "Start it in a window with DISPLAY set, or headless with "
-                     "TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+        // A scheduled recording must not be lost because the session's display went away.
+        if (command_line != kRunAtTimeArgument) {
+            std::fprintf(stderr,
+                         "tamberlivoxen: no X display (DISPLAY is not set or does not open). Start it in a "
+                         "desktop session, or without a window with TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+            return 1;
+        }
+        std::fprintf(stderr, "tamberlivoxen: no X display; the scheduled recording runs without a window.\n");
     }
     screen.emplace(std::move(chosen.backend));
     shell.emplace(*screen, chosen.interactive);

@@ -83,12 +83,12 @@ void MainForm::report_playback_failure() {
     document.stop();
 }
 
+// The dialog skin's error form; without a dialog skin the same texts show in the shell's message box.
 void MainForm::show_error(const std::wstring& caption_key, const std::wstring& text_key) {
-    show_message(get_properties()->translate(caption_key), get_properties()->translate(text_key));
+    show_error_text(get_properties()->translate(caption_key), get_properties()->translate(text_key));
 }
 
-// The dialog skin's error form; without a dialog skin the same texts show in the shell's message box.
-void MainForm::show_message(const std::wstring& caption, const std::wstring& text) {
+void MainForm::show_error_text(const std::wstring& caption, const std::wstring& text) {
     skinner::Properties& dialogs = dialog_properties();
     if (!dialogs.skin().is_valid()) {
         skinner::show_message_box(this, caption, text);

@@ -6,6 +6,7 @@
 #include "app/main_form/main_form.h"
 #include "app/main_form/main_skin_check.h"
 #include "device/shell/hardware_button_keys.h"
+#include "document/app_constants.h"
 #include "document/helpers/texts.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/application.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-const wchar_t* const kMainSkinName = L"Tamberlivoxen_500";
-const wchar_t* const kDefaultSkinPath = L"%app_path%/skins/Default/Default.skin";
-
 StartedHook g_started_hook = nullptr;
 
 skinner::ScreenSize screen_size() {
@@ -33,7 +31,7 @@ skinner::ScreenSize screen_size() {
 // Fits this program and screen, and has every part the main window asks for (a skin that lacks one
 // would end the program at the first look-up).
 bool serves_main_window(skinner::Properties& properties, skinner::ScreenSize screen) {
-    if (!properties.check_version(kMainSkinName, screen)) {
+    if (!properties.check_version(std::wstring(app_constants::main_skin_name), screen)) {
         return false;
     }
     const std::wstring missing = missing_main_skin_part(properties.skin());
@@ -50,7 +48,7 @@ bool load_main_skin(skinner::Properties& properties, const UserSettings& setting
     if (serves_main_window(properties, screen)) {
         return true;
     }
-    properties.reload_skin(expanded_path(kDefaultSkinPath), screen);
+    properties.reload_skin(expanded_path(std::wstring(app_constants::default_skin_path)), screen);
     return serves_main_window(properties, screen);
 }
 
@@ -76,7 +74,7 @@ void report_unreadable_settings(MainForm& form) {
     }
     const bool kept = reading.outcome == SettingsFileReading::Outcome::KeptAside;
     skinner::Properties& texts = *form.get_properties();
-    form.show_message(
+    form.show_error_text(
         texts.translate(L"on_settings_unreadable_caption"),
         replace_all(texts.translate(kept ? L"on_settings_unreadable" : L"on_settings_unreadable_in_place"),
                     L"%src%", file_name_of(reading.unreadable_file)));

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::wstring kTodayItemKey = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Tamberlivoxen";
+const std::wstring kTodayItemKey(app_constants::today_item_key);
 constexpr uint32_t kTodayReloadItems = 0xF2;
 constexpr uint32_t kBroadcast = 0xFFFF;
 

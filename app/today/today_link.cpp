@@ -9,6 +9,7 @@
 #include "device/system/file_system.h"
 #include "device/system/special_folders.h"
 #include "device/window/window.h"
+#include "document/app_constants.h"
 #include "foundation/registry.h"
 #include "foundation/sleep.h"
 
@@ -129,7 +130,8 @@ std::string find_program_to_launch() {
         return named;
     }
     std::wstring folder;
-    if (os::registry_get_string(kApplicationKey, L"InstlDir", folder) && !folder.empty()) {
+    if (os::registry_get_string(std::wstring(app_constants::app_registry_key), L"InstlDir", folder) &&
+        !folder.empty()) {
         const std::string path = device::encode_ansi(folder) + "/" + kProgramFile;
         if (is_executable(path)) {
             return path;

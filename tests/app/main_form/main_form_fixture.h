@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/main_form/main_form.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
+#include "device/window/display_power.h"
 #include "document/settings/dialog_properties.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
@@ -29,6 +32,7 @@ class MainFormTest : public testing_support::RecordingFixture {
         m_screen = std::make_unique<device::Screen>(
             std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
         m_shell = std::make_unique<device::Shell>(*m_screen);
+        device::reset_display_power();  // on, whatever an earlier test's turn-off countdown left
         document();
         m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
                                                              skinner::ScreenSize{480, 640});
@@ -53,6 +57,15 @@ class MainFormTest : public testing_support::RecordingFixture {
             skinner::pump_messages();
         }
         return *m_form;
+    }
+    // The program folder as the program finds it: the built skins and languages, the About box's logos,
+    // the menu bar's toolbar strips and the help pages, copied into the test's own application folder.
+    void install_program_files() {
+        namespace fs = std::filesystem;
+        for (const char* item : {"skins", "fun", "resources", "help", "English.lng", "German.lng"}) {
+            fs::copy(std::string(TLX_BINARY_DIR) + "/" + item, path(item),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
     // One tick of the form's own timer, as the window's timer delivers it.
     void tick() { form().on_timer_broadcast(form().timer_id()); }

@@ -28,7 +28,7 @@ class ProgramHome {
         fs::create_directories(documents());
         fs::create_directories(runtime());
         for (const char* name :
-             {"skins", "system", "resources", "fun", "help", "English.lng", "German.lng"}) {
+             {"skins", "system", "resources", "fun", "help", "icons", "English.lng", "German.lng"}) {
             fs::create_symlink(fs::path(TLX_BINARY_DIR) / name, fs::path(app()) / name);
         }
         ::chmod(runtime().c_str(), 0700);

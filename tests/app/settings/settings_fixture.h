@@ -4,6 +4,7 @@
 // installed program would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -140,6 +141,17 @@ class SettingsTest : public testing_support::DocumentFixture {
 
     std::unique_ptr<SettingsForm> open(UserSettings& settings) {
         return std::make_unique<SettingsForm>(m_main.get(), &dialog_properties(), &settings);
+    }
+
+    // Chooses the named language file on the language page and applies the page, as closing the dialog
+    // does: the open windows switch at once.
+    static void choose_language(SettingsForm& form, const std::wstring& name, UserSettings& settings) {
+        SettingsLanguage& page = form.language();
+        const auto& items = page.languages().items();
+        const auto it = std::find(items.begin(), items.end(), name);
+        ASSERT_NE(it, items.end());
+        page.languages().set_selected_index(static_cast<int>(it - items.begin()));
+        page.apply(settings);
     }
 
     UserSettings saved_settings() const {

@@ -32,12 +32,7 @@ TEST_F(SettingsLanguageTest, ChoosingALanguageSwitchesTheOpenWindowsAtOnce) {
     { std::ofstream(path("Zweite.lng")) << "PlaybackModeShuffle Zufall\nform.Settings.btnOk.Text Gut\n"; }
     UserSettings s = document().settings();
     auto form = open(s);
-    SettingsLanguage& page = form->language();
-    const auto& items = page.languages().items();
-    const auto it = std::find(items.begin(), items.end(), L"Zweite");
-    ASSERT_NE(it, items.end());
-    page.languages().set_selected_index(static_cast<int>(it - items.begin()));
-    page.apply(s);
+    choose_language(*form, L"Zweite", s);
     EXPECT_EQ(s.language, L"Zweite");
     EXPECT_EQ(m_main_properties->translate(L"PlaybackModeShuffle"), L"Zufall") << "the main window's texts";
     EXPECT_EQ(dialog_properties().translate(L"form.Settings.btnOk.Text"), L"Gut") << "the dialog's";

@@ -188,6 +188,7 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
         "{\"state\": 1, \"state_name\": \"idle\", \"file\": \"\", \"length\": -1, \"position\": -1, "
         "\"format_code\": 2, \"sample_rate\": 0, \"bits_per_sample\": 0, \"bit_rate_kbps\": 0, \"stereo\": "
         "2, \"elapsed_ms\": 0}\n");
+    EXPECT_EQ(peer({"status"}).output, "Idle\n") << "a person reads no file or numbers while idle";
 
     const std::string take = doc("take.wav");
     ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0) << read_all(m_home.file("log"));
@@ -200,6 +201,9 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(json_field(recording, "stereo"), "0");
     EXPECT_TRUE(wait_until(20, [&] { return std::stoi(json_field(status_json(), "elapsed_ms")) > 1000; }))
         << status_json();
+    const std::string told = peer({"status"}).output;
+    EXPECT_EQ(told.rfind("Recording: " + take + "\nRecorded: 0:", 0), 0u) << told;
+    EXPECT_NE(told.find("\nFormat: WAV, 11025 Hz, 16-bit, mono, 176 kbit/s\n"), std::string::npos) << told;
     // A second record command naming the file being recorded is refused and does not end the recording.
     EXPECT_EQ(peer({"record", "--format", "5", take}).exit_code, 1);
     EXPECT_EQ(json_field(status_json(), "state"), "3");
@@ -240,6 +244,9 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(json_field(playing, "sample_rate"), "11025");
     EXPECT_EQ(json_field(playing, "stereo"), "0");
     EXPECT_NE(json_field(playing, "length"), "-1");
+    const std::string playing_told = peer({"status"}).output;
+    EXPECT_EQ(playing_told.rfind("Playing: " + played + "\nPosition: 0:", 0), 0u) << playing_told;
+    EXPECT_NE(playing_told.find(" of 1:0"), std::string::npos) << "a minute of sound: " << playing_told;
     // Recording onto the file being played would empty it: refused, and the file stays whole.
     EXPECT_EQ(peer({"record", "--format", "5", played}).exit_code, 1);
     EXPECT_EQ(size_of(played), played_size);
@@ -273,7 +280,10 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     const ToolResult watch = peer({"watch", "--count", "2", "--interval", "0.1"});
     EXPECT_EQ(watch.exit_code, 0);
     EXPECT_EQ(watch.output, "idle  -1/-1 0 ms\nidle  -1/-1 0 ms\n");
-    EXPECT_EQ(peer({"skin"}).exit_code, 0);
+    const ToolResult skin = peer({"skin"});
+    EXPECT_EQ(skin.exit_code, 0);
+    EXPECT_EQ(skin.output.rfind("skin: %windows%/Today Default.skin\n", 0), 0u)
+        << skin.output;  // none chosen
     EXPECT_EQ(peer({"frobnicate"}).exit_code, 3);
     EXPECT_EQ(peer({"record", "--format", "9", doc("x.wav")}).exit_code, 3);
     EXPECT_EQ(m_program->terminate(30), 0);
@@ -298,8 +308,7 @@ TEST_F(TodayProgramTest, PlayAndRecordReachFilesWhoseNamesAreNotUtf8) {
     ASSERT_TRUE(fs::exists(name));
     ASSERT_EQ(peer({"play", name}).exit_code, 0) << read_all(m_home.file("log"));
     const std::string status = peer({"status"}).output;
-    EXPECT_NE(status.find("state: 2 (playing)"), std::string::npos) << status;
-    EXPECT_NE(status.find("file: " + name + "\n"), std::string::npos) << status;
+    EXPECT_EQ(status.rfind("Playing: " + name + "\n", 0), 0u) << status;
     ASSERT_EQ(peer({"stop"}).exit_code, 0);
     const std::string take = doc("Aufnahme \xFC.wav");
     ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0);

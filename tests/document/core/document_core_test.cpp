@@ -254,7 +254,10 @@ TEST_F(DocumentCoreTest, InputAndVoiceActivationSettersKeepTheirValues) {
     doc.set_volume(0.4);
     EXPECT_DOUBLE_EQ(doc.get_volume(), 0.4);
     doc.set_volume(3.0);
-    EXPECT_DOUBLE_EQ(doc.get_volume(), 1.0);  // the player clamps
+    EXPECT_DOUBLE_EQ(doc.get_volume(), 1.0);       // the player clamps
+    EXPECT_DOUBLE_EQ(doc.settings().volume, 1.0);  // and the settings keep what plays
+    doc.set_volume(-0.1);
+    EXPECT_DOUBLE_EQ(doc.settings().volume, 0.0);
 }
 
 TEST_F(DocumentCoreTest, LogsTheInputGainAndEveryItemPlayed) {
