@@ -86,12 +86,19 @@ void Document::set_record_enabled(bool enabled) {
 
 bool Document::is_ok() {
     if (is_recording()) {
-        return m_recorder->is_ok() && m_active_buffer.is_accepting();
+        audio::FileWriter* writer = m_record_chain ? m_record_chain->get_file_writer() : nullptr;
+        return m_recorder->is_ok() && m_active_buffer.is_accepting() && (writer == nullptr || writer->is_ok());
     }
     if (is_playing()) {
         return m_play_chain->get_reader()->is_open();
     }
     return !m_play_requested;
+}
+
+bool Document::take_recording_failure() {
+    const bool failed = m_recording_failed;
+    m_recording_failed = false;
+    return failed;
 }
 
 std::wstring Document::get_current_file() const {

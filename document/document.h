@@ -90,7 +90,13 @@ class Document {
     bool is_recording() const { return m_recorder != nullptr; }
     bool can_play() const { return m_play_enabled && !is_recording(); }
     bool can_record() const { return m_record_enabled && !is_playing(); }
+    // Recording: the recorder, the queue and the file writer have had no failure (a full disk turns it
+    // false). Playing: the reader is open. Idle: no requested item failed to open.
     bool is_ok();
+    // True once after a recording ended whose file did not get everything (its writer failed, and the
+    // tick stopped it before the main form saw it; or its last write at the stop fell short), so that the
+    // main form says so; the next call answers false.
+    bool take_recording_failure();
     PlaylistItem get_current_item() const { return m_current_item; }
     std::wstring get_record_file() const { return m_record_file; }
     std::wstring get_current_file() const;
@@ -236,6 +242,7 @@ class Document {
     void link_recording();
     bool start_recorder();
     void tick_recording();
+    void write_held_of_paused_recording();
     void on_item_end();
     bool item_has_ended();
 
@@ -248,6 +255,10 @@ class Document {
     std::wstring m_insert_target;
     int32_t m_insert_position = 0;
     bool m_stopping = false;
+    // A paused recording's file gets what its writer holds once the queue has written everything
+    // (the tick looks), so a crash during a pause loses nothing recorded.
+    bool m_write_held_when_drained = false;
+    bool m_recording_failed = false;  // see take_recording_failure
     // The file's length in reader units when the recording began (an append writes behind it), and the
     // coded bit rate the chain was made for (MP3 positions are byte offsets).
     int32_t m_record_start_units = 0;

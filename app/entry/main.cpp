@@ -17,32 +17,17 @@
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
 #include "device/shell/shell.h"
+#include "device/screen/screen_size.h"
 #include "device/system/closing_signals.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
 #include "foundation/application.h"
 #include "foundation/path_macros.h"
+#include "skinner/forms/closing_request.h"
 #include "skinner/forms/message_loop.h"
 
 namespace {
-
-// 480x640 unless TAMBERLIVOXEN_SCREEN names another size as WIDTHxHEIGHT (240x320, 640x480, ...).
-device::Size screen_size() {
-    device::Size size{480, 640};
-    if (const char* chosen = std::getenv("TAMBERLIVOXEN_SCREEN")) {
-        int w = 0;
-        int h = 0;
-        if (std::sscanf(chosen, "%dx%d", &w, &h) == 2 && w >= 160 && h >= 160 && w <= 4096 && h <= 4096) {
-            size = {w, h};
-        } else {
-            std::fprintf(stderr,
-                         "tamberlivoxen: TAMBERLIVOXEN_SCREEN=\"%s\" is not WIDTHxHEIGHT; using 480x640\n",
-                         chosen);
-        }
-    }
-    return size;
-}
 
 // TAMBERLIVOXEN_SCREENSHOT=FILE.png: half a second after start the device screen is saved there (the
 // gallery and the end-to-end tests compare it with the window); headless, the program then closes.
@@ -79,14 +64,14 @@ void save_screenshot_later(MainForm& form) {
     device::set_timer(window, 1, 500);
 }
 
-// Ctrl-C and the session's SIGTERM close the main form as its Exit does, so the settings are saved.
-std::atomic<MainForm*> g_form{nullptr};
+// Ctrl-C and the session's SIGTERM end every message loop as Cancel would, whatever form or menu is
+// open, and the program closes as after Exit, saving the settings (closing_request.h).
+std::atomic<uint32_t> g_closing_window{0};
 
 void on_closing_signal(int signal) {
-    if (MainForm* form = g_form.load()) {
-        device::post_message(form->get_window(), device::WM_CLOSE, 0, 0);
-    } else {
-        std::_Exit(128 + signal);  // before the form exists there is nothing to save
+    const device::WindowId window{g_closing_window.load()};
+    if (!window || !skinner::ClosingRequest::request(window)) {
+        std::_Exit(128 + signal);  // before the program has begun, or once it is over: nothing to save
     }
 }
 
@@ -102,7 +87,6 @@ void report_first_paint() {
 }
 
 void on_started(MainForm& form) {
-    g_form = &form;
     if (std::getenv("TAMBERLIVOXEN_TIMING") != nullptr) {
         report_first_paint();
     }
@@ -164,7 +148,7 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument,
+    device::ChosenBackend chosen = device::make_screen_backend(device::configured_screen_size(), command_line != kHideArgument,
                                                                desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
         // A scheduled recording must not be lost because the session's display went away.
@@ -180,8 +164,8 @@ int main(int argc, char** argv) {
     shell.emplace(*screen, chosen.interactive);
     g_screen = &*screen;
     g_headless = !chosen.interactive;
+    const skinner::ClosingRequest closing_request;
+    g_closing_window = closing_request.window().value;
     set_started_hook(on_started);
-    const int code = run_program(command_line);
-    g_form = nullptr;
-    return code;
+    return run_program(command_line);
 }

@@ -118,6 +118,7 @@ class MainForm : public skinner::Form, public Document::View {
     // The timer's steps (main_form_timer.cpp).
     void on_own_timer();
     void report_recording_failure();
+    void report_ended_recording_failure();
     void report_playback_failure();
     void show_error(const std::wstring& caption_key, const std::wstring& text_key);
 
@@ -160,6 +161,7 @@ class MainForm : public skinner::Form, public Document::View {
         void show_window(bool show) override { m_form.show_window(show); }
         void select_path(const std::wstring& path) override { m_form.m_explorer.select_path(path); }
         bool play_current() override { return m_form.m_explorer.play_current(false, 0); }
+        bool play_path(const std::wstring& path) override { return m_form.m_explorer.play_path(path); }
 
       private:
         MainForm& m_form;

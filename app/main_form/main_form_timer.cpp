@@ -54,6 +54,7 @@ void MainForm::on_own_timer() {
         report_playback_failure();
     }
     document.on_timer();
+    report_ended_recording_failure();
     m_timer_id = own_id;
 }
 
@@ -68,7 +69,17 @@ void MainForm::report_recording_failure() {
     document.notify(kNothingNew);
     show_error(L"on_recording_error_caption", L"on_recording_error");
     document.stop(this);
+    document.take_recording_failure();  // said already
     document.notify(kNothingNew);
+}
+
+// A recording that ended without its file getting everything, where the failure came too late for the
+// check above: the writer failed between that check and the tick, which stopped it, or the last write
+// of a stop fell short. It has stopped already; the error still shows, once.
+void MainForm::report_ended_recording_failure() {
+    if (Document::instance()->take_recording_failure()) {
+        show_error(L"on_recording_error_caption", L"on_recording_error");
+    }
 }
 
 // An item that failed to open stops playback; only a WMA file says why (no WMA decoder here).

@@ -58,8 +58,7 @@ void act_on_command_line(MainForm& form, const std::wstring& command_line) {
     } else if (command_line == kHideArgument) {
         return;
     } else if (!command_line.empty()) {
-        form.explorer().select_path(command_line);
-        form.explorer().play_current(false, 0);
+        form.explorer().play_path(command_line);
     }
     form.show(true);
 }

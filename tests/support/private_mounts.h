@@ -1,29 +1,29 @@
 #pragma once
-// Small file systems of a test's own: the test process enters a private mount namespace once, and what
-// it mounts there no other process sees (a full volume, a volume that disappears). Needs the right to
-// mount (root, as in CI); tests skip with the reason otherwise.
-#include <sched.h>
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
+// Small tmpfs volumes for tests of a full disk, mounted in a private mount namespace of the test
+// process, so nothing outside it sees them. Needs the right to mount (root, as in CI).
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
-// Why mounting is not possible here, or empty when it is (the namespace is entered once per process).
-inline std::string private_mounts() {
-    static const std::string reason = [] {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            return std::string("cannot enter a private mount namespace (") + std::strerror(errno) +
-                   "): needs root";
-        }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return std::string("cannot make the mounts private (") + std::strerror(errno) + ")";
-        }
-        return std::string();
-    }();
-    return reason;
-}
+// Why mounting is not possible here, or empty when it is. The process enters its private namespace at
+// the first call; later calls give the same answer.
+std::string private_mounts();
+
+// A tmpfs of `size` ("2m", "64k") on an existing folder, unmounted (lazily) when the object goes.
+class SmallVolume {
+  public:
+    SmallVolume(const std::string& folder, const std::string& size);
+    ~SmallVolume();
+    SmallVolume(const SmallVolume&) = delete;
+    SmallVolume& operator=(const SmallVolume&) = delete;
+
+    // Empty when mounted, else why not.
+    const std::string& error() const { return m_error; }
+
+  private:
+    std::string m_folder;
+    std::string m_error;
+};
 
 }  // namespace testing_support

@@ -3,10 +3,12 @@
 // the in-memory screen and sound device, with the document of the recording fixture (manual clock).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/main_form/main_form.h"
 #include "device/screen/memory/memory_screen_backend.h"
@@ -74,7 +76,27 @@ class MainFormTest : public testing_support::RecordingFixture {
         for (int t = 0; t < ms; t += kTickMs) {
             device::Clock::advance(kTickMs);
             document().player().sync();
+            if (audio::RecorderPCM* recorder = document().recorder()) {
+                recorder->sync();  // what the device captured has reached the chain, busy machine or not
+            }
             tick();
+        }
+    }
+
+    // Device time in ticks (up to `device_ms`), then ticks in real time, until `done` answers true or a
+    // generous real-time bound has passed: for what the recording queue's thread does on its own time.
+    template <typename Done>
+    void tick_until(Done done, int device_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int elapsed = 0;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            if (elapsed < device_ms) {
+                run_ticks(kTickMs);
+                elapsed += kTickMs;
+            } else {
+                tick();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 

@@ -14,44 +14,11 @@
 #include "device/window/paint.h"
 #include "device/window/window.h"
 #include "device/window/window_surface.h"
+#include "tests/app/main_form/box_answerer.h"
 #include "tests/app/main_form/main_form_fixture.h"
 
 namespace app_testing {
 namespace {
-
-// Answers every message box that opens while the form runs, noting its caption.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(MainForm& form) : m_form(form) {
-        device::register_class({"BoxAnswerer", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "BoxAnswerer";
-        params.message_only = true;
-        m_window = device::create_window(params);
-        device::set_window_proc(m_window,
-                                [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const device::WindowId front = device::get_foreground_window();
-                                    if (front && front != m_form.get_window()) {
-                                        captions.push_back(device::get_window_text(front));
-                                        device::post_message(front, device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(m_window, 1, 5);
-    }
-    ~BoxAnswerer() { device::destroy_window(m_window); }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    std::vector<std::wstring> captions;
-
-  private:
-    MainForm& m_form;
-    device::WindowId m_window = device::kNoWindow;
-};
 
 TEST_F(MainFormTest, IdleFormOffersRecordingAndNothingToStop) {
     MainForm& f = form();
@@ -134,6 +101,28 @@ TEST_F(MainFormTest, PlayingTurnsTheDisplayOffAfterThePlayingTurnOffTime) {
     EXPECT_TRUE(document().is_playing());
 }
 
+// A file handed over by a second start: the explorer lists only some kinds of sound file, and a file it
+// does not show (or one that is gone) must never start another file of that folder.
+TEST_F(MainFormTest, AFileHandedOverPlaysItselfEvenWhereTheListDoesNotShowIt) {
+    write_pcm_wav("Documents/first.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/second.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/tune.mpc", 44100, 2, 44100, 2);  // a type the list leaves out
+    MainForm& f = form();
+    struct Case {
+        const char* file;
+        bool plays;
+    };
+    for (const Case& c : {Case{"Documents/second.wav", true}, Case{"Documents/tune.mpc", true},
+                          Case{"Documents/gone.wav", false}}) {
+        f.on_command(L"Stop");
+        f.on_copy_data(wpath(c.file));
+        EXPECT_EQ(document().is_playing(), c.plays) << c.file;
+        if (c.plays) {
+            EXPECT_EQ(document().get_current_file(), wpath(c.file)) << c.file;
+        }
+    }
+}
+
 TEST_F(MainFormTest, RecordPausesResumesAndStopKeepsTheFileSelected) {
     use_format(L"PCM", 8000, 0);
     m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 3, 0x10));
@@ -168,19 +157,8 @@ TEST_F(MainFormTest, AFailedRecordingShowsTheErrorOnceAndStopsOnlyThatRecording)
     device::set_available_physical_memory(0);  // the recording queue takes nothing more
     BoxAnswerer answerer(f);
     // The queue's writer thread fails on its own time and the form's tick reports it: give it up to 2 s
-    // of device time, then keep ticking in real time (a generous bound) until the form has seen it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int device_ms = 0;
-    while ((document().is_recording() || answerer.captions.empty()) &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (device_ms < 2000) {
-            run_ticks(200);
-            device_ms += 200;
-        } else {
-            tick();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // of device time, then keep ticking in real time until the form has seen it.
+    tick_until([&] { return !document().is_recording() && !answerer.captions.empty(); }, 2000);
     device::set_available_physical_memory(100000000);
     run_ticks(1000);
     EXPECT_FALSE(document().is_recording());

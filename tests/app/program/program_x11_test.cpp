@@ -3,7 +3,8 @@
 // it; "-hide" maps no window; a second start hands its file over and ends; a broken default skin shows the
 // warning and the settings are still saved; a recording made and played through the window's buttons, over
 // ALSA's file plugin; the File menu's About box and a file's menu converting it to MP3, opened with the pen;
-// and a hardware button given "Play" on the settings dialog's buttons page, which then plays.
+// a hardware button given "Play" on the settings dialog's buttons page, which then plays; and SIGTERM with
+// a form or a menu open.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,6 +44,8 @@ constexpr int kFileRowX = 110, kFileRowY = 464;
 constexpr int kConvertX = 200, kConvertY = 487;
 // The Settings row of the File menu.
 constexpr int kSettingsItemX = 58, kSettingsItemY = 445;
+// The Delete button of the menu bar's toolbar.
+constexpr int kDeleteX = 427, kDeleteY = 615;
 // The settings dialog at 480x640: its OK in the title strip, the buttons page's tab, the key list's
 // second row ("Button 2", the case's second button: F6 on a keyboard), the command chooser's drop
 // button and, in its open list, the row of "Play".
@@ -654,6 +657,39 @@ TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
     EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n"; }))
         << title();
     EXPECT_EQ(program->terminate(20), 0);
+}
+
+// SIGTERM (as a desktop session sends it, and as Ctrl-C does) with a question, the settings dialog or a
+// menu open: every loop ends as Cancel would, the program saves its settings and is gone within 2 s.
+// The question is the one of a file's deletion: the file stays.
+TEST_F(ProgramX11Test, SigtermWithAFormOrMenuOpenSavesTheSettingsAndEndsWithinTwoSeconds) {
+    const std::string wav = m_home.documents() + "/keep.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> taps;  // each must change what the window shows
+    };
+    const Case cases[] = {
+        {"a question", {{kFileRowX, kFileRowY}, {kDeleteX, kDeleteY}}},
+        {"the settings dialog", {{kFileX, kFileY}, {kSettingsItemX, kSettingsItemY}}},
+        {"the File menu", {{kFileX, kFileY}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ProgramProcess> program;
+        const std::string window = start_and_wait(program, env(), "closing");
+        ASSERT_FALSE(window.empty()) << read_all(m_home.file("closing.log"));
+        for (const auto& [x, y] : c.taps) {
+            ASSERT_TRUE(tap_and_see(window, x, y)) << x << "," << y;
+        }
+        // Whatever the start wrote, the settings file must come from the close.
+        const std::string settings_file = m_home.app() + "/Tamberlivoxen.xml";
+        fs::remove(settings_file);
+        EXPECT_EQ(program->terminate(2.0), 0) << "not gone within 2 s of SIGTERM\n"
+                                              << read_all(m_home.file("closing.log"));
+        EXPECT_TRUE(fs::exists(settings_file)) << "the settings were not saved";
+        EXPECT_TRUE(fs::exists(wav)) << "the question was answered otherwise than Cancel";
+    }
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The Today link's own parts: the transfer area as a byte stack, the records on it (checked against the
 // independent python peer as well), the argument fields and their guards, and the command table.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,18 +144,14 @@ TEST_F(TodayLinkTest, AnAreaCutShortRemovedOrReplacedUnderARunningSideIsRefused)
 // file would fault at the first write): the open fails, no file is left, and the peer says it cannot
 // reach the program instead of dying.
 TEST(TodayAreaOnAFullVolume, IsRefusedAtOpenAndThePeerSaysSo) {
-    const std::string reason = testing_support::private_mounts();
-    if (!reason.empty()) {
-        GTEST_SKIP() << reason;
-    }
     testing_support::TempDir dir;
     const std::string run = dir.file("run");
     std::filesystem::create_directories(run);
-    ASSERT_EQ(::mount("tmpfs", run.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << std::strerror(errno);
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{run};
+    testing_support::SmallVolume volume(run, "64k");
+    if (!volume.error().empty()) {
+        GTEST_SKIP() << volume.error();
+    }
+    ASSERT_EQ(::chmod(run.c_str(), 0700), 0);  // a runtime folder is private
     {
         std::ofstream filler(run + "/filler", std::ios::binary);
         const std::string block(4096, 'x');

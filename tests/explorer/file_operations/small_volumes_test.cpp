@@ -14,7 +14,6 @@
 namespace {
 
 using namespace explorer_testing;
-using testing_support::private_mounts;
 
 std::string pattern(size_t n, char c) {
     std::string s(n, c);
@@ -42,7 +41,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 class SmallVolumes : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string reason = private_mounts();
+        const std::string reason = testing_support::private_mounts();
         if (!reason.empty()) {
             std::printf("skipping the tmpfs cases: %s\n", reason.c_str());
             GTEST_SKIP() << reason;
