@@ -25,7 +25,7 @@ Document::Document() {
         fatal(L"Document::Document()", L"Document is already instantiated");
     }
     g_document = this;
-    m_settings.load(expanded_path(settings_file_path()));
+    m_settings_file = read_settings_file(m_settings, settings_file_path());
     // Takes back the types the user gave the program that another program has taken meanwhile; a type
     // the user never opted in to is not touched.
     associate_file_types(m_settings, !m_settings.associate_wav_cmd.empty(),
@@ -67,7 +67,9 @@ void Document::set_settings(const UserSettings& settings) {
     if (&settings != &m_settings) {
         m_settings = settings;
     }
-    m_settings.save(expanded_path(settings_file_path()));
+    if (m_settings_file.may_save()) {
+        m_settings.save(expanded_path(settings_file_path()));
+    }
     m_play_order.rebuild(m_settings.mode);
     reschedule();
 }

@@ -42,6 +42,7 @@
 #include "document/playback_head.h"
 #include "document/playlist/playlist_item.h"
 #include "document/settings/recording_format.h"
+#include "document/settings/settings_file_reading.h"
 #include "document/settings/user_settings.h"
 #include "foundation/date_time.h"
 
@@ -77,6 +78,9 @@ class Document {
     // Settings: callers copy them, edit the copy and hand it back, which saves the settings file.
     const UserSettings& settings() const { return m_settings; }
     void set_settings(const UserSettings& settings);
+    // How the settings file read at construction: one that could not be read was kept aside (or left
+    // where it is, and then never saved over), and the program entry tells the user once.
+    const SettingsFileReading& settings_file_reading() const { return m_settings_file; }
     BookmarkList& bookmarks() { return m_bookmarks; }
     void set_play_enabled(bool enabled);
     void set_record_enabled(bool enabled);
@@ -281,6 +285,7 @@ class Document {
     audio::RecordLevelControl m_record_level_control;
     audio::Muter m_muter;
     UserSettings m_settings;
+    SettingsFileReading m_settings_file;
     ChangeNotice m_pending_notice;
     DateTime m_stop_time;
 };

@@ -17,6 +17,7 @@
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
 #include "device/shell/shell.h"
+#include "device/screen/screen_size.h"
 #include "device/system/closing_signals.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
@@ -27,23 +28,6 @@
 #include "skinner/forms/message_loop.h"
 
 namespace {
-
-// 480x640 unless TAMBERLIVOXEN_SCREEN names another size as WIDTHxHEIGHT (240x320, 640x480, ...).
-device::Size screen_size() {
-    device::Size size{480, 640};
-    if (const char* chosen = std::getenv("TAMBERLIVOXEN_SCREEN")) {
-        int w = 0;
-        int h = 0;
-        if (std::sscanf(chosen, "%dx%d", &w, &h) == 2 && w >= 160 && h >= 160 && w <= 4096 && h <= 4096) {
-            size = {w, h};
-        } else {
-            std::fprintf(stderr,
-                         "tamberlivoxen: TAMBERLIVOXEN_SCREEN=\"%s\" is not WIDTHxHEIGHT; using 480x640\n",
-                         chosen);
-        }
-    }
-    return size;
-}
 
 // TAMBERLIVOXEN_SCREENSHOT=FILE.png: half a second after start the device screen is saved there (the
 // gallery and the end-to-end tests compare it with the window); headless, the program then closes.
@@ -69,6 +53,10 @@ void save_screenshot_later(MainForm& form) {
             std::fprintf(stderr, "tamberlivoxen: the screenshot could not be saved\n");
         }
         if (g_headless) {
+            // A message of the start (an unreadable settings file) is answered as its button would.
+            if (skinner::Form* modal = skinner::Form::get_modal_form(); modal != nullptr && modal != shown) {
+                modal->close();
+            }
             shown->close();
         }
         return device::LResult{0};
@@ -160,7 +148,7 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument,
+    device::ChosenBackend chosen = device::make_screen_backend(device::configured_screen_size(), command_line != kHideArgument,
                                                                desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
         // A scheduled recording must not be lost because the session's display went away.

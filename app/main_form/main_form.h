@@ -58,6 +58,9 @@ class MainForm : public skinner::Form, public Document::View {
     void on_copy_data(const std::wstring& text) override;
 
     void apply_button_map(const UserSettings& settings);
+    // A message over the main form in the dialog skin's error form (in the shell's message box when
+    // there is no dialog skin); returns when the user has closed it.
+    void show_error_text(const std::wstring& caption, const std::wstring& text);
 
     MainExplorerPanel& explorer() { return m_explorer; }
     PanelLevels& levels_panel() { return m_levels; }
@@ -118,7 +121,6 @@ class MainForm : public skinner::Form, public Document::View {
     void report_ended_recording_failure();
     void report_playback_failure();
     void show_error(const std::wstring& caption_key, const std::wstring& text_key);
-    void show_error_text(const std::wstring& caption, const std::wstring& text);
 
     MainExplorerPanel m_explorer;
     PanelLevels m_levels;

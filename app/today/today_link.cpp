@@ -77,6 +77,8 @@ void TodayReceiver::register_command(int32_t id, Handler handler) {
 }
 
 int32_t TodayReceiver::dispatch(int32_t id) {
+    // A peer may have made the area anew since the last exchange (after it was removed, say).
+    m_area.reopen_if_unusable();
     const auto found = m_commands.find(id);
     return found != m_commands.end() && found->second ? found->second() : 0;
 }

@@ -119,13 +119,14 @@ bool parse_options(int argc, char** argv, Options& options, std::string& problem
     return true;
 }
 
-// The program runs in a folder of its own: a relative path is made absolute here.
+// The program runs in a folder of its own: a relative path is made absolute here. A path is a file
+// name, read as one: bytes that are not UTF-8 travel as themselves and reach the same file.
 std::wstring absolute_path(const std::string& path) {
-    std::wstring wide = device::decode_ansi(path);
+    std::wstring wide = device::decode_file_name(path);
     if (!wide.empty() && wide[0] != L'/') {
         char here[4096];
         if (::getcwd(here, sizeof here) != nullptr) {
-            wide = device::decode_ansi(here) + L"/" + wide;
+            wide = device::decode_file_name(here) + L"/" + wide;
         }
     }
     return wide;
@@ -240,7 +241,7 @@ int watch_command(const Options& o) {
             std::fputs("tamberlivoxen-today: the program is not answering\n", stderr);
             return kNotAnswering;
         }
-        std::printf("%s %s %d/%d %d ms\n", state_name(s.state), device::encode_ansi(s.file).c_str(),
+        std::printf("%s %s %d/%d %d ms\n", state_name(s.state), device::encode_file_name(s.file).c_str(),
                     s.position, s.length, s.elapsed_ms);
         std::fflush(stdout);
     }

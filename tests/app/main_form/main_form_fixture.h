@@ -76,8 +76,8 @@ class MainFormTest : public testing_support::RecordingFixture {
         for (int t = 0; t < ms; t += kTickMs) {
             device::Clock::advance(kTickMs);
             document().player().sync();
-            if (document().recorder() != nullptr) {
-                document().recorder()->sync();  // what was captured has gone down the chain
+            if (audio::RecorderPCM* recorder = document().recorder()) {
+                recorder->sync();  // what the device captured has reached the chain, busy machine or not
             }
             tick();
         }

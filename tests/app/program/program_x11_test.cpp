@@ -21,6 +21,7 @@
 #include "device/gdi/surface_png.h"
 #include "device/shell/shell_style.h"
 #include "tests/app/program/program_process.h"
+#include "tests/foundation/test_home.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/xvfb_server.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::run_tool;
+using testing_support::TestHome;
 
 // Screen points of the 480x640 main form (the form starts below the 52-pixel title strip).
 constexpr int kButtonsY = 276;
@@ -225,6 +227,15 @@ class ProgramX11Test : public ::testing::Test {
         return !window.empty() && wait_until(30, [&] { return file_size(shot) > 0; }) ? window
                                                                                       : std::string();
     }
+    // A second start with `file`, without a display, hands it over before it would open a display, ends
+    // at once and says nothing.
+    void hand_over(const std::string& file) const {
+        auto second_env = env();
+        second_env.erase("DISPLAY");
+        ProgramProcess second(second_env, {file}, m_home.file("second.log"));
+        EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
+        EXPECT_EQ(read_all(m_home.file("second.log")), "");
+    }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
         wait_until(seconds, [&] {
@@ -287,12 +298,7 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     // A WAV to play: one second of a tone.
     const std::string wav = m_home.documents() + "/handed.wav";
     ASSERT_TRUE(write_tone_wav(wav, 8000));
-    // The second start hands over before it would open a display: without one it says nothing of it.
-    auto second_env = env();
-    second_env.erase("DISPLAY");
-    ProgramProcess second(second_env, {wav}, m_home.file("second.log"));
-    EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
-    EXPECT_EQ(read_all(m_home.file("second.log")), "");
+    hand_over(wav);
     // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
@@ -316,6 +322,9 @@ TEST(ProgramHeadlessTest, TheFirstStartWithAFilePlaysIt) {
     EXPECT_EQ(program.terminate(20), 0);
 }
 
+// The warning comes before the main form exists, while the start still holds the single-instance lock:
+// a second start then gives up after its hand-over time-out (10 s) with a message and status 1, and the
+// Today peer, whose hidden start does the same, reports that the program does not answer.
 TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
     fs::remove(m_home.app() + "/skins");
     fs::create_directories(m_home.app() + "/skins/Default");
@@ -330,12 +339,90 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     EXPECT_EQ(program.wait_exit(0), -1) << "the warning waits for its answer";
     const std::string screen = m_home.file("warning.png");
     run_tool_on_display({"import", "-window", window, screen});
+    auto second_env = env();
+    second_env.erase("DISPLAY");
+    ProgramProcess second(second_env, {m_home.documents() + "/any.wav"}, m_home.file("second.log"));
+    auto today_env = env();
+    today_env["TAMBERLIVOXEN_PROGRAM"] = std::string(TLX_BINARY_DIR) + "/tamberlivoxen";
+    std::vector<std::string> today{"env", "-i"};
+    for (const auto& [k, v] : today_env) {
+        today.push_back(k + "=" + v);
+    }
+    today.insert(today.end(), {std::string(TLX_BINARY_DIR) + "/tamberlivoxen-today", "status"});
+    const auto today_started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_tool(today).exit_code, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - today_started, std::chrono::seconds(30));
+    EXPECT_EQ(second.wait_exit(30), 1);
+    EXPECT_NE(read_all(m_home.file("second.log")).find("has not finished starting"), std::string::npos)
+        << read_all(m_home.file("second.log"));
+    EXPECT_EQ(program.wait_exit(0), -1) << "the first start still waits for its answer";
     run_tool_on_display({"xdotool", "key", "Return"});
     EXPECT_EQ(program.wait_exit(60), 0);
     EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));
     if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
         fs::copy_file(screen, std::string(shots) + "/skin_warning.png", fs::copy_options::overwrite_existing);
     }
+}
+
+// A settings file that does not read is kept aside, and the message says so once, in the dialog skin,
+// over the main form, exactly as the headless run draws it. The start has let go of the lock by then: a
+// second start hands its file over at once and ends, and the file plays. The defaults are saved in the
+// file's place.
+TEST_F(ProgramX11Test, AnUnreadableSettingsFileIsKeptAsideAndSaidOnceWhileASecondStartIsHandedOver) {
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    const std::string kept = settings + ".unreadable";
+    const std::string unreadable = "<Settings><Record Prefix=\"Memo\" Folder=\"/home/me/caf\xE9\"";
+    const std::string headless_png = m_home.file("headless.png");
+    {
+        std::ofstream(settings, std::ios::binary) << unreadable;
+        auto headless_env = m_home.environment("");
+        headless_env["TAMBERLIVOXEN_SCREENSHOT"] = headless_png;
+        ProgramProcess headless(headless_env, {}, m_home.file("headless.log"));
+        ASSERT_EQ(headless.wait_exit(30), 0) << read_all(m_home.file("headless.log"));
+        fs::remove(kept);
+    }
+    std::ofstream(settings, std::ios::binary) << unreadable;
+    const std::string played = m_home.file("played.raw");
+    auto first_env = env();
+    play_into_file(m_home, first_env, played);
+    ProgramProcess program(first_env, {}, m_home.file("first.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("first.log"));
+    const std::string expected = run_tool({"convert", headless_png, "-depth", "8", "rgb:-"}).output;
+    ASSERT_EQ(expected.size(), 480u * 640u * 3u);
+    EXPECT_TRUE(wait_until(20, [&] { return shown(window) == expected; })) << "the message is up";
+    EXPECT_EQ(TestHome::read(kept), unreadable);
+
+    const std::string wav = m_home.documents() + "/handed.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    hand_over(wav);
+    // The hand-over is served under the message (it plays already); the message's OK (its frame at
+    // 480x640 spans about 310-418 by 393-430) takes it away, and the main form shows where its text was.
+    EXPECT_FALSE(differs(shown(window), expected, 60, 250, 420, 380));
+    tap(363, 411);
+    EXPECT_TRUE(wait_until(20, [&] { return differs(shown(window), expected, 60, 250, 420, 380); }));
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
+    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(TestHome::read(kept), unreadable) << "never replaced";
+    EXPECT_FALSE(fs::exists(kept + "-2")) << "said and kept once";
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Record/@Prefix)", settings}).output, "\n");
+}
+
+// A skin in the settings that loads but lacks the main window's form (the tests' own skin) is passed
+// over for the default one, as a skin that does not load is; the setting stays as the user left it.
+TEST_F(ProgramX11Test, ASettingsSkinLackingTheMainFormStartsWithTheDefaultSkin) {
+    const std::string test_skin = std::string(TLX_BINARY_DIR) + "/test-skins/Test/Test.skin";
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<Settings><Skin Skin=\"" << test_skin
+                            << "\"/></Settings>\n";
+    auto headless_env = m_home.environment("");
+    headless_env["TAMBERLIVOXEN_SCREENSHOT"] = m_home.file("shot.png");
+    ProgramProcess program(headless_env, {}, m_home.file("run.log"));
+    EXPECT_EQ(program.wait_exit(30), 0) << read_all(m_home.file("run.log"));
+    EXPECT_GT(file_size(m_home.file("shot.png")), 0u);
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Skin/@Skin)", settings}).output,
+              test_skin + "\n");
 }
 
 // ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real

@@ -20,6 +20,7 @@
 #include "device/window/window.h"
 #include "document/associations/file_associations.h"
 #include "document/settings/dialog_properties.h"
+#include "explorer/error_form.h"
 #include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
@@ -117,6 +118,25 @@ class SettingsTest : public testing_support::DocumentFixture {
             });
         device::set_timer(script, 1, 5);
         return script;
+    }
+
+    // A script that waits for the dialog skin's error form, reads its caption and message and closes it
+    // (the caller destroys the returned window).
+    static device::WindowId start_error_reader(std::wstring& caption, std::wstring& message) {
+        return start_script([&caption, &message] {
+            auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
+            if (error == nullptr || !device::is_window_visible(error->get_window())) {
+                return false;
+            }
+            if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
+                message = frame->get_text();
+            }
+            if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
+                caption = frame->get_text();
+            }
+            error->close();
+            return true;
+        });
     }
 
     std::unique_ptr<SettingsForm> open(UserSettings& settings) {

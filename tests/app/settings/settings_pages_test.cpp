@@ -248,20 +248,7 @@ TEST_F(SettingsTest, ScheduleRefusalsShowTheDialogSkinsErrorForm) {
     // The error form's loop runs; a script reads it and closes it.
     std::wstring caption;
     std::wstring message;
-    const device::WindowId script = start_script([&] {
-        auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
-        if (error == nullptr || !device::is_window_visible(error->get_window())) {
-            return false;
-        }
-        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
-            message = frame->get_text();
-        }
-        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
-            caption = frame->get_text();
-        }
-        error->close();
-        return true;
-    });
+    const device::WindowId script = start_error_reader(caption, message);
     EXPECT_FALSE(page.add());
     device::destroy_window(script);
     EXPECT_EQ(message, dialog_properties().translate(L"SettingsScheduleOverlaped"));

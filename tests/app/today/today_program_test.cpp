@@ -17,6 +17,7 @@
 #include "app/today/today_constants.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "device/ipc/remote_windows.h"
 #include "tests/app/program/program_process.h"
 #include "tests/support/other_user.h"
 #include "tests/support/outside_tool.h"
@@ -289,6 +290,34 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(m_program->terminate(30), 0);
 }
 
+// File names need not be UTF-8: the peer hands such a name over as the file name it is, and the program
+// plays that very file, records to that very name, and reports it back byte for byte.
+TEST_F(TodayProgramTest, PlayAndRecordReachFilesWhoseNamesAreNotUtf8) {
+    start_program();
+    const std::string name = doc("caf\xE9 \xFF.wav");
+    ASSERT_EQ(
+        run_tool(
+            {"python3", "-c",
+             "import wave,math,struct,sys,os\n"
+             "w=wave.open(os.fsdecode(sys.argv[1].encode('utf-8','surrogateescape')),'wb')\n"
+             "w.setnchannels(1);w.setsampwidth(2);w.setframerate(11025)\n"
+             "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(11025*30)))\n"
+             "w.close()",
+             name})
+            .exit_code,
+        0);
+    ASSERT_TRUE(fs::exists(name));
+    ASSERT_EQ(peer({"play", name}).exit_code, 0) << read_all(m_home.file("log"));
+    const std::string status = peer({"status"}).output;
+    EXPECT_EQ(status.rfind("Playing: " + name + "\n", 0), 0u) << status;
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    const std::string take = doc("Aufnahme \xFC.wav");
+    ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0);
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    EXPECT_TRUE(wait_until(10, [&] { return size_of(take) > 44; }));
+    EXPECT_FALSE(fs::exists(doc("Aufnahme \xC3\xBC.wav")));
+}
+
 TEST_F(TodayProgramTest, PathsTooLongOrHoldingACommaAreRefusedByThePeerAndByTheProgram) {
     start_program();
     const std::string kept = doc("kept.wav");
@@ -348,6 +377,22 @@ TEST_F(TodayProgramTest, APeerThatDiesMidExchangeDoesNotBreakTheNext) {
     EXPECT_EQ(peer({"status"}).exit_code, 0);
     EXPECT_EQ(json_field(status_json(), "state"), "1");
     EXPECT_EQ(python_peer({"count"}).output, "0\n");
+}
+
+// The area's file cut to nothing under the running program: a request that reaches it then is refused
+// as a broken record (the handler cannot read its argument and answers 0), the program lives on, and
+// the next exchange of a peer, which makes the area whole again, is answered.
+TEST_F(TodayProgramTest, AnAreaCutToNothingUnderTheProgramIsRefusedAndTheProgramLivesOn) {
+    start_program();
+    ASSERT_EQ(::truncate((runtime() + "/" + today::kAreaName).c_str(), 0), 0);
+    testing_support::ScopedEnv env;
+    env.set("TAMBERLIVOXEN_RUNTIME_DIR", runtime());
+    const device::RemoteSendResult sent =
+        device::send_message_to_class(today::kWindowClass, today::kCommandMessage, today::kStatus, 0, 5000);
+    EXPECT_EQ(sent.status, device::RemoteSendStatus::Answered);
+    EXPECT_EQ(sent.result, 0);
+    EXPECT_EQ(m_program->wait_exit(0), -1) << "the program still runs";
+    EXPECT_EQ(json_field(status_json(), "state"), "1");
 }
 
 TEST_F(TodayProgramTest, APeerStartsTheProgramHiddenWhenItIsNotRunning) {
