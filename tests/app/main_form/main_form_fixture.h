@@ -26,12 +26,13 @@ class MainFormTest : public testing_support::RecordingFixture {
         if (m_real_clock) {
             device::Clock::use_real();  // the dialogs' own timers and workers run on it
         }
-        m_screen = std::make_unique<device::Screen>(
-            std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
+        m_screen =
+            std::make_unique<device::Screen>(std::make_unique<device::MemoryScreenBackend>(m_screen_size));
         m_shell = std::make_unique<device::Shell>(*m_screen);
         document();
-        m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
-                                                             skinner::ScreenSize{480, 640});
+        m_properties = std::make_unique<skinner::Properties>(
+            built_file("skins/Default/Default.skin"),
+            skinner::ScreenSize{m_screen_size.width, m_screen_size.height});
         ASSERT_TRUE(m_properties->skin().is_valid());
         ASSERT_TRUE(m_properties->set_language(built_file("English.lng")));
     }
@@ -65,7 +66,8 @@ class MainFormTest : public testing_support::RecordingFixture {
         }
     }
 
-    bool m_real_clock = false;  // set by a derived fixture's constructor
+    bool m_real_clock = false;             // set by a derived fixture's constructor
+    device::Size m_screen_size{480, 640};  // likewise
     skinner::AutoControlsInstalled m_auto;
     std::unique_ptr<device::Screen> m_screen;
     std::unique_ptr<device::Shell> m_shell;
