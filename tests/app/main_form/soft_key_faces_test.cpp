@@ -14,15 +14,12 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "device/shell/menu.h"
-#include "device/shell/menu_bar.h"
 #include "device/shell/shell_popups.h"
 #include "device/window/virtual_keys.h"
 #include "foundation/path_macros.h"
-#include "skinner/forms/form_impl.h"
-#include "skinner/menus/menu_manager_impl_pocket.h"
-#include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "tests/app/main_form/dialog_script.h"
 #include "tests/app/main_form/main_form_fixture.h"
+#include "tests/app/support/soft_keys.h"
 
 namespace app_testing {
 namespace {
@@ -76,24 +73,6 @@ class SoftKeyFacesTest : public MainFormTest, public ::testing::WithParamInterfa
             EXPECT_TRUE(device::save_surface_png(m_screen->frame(), std::string(dir) + "/" + name + ".png"));
         }
     }
-    // The texts of the form's two soft keys.
-    static std::pair<std::wstring, std::wstring> soft_keys(skinner::Form& form) {
-        skinner::MenuManagerImpl& manager = form.get_impl()->menu_manager();
-        device::WindowId bar;
-        if (auto* phone = dynamic_cast<skinner::MenuManagerImplSmartphone*>(&manager)) {
-            bar = phone->get_menu_bar();
-        } else {
-            bar = dynamic_cast<skinner::MenuManagerImplPocket&>(manager).get_menu_bar();
-        }
-        std::vector<std::wstring> texts;
-        for (const device::ToolbarButton& b : device::menu_bar_buttons(bar)) {
-            if (!(b.style & device::TBSTYLE_SEP)) {
-                texts.push_back(b.text);
-            }
-        }
-        texts.resize(2, L"(none)");
-        return {texts[0], texts[1]};
-    }
     // Opens the right key's menu, keeps its picture and its rows, and closes it again.
     std::vector<std::wstring> right_menu(const std::string& what) {
         std::vector<std::wstring> rows;
@@ -125,7 +104,7 @@ TEST_P(SoftKeyFacesTest, TheMainFormsTransportStandsOnItsSoftKeys) {
     form().explorer().select_path(wpath("Documents/Interview.wav"));
     skinner::pump_messages();
     keep_screen("main");
-    EXPECT_EQ(soft_keys(form()), (std::pair<std::wstring, std::wstring>{L"Record", L"Menu"}));
+    EXPECT_EQ(soft_key_texts(form()), (std::pair<std::wstring, std::wstring>{L"Record", L"Menu"}));
     const std::vector<std::wstring> rows = right_menu("main");
     for (const wchar_t* row : {L"File", L"Play mode", L"Cut", L"Stop"}) {
         EXPECT_TRUE(has(rows, row)) << device::encode_ansi(row) << " is not in the menu";
@@ -145,7 +124,7 @@ TEST_P(SoftKeyFacesTest, TheSettingsDialogHasOkOnItsLeftKey) {
             return false;
         }
         keep_screen("settings");
-        keys = soft_keys(*settings);
+        keys = soft_key_texts(*settings);
         if (GetParam().platform == device::Platform::Smartphone) {
             rows = right_menu("settings");
         }
