@@ -160,7 +160,8 @@ void set_highlight(Tracking& t, int row) {
 
 void step_highlight(Tracking& t, int direction) {
     const int n = static_cast<int>(t.entries.size());
-    int row = t.highlight;
+    // Without a highlight, Down starts at the first row and Up at the last.
+    int row = t.highlight >= 0 ? t.highlight : direction > 0 ? -1 : n;
     for (int k = 0; k < n; ++k) {
         row = (row + direction + n) % n;
         if (selectable(t.entries[row])) {

@@ -107,6 +107,34 @@ TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
     EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
 }
 
+TEST_F(ShellTest, KeysWalkAMenusRowsFromEitherEnd) {
+    const WindowId owner = make_window(L"Owner");
+    const MenuId menu = create_popup_menu();
+    append_menu(menu, MF_STRING, 41, L"First");
+    append_menu(menu, MF_SEPARATOR, 0, L"");
+    append_menu(menu, MF_STRING | MF_GRAYED, 42, L"Greyed");
+    append_menu(menu, MF_STRING, 43, L"Last");
+    struct Case {
+        std::vector<uint32_t> keys;
+        uint32_t chosen;
+    };
+    const Case cases[] = {
+        {{VK_DOWN}, 41},          {{VK_UP}, 43},           // from no highlight, Up lands on the last row
+        {{VK_UP, VK_UP}, 41},                              // over the greyed row and the separator
+        {{VK_DOWN, VK_DOWN}, 43}, {{VK_UP, VK_DOWN}, 41},  // round the end
+    };
+    for (const Case& c : cases) {
+        set_shell_popup_listener([&](ShellPopup, WindowId) {
+            for (uint32_t key : c.keys) {
+                MemoryScreenBackend::key(key);
+            }
+            MemoryScreenBackend::key(VK_RETURN);
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {120, 100}, owner), c.chosen) << c.keys.size();
+    }
+    destroy_menu(menu);
+}
+
 TEST_F(ShellTest, AMenuWhoseOwnerClosesWhileTrackedEnds) {
     // The program closing on a signal while its File menu is open: the form hides or goes, and the menu
     // must not wait for a tap.
