@@ -3,7 +3,6 @@
 // TLX_SCREENSHOT_DIR set, each page is saved there as "settings-<page>-de-480x640.png"
 // (scripts/screenshots.sh), to judge whether the longer German texts fit their controls.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/settings/settings_form.h"
@@ -17,23 +16,13 @@
 namespace app_testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 class GermanSettingsGalleryTest : public MainFormTest {
   protected:
     GermanSettingsGalleryTest() { m_real_clock = true; }
 
     void SetUp() override {
         MainFormTest::SetUp();
-        const std::string app = device::encode_file_name(expanded_path(L"%app_path%"));
-        for (const char* folder : {"skins/settings", "skins/Default"}) {
-            fs::create_directories(app + "/" + folder);
-            fs::copy(built_file(folder), app + "/" + folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        for (const char* file : {"English.lng", "German.lng"}) {
-            fs::copy_file(built_file(file), app + "/" + file, fs::copy_options::overwrite_existing);
-        }
+        stage_in_program_folder({"skins/settings", "skins/Default", "English.lng", "German.lng"});
         testing_support::DocumentHome::add_hardware_keys(3);
         ASSERT_TRUE(m_properties->set_language(built_file("German.lng")));
         ASSERT_TRUE(dialog_properties().skin().is_valid());

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_form/main_form.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
 #include "document/settings/dialog_properties.h"
+#include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/skin/properties.h"
@@ -54,6 +58,18 @@ class MainFormTest : public testing_support::RecordingFixture {
             skinner::pump_messages();
         }
         return *m_form;
+    }
+    // Copies build-tree folders and files (skins/settings, English.lng, ...) into the program folder,
+    // where the program's dialogs look for them.
+    static void stage_in_program_folder(const std::vector<std::string>& names) {
+        namespace fs = std::filesystem;
+        const std::string app = device::encode_file_name(expanded_path(L"%app_path%"));
+        for (const std::string& name : names) {
+            const fs::path from = device::encode_file_name(built_file(name));
+            fs::create_directories(fs::path(app + "/" + name).parent_path());
+            fs::copy(from, app + "/" + name,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
     // One tick of the form's own timer, as the window's timer delivers it.
     void tick() { form().on_timer_broadcast(form().timer_id()); }

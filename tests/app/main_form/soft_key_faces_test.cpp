@@ -6,7 +6,6 @@
 // (scripts/screenshots.sh).
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/settings/settings_form.h"
@@ -23,8 +22,6 @@
 
 namespace app_testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Face {
     device::Platform platform;
@@ -45,13 +42,7 @@ class SoftKeyFacesTest : public MainFormTest, public ::testing::WithParamInterfa
     }
     void SetUp() override {
         MainFormTest::SetUp();
-        const std::string app = device::encode_file_name(expanded_path(L"%app_path%"));
-        for (const char* folder : {"skins/settings", "skins/Default"}) {
-            fs::create_directories(app + "/" + folder);
-            fs::copy(built_file(folder), app + "/" + folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        fs::copy_file(built_file("English.lng"), app + "/English.lng", fs::copy_options::overwrite_existing);
+        stage_in_program_folder({"skins/settings", "skins/Default", "English.lng"});
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));
         write_pcm_wav("Documents/Interview.wav", 8000, 1, 8000);

@@ -5,9 +5,6 @@
 // a Smartphone the page chosen from its right key's menu) and closes with its OK on the left key.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -47,7 +44,6 @@ class SoftKeyProgramTest : public ::testing::TestWithParam<Face> {
         m_server = std::make_unique<testing_support::XvfbServer>("640x700x24");
         ASSERT_FALSE(m_server->display().empty()) << "Xvfb did not start";
     }
-    void TearDown() override { stop_writer(); }
 
     std::string run_on_display(std::vector<std::string> argv) const {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + m_server->display()});
@@ -84,59 +80,6 @@ class SoftKeyProgramTest : public ::testing::TestWithParam<Face> {
         }
     }
 
-    // ALSA's file plugin stands in for the sound card: capture reads a FIFO a thread fills with a 1 kHz
-    // tone in real time, playback goes to a file.
-    std::map<std::string, std::string> sound_environment() {
-        const std::string fifo = m_home.file("capture.fifo");
-        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        std::ofstream(m_home.file("asound.conf"))
-            << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("played.raw")
-            << "\"\n  format \"raw\"\n}\n"
-            << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("echo.raw")
-            << "\"\n  infile \"" << fifo << "\"\n  format \"raw\"\n}\n"
-            << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
-        m_writer = std::thread([fifo, this] {
-            std::ofstream out(fifo, std::ios::binary);
-            std::vector<int16_t> piece(44100 / 5 * 2);
-            for (int n = 0; n < 5 * 30 && out && m_writing; ++n) {
-                for (size_t i = 0; i < piece.size(); ++i) {
-                    piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
-                }
-                out.write(reinterpret_cast<const char*>(piece.data()),
-                          static_cast<std::streamsize>(piece.size() * 2));
-                out.flush();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            m_writer_done = true;
-        });
-        auto env = m_home.environment(m_server->display());
-        env.erase("TAMBERLIVOXEN_SOUND");
-        env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-        env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
-        env["TAMBERLIVOXEN_PLATFORM"] = GetParam().platform;
-        return env;
-    }
-    // The writer may be waiting in a write the program no longer reads: the FIFO is drained here until
-    // it has ended.
-    void stop_writer() {
-        m_writing = false;
-        if (!m_writer.joinable()) {
-            return;
-        }
-        const int fd = ::open(m_home.file("capture.fifo").c_str(), O_RDONLY | O_NONBLOCK);
-        char sink[4096];
-        while (!m_writer_done) {
-            if (fd >= 0) {
-                while (::read(fd, sink, sizeof sink) > 0) {
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_writer.join();
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
     std::string recording() const {
         for (const auto& entry : fs::directory_iterator(m_home.documents())) {
             if (entry.path().extension() == ".mp3") {
@@ -149,13 +92,13 @@ class SoftKeyProgramTest : public ::testing::TestWithParam<Face> {
     ProgramHome m_home;
     std::unique_ptr<testing_support::XvfbServer> m_server;
     std::string m_window;
-    std::thread m_writer;
-    std::atomic<bool> m_writing{true};
-    std::atomic<bool> m_writer_done{false};
 };
 
 TEST_P(SoftKeyProgramTest, RecordStopAndTheSettingsDialogWithTheSoftKeysAndTheKeyboardOnly) {
-    auto env = sound_environment();
+    ToneSoundCard card(m_home, 30);
+    auto env = m_home.environment(m_server->display());
+    card.use_in(env);
+    env["TAMBERLIVOXEN_PLATFORM"] = GetParam().platform;
     const std::string started_shot = m_home.file("started.png");
     env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;  // taken inside the loop: the window takes keys then
     const std::string log = m_home.file("program.log");
@@ -167,7 +110,7 @@ TEST_P(SoftKeyProgramTest, RecordStopAndTheSettingsDialogWithTheSoftKeysAndTheKe
     const std::string face = GetParam().platform;
 
     // Record: the left soft key. Capture reads the FIFO once it has begun; three seconds of tone.
-    const std::string echo = m_home.file("echo.raw");
+    const std::string& echo = card.echo();
     run_on_display({"xdotool", "key", "F1"});
     ASSERT_TRUE(wait_until(30, [&] { return file_size(echo) > 0 && !recording().empty(); })) << read_all(log);
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -190,7 +133,7 @@ TEST_P(SoftKeyProgramTest, RecordStopAndTheSettingsDialogWithTheSoftKeysAndTheKe
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return still;
     })) << read_all(log);
-    stop_writer();
+    card.stop();
 
     // The settings dialog: the right key's menu, File (the first row), its Settings (the first row).
     const std::string main = shown();

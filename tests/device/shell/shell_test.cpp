@@ -15,44 +15,14 @@
 #include "device/window/message_queue.h"
 #include "device/window/virtual_keys.h"
 #include "device/window/window.h"
+#include "tests/device/shell/shell_fixture.h"
 
 namespace device {
 namespace {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ShellFixture {
   protected:
-    void SetUp() override {
-        Clock::use_real();
-        auto backend = std::make_unique<MemoryScreenBackend>(Size{240, 320});
-        m_backend = backend.get();
-        m_screen = std::make_unique<Screen>(std::move(backend));
-        m_shell = std::make_unique<Shell>(*m_screen, true);
-        register_class({"ShellTestWindow", default_window_proc, 0});
-    }
-    void TearDown() override {
-        set_shell_popup_listener({});
-        for (WindowId w : m_windows) {
-            destroy_window(w);
-        }
-        m_shell.reset();
-        m_screen.reset();
-        Message msg;
-        while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
-        }
-    }
-    WindowId make_window(const std::wstring& title) {
-        CreateParams params;
-        params.class_name = "ShellTestWindow";
-        params.title = title;
-        params.style = WS_VISIBLE;
-        const WindowId w = create_window(params);
-        m_windows.push_back(w);
-        return w;
-    }
-    MemoryScreenBackend* m_backend = nullptr;
-    std::unique_ptr<Screen> m_screen;
-    std::unique_ptr<Shell> m_shell;
-    std::vector<WindowId> m_windows;
+    ShellTest() : ShellFixture(true) {}
 };
 
 TEST_F(ShellTest, MessageBoxWaitsForOkAndIgnoresOtherLoopsEnds) {

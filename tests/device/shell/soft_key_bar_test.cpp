@@ -15,6 +15,7 @@
 #include "device/window/message_queue.h"
 #include "device/window/virtual_keys.h"
 #include "device/window/window.h"
+#include "tests/device/shell/shell_fixture.h"
 
 namespace device {
 namespace {
@@ -26,15 +27,10 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-class SoftKeyBarTest : public ::testing::Test {
+class SoftKeyBarTest : public ShellFixture {
   protected:
     void SetUp() override {
-        Clock::use_real();
-        auto backend = std::make_unique<MemoryScreenBackend>(Size{240, 320});
-        m_backend = backend.get();
-        m_screen = std::make_unique<Screen>(std::move(backend));
-        m_shell = std::make_unique<Shell>(*m_screen);
-        register_class({"SoftKeyBarTestWindow", default_window_proc, 0});
+        ShellFixture::SetUp();
         m_owner = make_window(L"Owner");
         set_window_proc(m_owner, [this](WindowId w, uint32_t m, WParam wp, LParam lp) -> LResult {
             if (m == WM_COMMAND || m == WM_HOTKEY || m == WM_KEYDOWN || m == WM_KEYUP ||
@@ -47,40 +43,8 @@ class SoftKeyBarTest : public ::testing::Test {
             return default_window_proc(w, m, wp, lp);
         });
     }
-    void TearDown() override {
-        set_shell_popup_listener({});
-        for (WindowId w : m_windows) {
-            destroy_window(w);
-        }
-        m_shell.reset();
-        m_screen.reset();
-        Message msg;
-        while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
-        }
-    }
-    WindowId make_window(const std::wstring& title) {
-        CreateParams params;
-        params.class_name = "SoftKeyBarTestWindow";
-        params.title = title;
-        params.style = WS_VISIBLE;
-        const WindowId w = create_window(params);
-        m_windows.push_back(w);
-        return w;
-    }
-    void settle() {
-        Message msg;
-        while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
-            translate_message(msg);
-            dispatch_message(msg);
-        }
-        m_shell->refresh();
-    }
     static Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-    MemoryScreenBackend* m_backend = nullptr;
-    std::unique_ptr<Screen> m_screen;
-    std::unique_ptr<Shell> m_shell;
-    std::vector<WindowId> m_windows;
     WindowId m_owner;
     std::vector<Seen> seen;
 };
