@@ -39,6 +39,9 @@ void ControlListFiles::clear_file_types() {
 }
 
 void ControlListFiles::set_folder(const std::wstring& folder) {
+    // An edit running over a row (a rename, a new name) ends unconfirmed: its row is about to go, and
+    // the same index will name another entry.
+    end_inplace_edit(false);
     clear_selection();
     m_current_row = -1;
     m_folder = folder;
@@ -111,6 +114,7 @@ void ControlListFiles::sort() {
     if (m_sort_order < SortNone || m_sort_order > SortSizeDesc) {
         return;
     }
+    end_inplace_edit(false);  // the row under a running edit may move
     for (size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i].selected = is_row_selected(static_cast<int>(i));
     }
@@ -158,17 +162,18 @@ void ControlListFiles::set_current_path(const std::wstring& path) {
     invalidate();
 }
 
-void ControlListFiles::select_path(const std::wstring& path) {
+bool ControlListFiles::select_path(const std::wstring& path) {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (!m_rows[i].item.path.empty() && same_path(m_rows[i].item.path, path)) {
             select_only(static_cast<int>(i));
             bring_into_view(static_cast<int>(i));
             invalidate();
-            return;
+            return true;
         }
     }
     clear_selection();
     invalidate();
+    return false;
 }
 
 int ControlListFiles::get_first_selected() const {

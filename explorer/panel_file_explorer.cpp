@@ -80,6 +80,8 @@ void PanelFileExplorer::notify_views(const ChangeNotice& notice) {
 }
 
 void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playlist) {
+    // A name being typed belongs to the location it was started in: going elsewhere drops it.
+    m_file_list.end_inplace_edit(false);
     std::wstring path = without_trailing_slash(path_given);
     if (path.empty()) {
         path = L"/";
@@ -88,10 +90,12 @@ void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playli
         write_playlist();
     }
     if (as_playlist) {
-        m_playlist_mode = m_playlist_list.load(path);
-        if (!m_playlist_mode) {
+        if (!m_playlist_list.load(path)) {
+            // The mode, the location and the lists stay as they were: what is shown is what acts.
+            show_error(L"on_open_playlist_error", file_name_of(path));
             return;
         }
+        m_playlist_mode = true;
     } else {
         m_playlist_mode = false;
     }
@@ -192,11 +196,27 @@ bool PanelFileExplorer::play_current(bool route, int start) {
     return played;
 }
 
-void PanelFileExplorer::select_path(const std::wstring& path) {
+bool PanelFileExplorer::select_path(const std::wstring& path) {
     open_path(without_trailing_slash(folder_of(path)), false);
-    m_file_list.select_path(path);
+    const bool listed = m_file_list.select_path(path);
     update_document_playlist(false);
     notify_views(kEmptyNotice);
+    return listed;
+}
+
+bool PanelFileExplorer::play_path(const std::wstring& path) {
+    if (select_path(path)) {
+        return play_current(false, 0);
+    }
+    // With nothing selected the document's list is the whole folder: playing its first item would play
+    // a file nobody asked for. The file alone goes to the document, which reports it if it cannot play.
+    PlaylistItem item;
+    item.path = path;
+    Document& document = *Document::instance();
+    document.set_playlist(without_trailing_slash(folder_of(path)), {item}, 0, false);
+    const bool played = document.play_item(0, 0);
+    notify_views(kEmptyNotice);
+    return played;
 }
 
 bool PanelFileExplorer::can_play(skinner::Control* control) {
@@ -232,7 +252,7 @@ bool PanelFileExplorer::on_navigation_key(skinner::Key key) {
             open_path(item.item.path, false);
             notify_views(kEmptyNotice);
         } else if (item.is_playlist) {
-            open_path(join_path(get_current_folder(), item.name), true);
+            open_path(item.item.path, true);  // the row's own path: in a play list it lies anywhere
             notify_views(kEmptyNotice);
         } else {
             play_current(false, 0);
@@ -297,7 +317,7 @@ void PanelFileExplorer::on_item_click(skinner::Control* source, const skinner::G
         open_path(item.item.path, false);
         notify_views(kEmptyNotice);
     } else if (item.is_playlist) {
-        open_path(join_path(get_current_folder(), item.name), true);
+        open_path(item.item.path, true);
         notify_views(kEmptyNotice);
     }
 }

@@ -127,6 +127,9 @@ void Shell::refresh() {
     const WindowId active = get_foreground_window();
     const std::wstring title = active ? get_window_text(active) : std::wstring{};
     const bool done = active && active == g_done_window;
+    if (title != g_shown_title) {
+        m_screen.backend().set_title(title);  // the desktop's title of the screen follows the strip's
+    }
     if (active != g_shown_active || title != g_shown_title || done != g_shown_done) {
         g_shown_active = active;
         g_shown_title = title;

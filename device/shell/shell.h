@@ -1,7 +1,8 @@
 #pragma once
 // The handheld's shell, drawn by the device layer on the device screen:
 //  - the title strip across the top: the active window's title, and a Done button for a window that
-//    asked for one (a tap on it sends WM_COMMAND IDOK to that window);
+//    asked for one (a tap on it sends WM_COMMAND IDOK to that window); the desktop's title of the
+//    screen's window follows the strip's (ScreenBackend::set_title);
 //  - menu bars along the bottom (menu_bar.h), popup menus (menu.h), message boxes;
 //  - tap-and-hold recognition and the input panel, which this layer never shows.
 //

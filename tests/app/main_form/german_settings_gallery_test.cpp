@@ -8,6 +8,7 @@
 #include "app/settings/settings_form.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
+#include "device/shell/hardware_button_keys.h"
 #include "foundation/path_macros.h"
 #include "foundation/string_translator.h"
 #include "tests/app/main_form/dialog_script.h"
@@ -22,8 +23,9 @@ class GermanSettingsGalleryTest : public MainFormTest {
 
     void SetUp() override {
         MainFormTest::SetUp();
-        stage_in_program_folder({"skins/settings", "skins/Default", "English.lng", "German.lng"});
-        testing_support::DocumentHome::add_hardware_keys(3);
+        install_program_files();
+        ASSERT_TRUE(
+            device::write_default_hardware_button_keys());  // the device's own buttons, as a start makes
         ASSERT_TRUE(m_properties->set_language(built_file("German.lng")));
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/German.lng")));

@@ -3,16 +3,18 @@
 // the in-memory screen and sound device, with the document of the recording fixture (manual clock).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "app/main_form/main_form.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
+#include "device/window/display_power.h"
 #include "document/settings/dialog_properties.h"
 #include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
@@ -33,6 +35,7 @@ class MainFormTest : public testing_support::RecordingFixture {
         m_screen =
             std::make_unique<device::Screen>(std::make_unique<device::MemoryScreenBackend>(m_screen_size));
         m_shell = std::make_unique<device::Shell>(*m_screen);
+        device::reset_display_power();  // on, whatever an earlier test's turn-off countdown left
         document();
         m_properties = std::make_unique<skinner::Properties>(
             built_file("skins/Default/Default.skin"),
@@ -59,15 +62,12 @@ class MainFormTest : public testing_support::RecordingFixture {
         }
         return *m_form;
     }
-    // Copies build-tree folders and files (skins/settings, English.lng, ...) into the program folder,
-    // where the program's dialogs look for them.
-    static void stage_in_program_folder(const std::vector<std::string>& names) {
+    // The program folder as the program finds it: the built skins and languages, the About box's logos,
+    // the menu bar's toolbar strips and the help pages, copied into the test's own application folder.
+    void install_program_files() {
         namespace fs = std::filesystem;
-        const std::string app = device::encode_file_name(expanded_path(L"%app_path%"));
-        for (const std::string& name : names) {
-            const fs::path from = device::encode_file_name(built_file(name));
-            fs::create_directories(fs::path(app + "/" + name).parent_path());
-            fs::copy(from, app + "/" + name,
+        for (const char* item : {"skins", "fun", "resources", "help", "English.lng", "German.lng"}) {
+            fs::copy(std::string(TLX_BINARY_DIR) + "/" + item, path(item),
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
@@ -78,7 +78,27 @@ class MainFormTest : public testing_support::RecordingFixture {
         for (int t = 0; t < ms; t += kTickMs) {
             device::Clock::advance(kTickMs);
             document().player().sync();
+            if (audio::RecorderPCM* recorder = document().recorder()) {
+                recorder->sync();  // what the device captured has reached the chain, busy machine or not
+            }
             tick();
+        }
+    }
+
+    // Device time in ticks (up to `device_ms`), then ticks in real time, until `done` answers true or a
+    // generous real-time bound has passed: for what the recording queue's thread does on its own time.
+    template <typename Done>
+    void tick_until(Done done, int device_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int elapsed = 0;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            if (elapsed < device_ms) {
+                run_ticks(kTickMs);
+                elapsed += kTickMs;
+            } else {
+                tick();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 

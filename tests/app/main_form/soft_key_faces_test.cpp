@@ -42,7 +42,7 @@ class SoftKeyFacesTest : public MainFormTest, public ::testing::WithParamInterfa
     }
     void SetUp() override {
         MainFormTest::SetUp();
-        stage_in_program_folder({"skins/settings", "skins/Default", "English.lng"});
+        install_program_files();
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));
         write_pcm_wav("Documents/Interview.wav", 8000, 1, 8000);

@@ -31,7 +31,7 @@ class ProgramHome {
         fs::create_directories(documents());
         fs::create_directories(runtime());
         for (const char* name :
-             {"skins", "system", "resources", "fun", "help", "English.lng", "German.lng"}) {
+             {"skins", "system", "resources", "fun", "help", "icons", "English.lng", "German.lng"}) {
             fs::create_symlink(fs::path(TLX_BINARY_DIR) / name, fs::path(app()) / name);
         }
         ::chmod(runtime().c_str(), 0700);
@@ -219,6 +219,18 @@ class ToneSoundCard {
     std::atomic<bool> m_done{false};
     std::thread m_writer;
 };
+
+// A file's bytes, empty when it cannot be read; its size, 0 when it is not there.
+inline std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline size_t file_size(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<size_t>(size);
+}
 
 // Polls `ready` every 20 ms for up to `seconds`.
 template <typename Ready>

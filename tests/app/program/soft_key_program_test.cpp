@@ -18,17 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::run_tool;
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-size_t file_size(const std::string& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return error ? 0 : static_cast<size_t>(size);
-}
-
 struct Face {
     const char* platform;
     int ups_to_stop;  // Up presses from the right key's menu's end to its Stop
