@@ -153,6 +153,14 @@ TEST_P(SoftKeyMenuTest, KeysTakeTheirEntriesAndActOrOpenTheirMenu) {
         settle();
         const device::WindowId bar = bar_of(form);
         ASSERT_TRUE(bar);
+        if (GetParam() == device::Platform::Smartphone) {
+            // The Smartphone's own bar: its two keys, whose commands the form's manager answers itself.
+            ASSERT_NE(dynamic_cast<MenuManagerImplSmartphone*>(&form.get_impl()->menu_manager()), nullptr);
+            const auto buttons = device::menu_bar_buttons(bar);
+            ASSERT_EQ(buttons.size(), 2u);
+            EXPECT_EQ(buttons[0].command, device::kLeftSoftKey);
+            EXPECT_EQ(buttons[1].command, device::kRightSoftKey);
+        }
         EXPECT_EQ(key_text(bar, c.left ? 0 : 1), c.caption);
         std::vector<std::wstring> shown_menu;
         device::Rect menu_rect;
@@ -310,9 +318,9 @@ TEST_F(SmartphoneKeysTest, BackInAnEditDeletesThereAndNeverGoesBack) {
     const uint64_t before = device::navigate_back_count();
     device::MemoryScreenBackend::key(device::VK_ESCAPE);
     settle();
-    EXPECT_EQ(hot_keys,
-              (std::vector<device::LParam>{device::make_lparam(0, device::VK_ESCAPE),
-                                           device::make_lparam(static_cast<int>(device::MOD_KEYUP), device::VK_ESCAPE)}));
+    EXPECT_EQ(hot_keys, (std::vector<device::LParam>{
+                            device::make_lparam(0, device::VK_ESCAPE),
+                            device::make_lparam(static_cast<int>(device::MOD_KEYUP), device::VK_ESCAPE)}));
     EXPECT_TRUE(taker.keys.empty());
     EXPECT_EQ(device::navigate_back_count(), before);
     device::destroy_window(edit);
