@@ -16,8 +16,8 @@
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
-#include "device/shell/shell.h"
 #include "device/screen/screen_size.h"
+#include "device/shell/shell.h"
 #include "device/system/closing_signals.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(device::configured_screen_size(), command_line != kHideArgument,
-                                                               desktop_identity(headless_asked()));
+    device::ChosenBackend chosen = device::make_screen_backend(
+        device::configured_screen_size(), command_line != kHideArgument, desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
         // A scheduled recording must not be lost because the session's display went away.
         if (command_line != kRunAtTimeArgument) {

@@ -165,6 +165,23 @@ Rect done_button_rect() {
     return done_rect_client();
 }
 
+LResult send_back_to_focus_window(uint32_t message, WParam wparam, LParam lparam) {
+    const WindowId focus = get_focus();
+    return focus ? send_message(focus, message, wparam, lparam) : 0;
+}
+
+namespace {
+uint64_t g_navigate_back_count = 0;
+}  // namespace
+
+void navigate_back() {
+    ++g_navigate_back_count;
+}
+
+uint64_t navigate_back_count() {
+    return g_navigate_back_count;
+}
+
 bool get_sip_info(SipInfo& info) {
     const Size screen = get_screen_size();
     info.flags = 0;

@@ -16,6 +16,7 @@
 #include "device/shell/shell.h"
 #include "device/window/display_power.h"
 #include "document/settings/dialog_properties.h"
+#include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/skin/properties.h"
@@ -31,13 +32,14 @@ class MainFormTest : public testing_support::RecordingFixture {
         if (m_real_clock) {
             device::Clock::use_real();  // the dialogs' own timers and workers run on it
         }
-        m_screen = std::make_unique<device::Screen>(
-            std::make_unique<device::MemoryScreenBackend>(device::Size{480, 640}));
+        m_screen =
+            std::make_unique<device::Screen>(std::make_unique<device::MemoryScreenBackend>(m_screen_size));
         m_shell = std::make_unique<device::Shell>(*m_screen);
         device::reset_display_power();  // on, whatever an earlier test's turn-off countdown left
         document();
-        m_properties = std::make_unique<skinner::Properties>(built_file("skins/Default/Default.skin"),
-                                                             skinner::ScreenSize{480, 640});
+        m_properties = std::make_unique<skinner::Properties>(
+            built_file("skins/Default/Default.skin"),
+            skinner::ScreenSize{m_screen_size.width, m_screen_size.height});
         ASSERT_TRUE(m_properties->skin().is_valid());
         ASSERT_TRUE(m_properties->set_language(built_file("English.lng")));
     }
@@ -100,7 +102,8 @@ class MainFormTest : public testing_support::RecordingFixture {
         }
     }
 
-    bool m_real_clock = false;  // set by a derived fixture's constructor
+    bool m_real_clock = false;             // set by a derived fixture's constructor
+    device::Size m_screen_size{480, 640};  // likewise
     skinner::AutoControlsInstalled m_auto;
     std::unique_ptr<device::Screen> m_screen;
     std::unique_ptr<device::Shell> m_shell;

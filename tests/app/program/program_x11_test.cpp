@@ -57,17 +57,6 @@ constexpr int kSecondKeyX = 150, kSecondKeyY = 198;
 constexpr int kChooserDropX = 452, kChooserDropY = 560;
 constexpr int kPlayCommandX = 217, kPlayCommandY = 406;
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-size_t file_size(const std::string& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return error ? 0 : static_cast<size_t>(size);
-}
-
 // A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
 bool write_tone_wav(const std::string& path, int frames) {
     return run_tool(
@@ -425,49 +414,16 @@ TEST_F(ProgramX11Test, ASettingsSkinLackingTheMainFormStartsWithTheDefaultSkin) 
               test_skin + "\n");
 }
 
-// ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real
-// time (the plugin itself does not keep time), playback goes to a file.
+// ALSA's file plugin stands in for the sound card (ToneSoundCard).
 TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) {
-    const std::string fifo = m_home.file("capture.fifo");
-    const std::string played = m_home.file("played.raw");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n"
-        << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("echo.raw")
-        << "\"\n  infile \"" << fifo << "\"\n  format \"raw\"\n}\n"
-        << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
-    // A 1 kHz tone, 16-bit, for any rate and channel count the recorder asks: 200 ms pieces in time.
-    std::atomic<bool> writing{true};
-    std::thread writer([fifo, &writing] {
-        std::ofstream out(fifo, std::ios::binary);
-        std::vector<int16_t> piece(44100 / 5 * 2);
-        for (int n = 0; n < 5 * 12 && out && writing; ++n) {
-            for (size_t i = 0; i < piece.size(); ++i) {
-                piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
-            }
-            out.write(reinterpret_cast<const char*>(piece.data()),
-                      static_cast<std::streamsize>(piece.size() * 2));
-            out.flush();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    });
-    struct JoinWriter {
-        std::thread& thread;
-        std::atomic<bool>& writing;
-        ~JoinWriter() {
-            writing = false;
-            thread.join();
-        }
-    } join_writer{writer, writing};
+    ToneSoundCard card(m_home, 12);
+    const std::string& played = card.played();
     auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
+    card.use_in(program_env);
     // PCM recordings, so the test reads the tone back with python3's wave module.
     std::unique_ptr<ProgramProcess> program;
     ASSERT_FALSE(start_and_wait(program, program_env, "rec").empty()) << read_all(m_home.file("rec.log"));
-    const std::string echo = m_home.file("echo.raw");
+    const std::string& echo = card.echo();
     const size_t echoed_before = file_size(echo);
     const std::string window = find_window(true);
     const std::string idle = shown(window);  // nothing selected: the play button is off

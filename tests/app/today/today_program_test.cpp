@@ -31,11 +31,6 @@ namespace fs = std::filesystem;
 using testing_support::run_tool;
 using testing_support::ToolResult;
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 uintmax_t size_of(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
