@@ -16,6 +16,13 @@ bool Document::item_has_ended() {
 }
 
 void Document::on_timer() {
+    if (m_play_requested && is_playing() && m_play_chain->has_pcm_output() && !m_player.is_ok()) {
+        // The device failed (lost, or it refused a buffer): the player pulls nothing more of the item, so
+        // the item would never end. Playback stops; the next play opens the device afresh.
+        stop(nullptr);
+        notify(ChangeNotice(false, true, true, false));
+        return;
+    }
     if (m_play_requested && item_has_ended()) {
         const bool stops = (m_route_bookmarks && m_settings.mode > SingleRepeat) ||
                            m_settings.mode == SingleOnce ||
@@ -23,9 +30,8 @@ void Document::on_timer() {
                             !m_play_order.has_next()) ||
                            m_settings.mode < SingleOnce || m_settings.mode > PlaylistShuffle;
         // A stop waits until the player has played out what it holds, so the end of the item is heard;
-        // moving on does not wait: the next item follows on the open device. A player that failed holds
-        // what it could not play for good.
-        if (stops && !m_player.is_idle() && m_player.is_ok()) {
+        // moving on does not wait: the next item follows on the open device.
+        if (stops && !m_player.is_idle()) {
             notify(kPositionChanged);
             return;
         }
@@ -38,7 +44,7 @@ void Document::on_timer() {
     }
     if (is_recording() && m_record_chain && m_record_chain->get_file_writer() != nullptr &&
         !m_record_chain->get_file_writer()->is_ok()) {
-        stop(nullptr);  // a full storage card, say
+        stop(nullptr);  // a full storage card, say; take_recording_failure tells the main form
         notify(ChangeNotice());
     }
     if (is_playing() || is_recording()) {
@@ -64,6 +70,20 @@ void Document::tick_recording() {
     if (m_stop_time != DateTime() && DateTime::now() > m_stop_time) {
         stop(nullptr);
         notify(ChangeNotice());
+        return;
+    }
+    write_held_of_paused_recording();
+}
+
+// Nothing more comes while a recording is paused, so what the writer holds back to write in larger
+// pieces goes to the file as soon as the queue has handed it everything.
+void Document::write_held_of_paused_recording() {
+    if (!m_write_held_when_drained || !is_paused() || m_active_buffer.get_queued_blocks() != 0) {
+        return;
+    }
+    m_write_held_when_drained = false;
+    if (m_record_chain && m_record_chain->get_file_writer() != nullptr) {
+        m_record_chain->get_file_writer()->write_held();
     }
 }
 

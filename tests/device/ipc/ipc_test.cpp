@@ -261,21 +261,65 @@ TEST_F(Ipc, NamedMutexExcludesOtherProcessesAndDiesWithItsHolder) {
                   return other.open("Lock_A") && other.try_lock() ? 0 : 1;
               }),
               0);
-    // A holder that is killed leaves the mutex free for the next process.
+    // A holder that is killed leaves the mutex free for the next process. It says when it holds it.
+    int holding[2];
+    ASSERT_EQ(pipe(holding), 0);
     const pid_t holder = fork();
     if (holder == 0) {
         device::NamedMutex held;
-        held.open("Lock_A");
-        held.lock();
+        const char locked = held.open("Lock_A") && held.lock() ? 1 : 0;
+        [[maybe_unused]] const ssize_t written = write(holding[1], &locked, 1);
         for (;;)
             pause();
     }
-    usleep(100000);
+    close(holding[1]);
+    char locked = 0;
+    EXPECT_EQ(read(holding[0], &locked, 1), 1);
+    close(holding[0]);
+    EXPECT_EQ(locked, 1);
     EXPECT_FALSE(mutex.try_lock());
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_TRUE(mutex.try_lock());
     EXPECT_FALSE(mutex.open("a/b"));
+}
+
+// A timed wait ends at its time-out while another process holds the lock, and takes the lock soon after
+// the holder lets it go.
+TEST_F(Ipc, NamedMutexWaitsAtMostItsTimeOut) {
+    TLX_REQUIRE_TOOL("flock");
+    device::NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("Lock_C"));
+    const std::string path = device::runtime_folder() + "/Lock_C.lock";
+    // The holder lets go when its standard input closes.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        ::close(pipe_fds[1]);
+        ::dup2(pipe_fds[0], 0);
+        ::execlp("flock", "flock", path.c_str(), "cat", nullptr);
+        _exit(127);
+    }
+    ::close(pipe_fds[0]);
+    const auto held = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mutex.try_lock()) {  // until the holder has it
+        mutex.unlock();
+        ASSERT_LT(std::chrono::steady_clock::now(), held);
+        usleep(1000);
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mutex.lock_for(200));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_FALSE(mutex.is_held());
+    ::close(pipe_fds[1]);
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(mutex.lock_for(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(mutex.is_held());
+    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(Ipc, NamedMutexAgreesWithFlockTool) {
