@@ -208,6 +208,22 @@ __attribute__((target("avx2"))) void resample_dots8_avx2(const float* const x[8]
         values[k] = finish_avx2(sum[k], x[k], row, taps);
     }
 }
+
+bool avx2_available() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+bool avx2_available() {
+    return false;
+}
+
+// Never called (there is no AVX2 here); they let the forms below read the same on every processor.
+float resample_dot_avx2(const int16_t*, const float*, int) {
+    return 0;
+}
+void resample_dots_avx2(const float* const*, const float* const*, int, float*) {}
+void resample_dots8_avx2(const float* const*, const float*, int, float*) {}
 #endif
 
 }  // namespace
@@ -219,19 +235,11 @@ float mp3enc_resample_dot_plain(const int16_t* x, const float* row, int taps) {
 }
 
 bool mp3enc_resample_dot_fast(const int16_t* x, const float* row, int taps, float* value) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        *value = resample_dot_avx2(x, row, taps);
-        return true;
+    if (!avx2_available()) {
+        return false;
     }
-#else
-    (void)x;
-    (void)row;
-    (void)taps;
-    (void)value;
-#endif
-    return false;
+    *value = resample_dot_avx2(x, row, taps);
+    return true;
 }
 
 float mp3enc_resample_dot(const int16_t* x, const float* row, int taps) {
@@ -251,19 +259,11 @@ void mp3enc_resample_dots_plain(const float* const x[4], const float* const row[
 
 bool mp3enc_resample_dots_fast(const float* const x[4], const float* const row[4], int taps,
                                float values[4]) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        resample_dots_avx2(x, row, taps, values);
-        return true;
+    if (!avx2_available()) {
+        return false;
     }
-#else
-    (void)x;
-    (void)row;
-    (void)taps;
-    (void)values;
-#endif
-    return false;
+    resample_dots_avx2(x, row, taps, values);
+    return true;
 }
 
 void mp3enc_resample_dots(const float* const x[4], const float* const row[4], int taps, float values[4]) {
@@ -279,19 +279,11 @@ void mp3enc_resample_dots8_plain(const float* const x[8], const float* row, int 
 }
 
 bool mp3enc_resample_dots8_fast(const float* const x[8], const float* row, int taps, float values[8]) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        resample_dots8_avx2(x, row, taps, values);
-        return true;
+    if (!avx2_available()) {
+        return false;
     }
-#else
-    (void)x;
-    (void)row;
-    (void)taps;
-    (void)values;
-#endif
-    return false;
+    resample_dots8_avx2(x, row, taps, values);
+    return true;
 }
 
 void mp3enc_resample_dots8(const float* const x[8], const float* row, int taps, float values[8]) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/audio/mp3enc/mp3_check.h"
+#include "tests/support/byte_hash.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ std::vector<int16_t> program(int rate, int channels, double seconds) {
     return pcm;
 }
 
-uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (uint8_t b : bytes) {
-        hash = (hash ^ b) * 1099511628211ull;
-    }
-    return hash;
-}
+using testing_support::fnv1a;
 
 TEST(Mp3GoldenStream, EveryResamplerRoadKeepsItsBytes) {
     struct Case {

@@ -1,7 +1,8 @@
 // Small files take the copy's short road (one look at the source, one kernel copy, no lock): the copies
-// must still be whole and keep the source's permission bits, a cancel or an error at a small file leaves
-// neither that file nor a temporary one, and an existing target is asked about and replaced only when
-// agreed, for sizes on both sides of the size below which nothing is reserved ahead or locked.
+// must still be whole and keep the source's permission bits, an error at a small file leaves neither
+// that file nor a temporary one, and an existing target is asked about and replaced only when agreed,
+// for sizes on both sides of the size below which nothing is reserved ahead or locked (a cancel at a
+// small file: CancelMidFile's small cases).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -68,40 +69,6 @@ TEST(SmallFiles, ATreeCopiesWholeWithItsPermissionBits) {
     }
     EXPECT_EQ(all_names(trees.at("dst")), all_names(trees.at("src"))) << "no temporary file";
 }
-
-struct StopCase {
-    const char* name;
-    bool old_target;  // the small file replaces one that was there
-};
-
-class CancelAtASmallFile : public ::testing::TestWithParam<StopCase> {};
-
-TEST_P(CancelAtASmallFile, LeavesNoTargetNoTemporaryAndTheOldTargetAsItWas) {
-    Trees trees;
-    trees.file("src/a", "done before the cancel");
-    trees.file("src/b", bytes_of(3000, 'b'));
-    trees.file("src/c", "never reached");
-    trees.folder("dst");
-    if (GetParam().old_target) {
-        trees.file("dst/b", "the old b");
-    }
-    trees.snapshot("dst", "dst-before");
-    ScriptedManager engine;
-    engine.fallback[Question::Overwrite] = Yes;
-    // The cancel comes once the file's only chunk is in its temporary file, before it takes its name.
-    engine.cancel_when = [&](const ScriptedManager::Progress& p) {
-        return p.path == trees.wat("src/b") && p.file == 1.0;
-    };
-    EXPECT_FALSE(engine.copy({trees.wat("src/a"), trees.wat("src/b"), trees.wat("src/c")}, trees.wat("dst")));
-    EXPECT_TRUE(cmp(trees.at("src/a"), trees.at("dst/a")));
-    std::filesystem::remove(trees.at("dst/a"));
-    EXPECT_EQ(diff_r(trees.at("dst"), trees.at("dst-before")), "");
-    EXPECT_EQ(all_names(trees.at("dst")), all_names(trees.at("dst-before"))) << "no temporary file";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CancelAtASmallFile,
-                         ::testing::Values(StopCase{"FreshTarget", false}, StopCase{"OverAnOldTarget", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SmallFiles, AnUnreadableSmallFileIsAnErrorAndLeavesNothing) {
     if (::geteuid() == 0) {
