@@ -22,6 +22,7 @@
 #include "tests/foundation/test_home.h"
 #include "tests/skinner/skin/skin_test_helpers.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/timed_steps.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -72,8 +73,6 @@ TEST(EditOnX11, TypedTextAndTheDesktopClipboardReachTheEdit) {
         EditForm form(&properties);
         form.edit.set_focus();
 
-        // Each step runs once the one before it shows its effect (or its time is up).
-        const auto wait_until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::vector<std::function<bool()>> steps = {
             [&] {
                 testing_support::run_tool({"xdotool", "mousemove", "--window", window, "100", "100"});
@@ -100,31 +99,11 @@ TEST(EditOnX11, TypedTextAndTheDesktopClipboardReachTheEdit) {
             },
             [&] { return form.edit.get_text().size() > 3; },
         };
-        size_t step = 0;
-        device::register_class({"EditX11Script", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "EditX11Script";
-        params.message_only = true;
-        const device::WindowId ticker = device::create_window(params);
-        device::set_window_proc(ticker,
-                                [&](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const bool late = std::chrono::steady_clock::now() > wait_until;
-                                    if (step < steps.size() && (steps[step]() || late)) {
-                                        ++step;
-                                    }
-                                    if (step == steps.size() || late) {
-                                        step = steps.size() + 1;
-                                        pasted = form.edit.get_text();
-                                        device::post_message(form.get_window(), device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(ticker, 1, 50);
+        testing_support::TimedSteps run(std::move(steps), std::chrono::seconds(20), [&] {
+            pasted = form.edit.get_text();
+            device::post_message(form.get_window(), device::WM_CLOSE, 0, 0);
+        });
         form.do_modal();
-        device::destroy_window(ticker);
     }
     EXPECT_EQ(typed, L"a\u00e9\u4e2d");
     EXPECT_EQ(copied, "a\u00e9\u4e2d");
