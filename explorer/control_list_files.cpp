@@ -39,6 +39,9 @@ void ControlListFiles::clear_file_types() {
 }
 
 void ControlListFiles::set_folder(const std::wstring& folder) {
+    // An edit running over a row (a rename, a new name) ends unconfirmed: its row is about to go, and
+    // the same index will name another entry.
+    end_inplace_edit(false);
     clear_selection();
     m_current_row = -1;
     m_folder = folder;
@@ -111,6 +114,7 @@ void ControlListFiles::sort() {
     if (m_sort_order < SortNone || m_sort_order > SortSizeDesc) {
         return;
     }
+    end_inplace_edit(false);  // the row under a running edit may move
     for (size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i].selected = is_row_selected(static_cast<int>(i));
     }

@@ -33,7 +33,8 @@ class ControlListFiles : public skinner::ControlGrid, public skinner::GridSelect
     void clear_file_types();
     bool has_file_type(const std::wstring& extension) const { return m_file_types.count(extension) != 0; }
 
-    // Lists the folder afresh (selection cleared, no current row) and sorts.
+    // Lists the folder afresh (selection cleared, no current row, a running in-place edit cancelled)
+    // and sorts.
     void set_folder(const std::wstring& folder);
     const std::wstring& get_folder() const { return m_folder; }
     // Adds the folder's entries (not recursive, in the walk's order), clears the selection, lays out.
@@ -46,6 +47,7 @@ class ControlListFiles : public skinner::ControlGrid, public skinner::GridSelect
 
     void set_sort_order(int order);
     int get_sort_order() const { return m_sort_order; }
+    // Sorts the rows (selection kept with its rows); a running in-place edit is cancelled.
     void sort();
 
     void set_current_row(int row) { m_current_row = row; }

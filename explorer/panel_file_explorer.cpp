@@ -80,6 +80,8 @@ void PanelFileExplorer::notify_views(const ChangeNotice& notice) {
 }
 
 void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playlist) {
+    // A name being typed belongs to the location it was started in: going elsewhere drops it.
+    m_file_list.end_inplace_edit(false);
     std::wstring path = without_trailing_slash(path_given);
     if (path.empty()) {
         path = L"/";
@@ -88,10 +90,12 @@ void PanelFileExplorer::open_path(const std::wstring& path_given, bool as_playli
         write_playlist();
     }
     if (as_playlist) {
-        m_playlist_mode = m_playlist_list.load(path);
-        if (!m_playlist_mode) {
+        if (!m_playlist_list.load(path)) {
+            // The mode, the location and the lists stay as they were: what is shown is what acts.
+            show_error(L"on_open_playlist_error", file_name_of(path));
             return;
         }
+        m_playlist_mode = true;
     } else {
         m_playlist_mode = false;
     }
@@ -232,7 +236,7 @@ bool PanelFileExplorer::on_navigation_key(skinner::Key key) {
             open_path(item.item.path, false);
             notify_views(kEmptyNotice);
         } else if (item.is_playlist) {
-            open_path(join_path(get_current_folder(), item.name), true);
+            open_path(item.item.path, true);  // the row's own path: in a play list it lies anywhere
             notify_views(kEmptyNotice);
         } else {
             play_current(false, 0);
@@ -297,7 +301,7 @@ void PanelFileExplorer::on_item_click(skinner::Control* source, const skinner::G
         open_path(item.item.path, false);
         notify_views(kEmptyNotice);
     } else if (item.is_playlist) {
-        open_path(join_path(get_current_folder(), item.name), true);
+        open_path(item.item.path, true);
         notify_views(kEmptyNotice);
     }
 }

@@ -99,12 +99,14 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     void run_command(const std::wstring& command);
     void notify_views(const ChangeNotice& notice);
     void start_edit(int row, const std::wstring& text, int kind);
-    void finish_rename(int row, const std::wstring& typed);
+    void finish_rename(const std::wstring& typed);
     void finish_new_folder(const std::wstring& typed);
     void finish_new_playlist(const std::wstring& typed);
     void convert_to_mp3();
     void show_bookmarks();
     void mail_selected();
+    // Offers the paths to the open play list (sound files only are taken) and writes it back.
+    void add_to_playlist(const std::vector<std::wstring>& paths);
     void move_playlist_row(int step);
     bool ask(const std::wstring& key);
     // Writes an edited play list back; a failure is shown, never passed over.
@@ -118,8 +120,10 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     ControlListFiles m_file_list;
     ControlListPlaylist m_playlist_list;
     std::vector<std::wstring> m_clipboard_paths;
-    int m_clipboard_mode = 0;  // 0 copy, 1 cut
-    int m_edit_kind = 0;       // 0 rename, 1 new folder, 2 new play list
+    int m_clipboard_mode = 0;                        // 0 copy, 1 cut
+    int m_edit_kind = 0;                             // 0 rename, 1 new folder, 2 new play list
+    std::wstring m_rename_path;                      // the file a running rename was opened on
+    std::vector<std::wstring> m_new_playlist_paths;  // what a new play list being named will hold
     bool m_record_operations = false;
     std::wstring m_clipboard_folder;
     std::vector<std::unique_ptr<skinner::ControlButtonMultistate>> m_sort_buttons;

@@ -34,12 +34,7 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
     } else if (command == L"Paste") {
         m_clipboard_folder.clear();
         if (m_playlist_mode) {
-            for (const auto& path : m_clipboard_paths) {
-                m_playlist_list.add_file(path);
-            }
-            m_playlist_list.mark_changed();
-            m_playlist_list.refresh();
-            write_playlist();
+            add_to_playlist(m_clipboard_paths);
         } else if (!m_clipboard_paths.empty()) {
             ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
             if (m_clipboard_mode == 1) {
@@ -69,6 +64,7 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
         if (single_file >= 0) {
             start_edit(single_file, base_name_of(m_file_list.rows()[static_cast<size_t>(single_file)].name),
                        0);
+            m_rename_path = m_file_list.get_row_path(single_file);
             notify(kStateChanged);
         }
     } else if (command == L"NewFolder") {
@@ -81,7 +77,9 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
         }
     } else if (command == L"NewPlaylist") {
         if (!m_playlist_mode) {
-            m_clipboard_paths = m_file_list.get_selected_paths();
+            // The selection goes into the new list only: the clipboard (a cut still to be pasted, say)
+            // stays as it was.
+            m_new_playlist_paths = m_file_list.get_selected_paths();
             m_file_list.add_placeholder(L"m3u");
             m_file_list.refresh();
             const int row = m_file_list.get_row_count() - 1;
@@ -109,12 +107,7 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
     } else if (command == L"AddFile") {
         if (m_hooks.select_files) {
             if (const auto paths = m_hooks.select_files()) {
-                for (const auto& path : *paths) {
-                    m_playlist_list.add_file(path);
-                }
-                m_playlist_list.mark_changed();
-                m_playlist_list.refresh();
-                write_playlist();
+                add_to_playlist(*paths);
             }
         }
     } else if (command == L"AddFolder") {
@@ -169,6 +162,15 @@ void PanelFileExplorer::run_command(const std::wstring& command) {
             m_hooks.properties(path);
         }
     }
+}
+
+void PanelFileExplorer::add_to_playlist(const std::vector<std::wstring>& paths) {
+    for (const auto& path : paths) {
+        m_playlist_list.add_file(path);
+    }
+    m_playlist_list.mark_changed();
+    m_playlist_list.refresh();
+    write_playlist();
 }
 
 void PanelFileExplorer::move_playlist_row(int step) {
@@ -240,6 +242,7 @@ void PanelFileExplorer::convert_to_mp3() {
 
 void PanelFileExplorer::start_edit(int row, const std::wstring& text, int kind) {
     m_edit_kind = kind;
+    m_rename_path.clear();
     m_file_list.rename_edit().set_text(text);
     m_file_list.start_inplace_edit(&m_file_list.rename_edit(), ControlListFiles::kNameColumn, row);
 }
@@ -273,22 +276,22 @@ void PanelFileExplorer::on_inplace_edit_done(skinner::Control* source,
         if (name.empty()) {
             show_error(L"on_bad_file_name", typed);
         } else if (m_edit_kind == 0) {
-            finish_rename(edit.row, name);
+            finish_rename(name);
         } else if (m_edit_kind == 1) {
             finish_new_folder(name);
         } else {
             finish_new_playlist(name);
         }
     }
+    m_rename_path.clear();
+    m_new_playlist_paths.clear();
     refresh_list();
 }
 
-void PanelFileExplorer::finish_rename(int row, const std::wstring& name) {
-    if (m_file_list.get_selected_count() != 1) {
-        return;
-    }
-    const std::wstring old_path = m_file_list.get_row_path(row);
-    if (old_path.empty()) {
+void PanelFileExplorer::finish_rename(const std::wstring& name) {
+    // The file the edit was opened on, whatever row it stands on now.
+    const std::wstring old_path = m_rename_path;
+    if (m_file_list.get_selected_count() != 1 || old_path.empty()) {
         return;
     }
     std::wstring new_path = join_path(without_trailing_slash(parent_folder_of(old_path)), name);
@@ -327,7 +330,11 @@ void PanelFileExplorer::finish_new_playlist(const std::wstring& name) {
         return;
     }
     open_path(path, true);
-    execute_command(L"Paste");
+    if (m_playlist_mode) {
+        add_to_playlist(m_new_playlist_paths);
+        update_document_playlist(false);
+        notify_views(kSelectionChanged);
+    }
     notify_views(kEmptyNotice);
 }
 

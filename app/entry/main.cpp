@@ -10,6 +10,7 @@
 #include "app/main_form/main_form.h"
 #include "app/program/program_entry.h"
 #include "device/base/clock.h"
+#include "device/base/platform.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
@@ -103,6 +104,20 @@ void on_started(MainForm& form) {
     }
 }
 
+// TAMBERLIVOXEN_PLATFORM chooses the handheld once, before any part of the program asks: pocketpc (the
+// default), softkeys (a Pocket PC with two soft keys for its menu bar) or smartphone.
+void choose_platform() {
+    bool unrecognised = false;
+    device::choose_platform(device::configured_platform(&unrecognised));
+    if (unrecognised) {
+        std::fprintf(
+            stderr,
+            "tamberlivoxen: TAMBERLIVOXEN_PLATFORM=\"%s\" is none of pocketpc, softkeys, smartphone; "
+            "running as a Pocket PC\n",
+            std::getenv("TAMBERLIVOXEN_PLATFORM"));
+    }
+}
+
 bool headless_asked() {
     const char* backend = std::getenv("TAMBERLIVOXEN_DISPLAY_BACKEND");
     return backend != nullptr && std::string(backend) == "memory";
@@ -111,6 +126,7 @@ bool headless_asked() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    choose_platform();
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
     // Made after the hand-over, which needs no display, and gone after the application object.

@@ -53,7 +53,10 @@ void paint_menu(const Tracking& t) {
         const MenuEntry& e = t.entries[i];
         const Rect& r = t.rows[i];
         if (e.flags & MF_SEPARATOR) {
-            fill_rect(paint.dc(), {r.left + 2, r.top + 2, r.right - 2, r.top + 3}, shell_style::kGrayText);
+            if (r.bottom > r.top) {  // none at the top of a column
+                fill_rect(paint.dc(), {r.left + 2, r.top + 2, r.right - 2, r.top + 3},
+                          shell_style::kGrayText);
+            }
             continue;
         }
         const bool lit = static_cast<int>(i) == t.highlight;
@@ -103,27 +106,57 @@ const char* menu_class() {
     return "TlxShellMenu";
 }
 
-// Lays the rows out and places the window by the alignment flags, kept on the screen.
+int entry_width(const MenuEntry& e) {
+    const size_t tab = e.text.find(L'\t');
+    int width = shell_style::text_width(e.text.substr(0, tab)) + kPadding * 4;
+    if (tab != std::wstring::npos) {
+        width += shell_style::text_width(e.text.substr(tab + 1)) + kPadding * 2;
+    }
+    return width;
+}
+
+// Lays the rows out and places the window by the alignment flags, kept on the screen. Entries that
+// would run off the bottom of the screen go on in another column to the right, as the platform's own
+// menus do, so that a long menu on a low screen (a landscape one) keeps every entry within reach; a
+// column never begins with a separator line.
 Rect layout(Tracking& t, uint32_t flags, Point at) {
-    int width = 0;
-    int y = 1;
+    const Size screen = get_screen_size();
     const int row = shell_style::row_height();
+    const int room = std::max(screen.height - 2, row);  // inside the frame
+    std::vector<int> widths{0};
+    std::vector<size_t> column_of;
+    int y = 0;
+    int tallest = 0;
     for (const MenuEntry& e : t.entries) {
-        const int h = (e.flags & MF_SEPARATOR) ? kSeparatorHeight : row;
-        t.rows.push_back({1, y, 0, y + h});
-        y += h;
-        const size_t tab = e.text.find(L'\t');
-        int w = shell_style::text_width(e.text.substr(0, tab)) + kPadding * 4;
-        if (tab != std::wstring::npos) {
-            w += shell_style::text_width(e.text.substr(tab + 1)) + kPadding * 2;
+        const bool separator = (e.flags & MF_SEPARATOR) != 0;
+        int h = separator ? kSeparatorHeight : row;
+        if (y > 0 && y + h > room) {
+            widths.push_back(0);
+            y = 0;
         }
-        width = std::max(width, w);
+        if (separator && y == 0 && widths.size() > 1) {
+            h = 0;
+        }
+        t.rows.push_back({0, 1 + y, 0, 1 + y + h});
+        column_of.push_back(widths.size() - 1);
+        y += h;
+        tallest = std::max(tallest, y);
+        if (!separator) {
+            widths.back() = std::max(widths.back(), entry_width(e));
+        }
     }
-    width = std::max(width, row * 3);
-    for (Rect& r : t.rows) {
-        r.right = width + 1;
+    std::vector<int> lefts;
+    int x = 1;
+    for (int& width : widths) {
+        width = std::max(width, row * 3);
+        lefts.push_back(x);
+        x += width;
     }
-    const Size size{width + 2, std::max(y + 1, 3)};
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        t.rows[i].left = lefts[column_of[i]];
+        t.rows[i].right = lefts[column_of[i]] + widths[column_of[i]];
+    }
+    const Size size{x + 1, std::max(tallest + 2, 3)};
     Point origin = at;
     if (flags & TPM_CENTERALIGN) {
         origin.x -= size.width / 2;
@@ -135,7 +168,6 @@ Rect layout(Tracking& t, uint32_t flags, Point at) {
     } else if (flags & TPM_BOTTOMALIGN) {
         origin.y -= size.height;
     }
-    const Size screen = get_screen_size();
     origin.x = std::clamp(origin.x, 0, std::max(0, screen.width - size.width));
     origin.y = std::clamp(origin.y, 0, std::max(0, screen.height - size.height));
     return Rect::from_origin(origin, size);

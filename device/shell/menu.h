@@ -55,7 +55,8 @@ bool append_menu(MenuId menu, uint32_t flags, uintptr_t id_or_menu, const std::w
 bool clear_menu(MenuId menu);
 std::vector<MenuEntry> get_menu_entries(MenuId menu);
 
-// Shows the menu at the screen point, aligned by the TPM_ flags and kept on the screen. With
+// Shows the menu at the screen point, aligned by the TPM_ flags and kept on the screen (a menu taller
+// than the screen goes on in further columns). With
 // TPM_RETURNCMD answers the chosen command (0 when cancelled); without it the command is sent to the
 // owner as WM_COMMAND and the answer is 1 when something was chosen.
 uint32_t track_popup_menu(MenuId menu, uint32_t flags, Point screen_point, WindowId owner);

@@ -1,5 +1,6 @@
 #include "device/shell/shell_style.h"
 
+#include "device/base/platform.h"
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
 #include "device/gdi/paint_dc.h"
@@ -8,8 +9,10 @@
 namespace device::shell_style {
 
 int strip_height() {
-    const Size screen = get_screen_size();
-    return screen.width == 480 || screen.width == 640 ? 52 : 26;
+    const int width = get_screen_size().width;
+    const int margin = workarea_margin(width, get_platform());
+    // A Smartphone screen without margins still shows its strips, over the edges of the forms.
+    return margin > 0 ? margin : workarea_margin(width, Platform::PocketPc);
 }
 
 int row_height() {

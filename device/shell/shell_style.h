@@ -10,7 +10,8 @@
 
 namespace device::shell_style {
 
-// The height of the title strip and of the menu bar: 52 on 480- or 640-wide screens, else 26 (pixels).
+// The height of the title strip and of the menu bar: the work area's margin for the platform
+// (platform.h), the Pocket PC's where a Smartphone screen has none.
 int strip_height();
 // One row of a popup menu or one line of a message box.
 int row_height();

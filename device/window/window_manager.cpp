@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/base/clock.h"
+#include "device/base/platform.h"
 #include "device/window/paint.h"
 
 namespace device {
@@ -199,7 +200,7 @@ bool WindowManager::post(WindowId window, const Message& message, Lock&) {
 
 Rect default_work_area(Size screen) {
     // The shell keeps a title strip at the top and a menu bar at the bottom, each this high.
-    const int margin = screen.width == 480 || screen.width == 640 ? 52 : 26;
+    const int margin = workarea_margin(screen.width, get_platform());
     return {0, margin, screen.width, screen.height - margin};
 }
 

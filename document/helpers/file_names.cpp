@@ -15,6 +15,12 @@ bool exists(const std::wstring& path) {
     return FileInfo(path).exists();
 }
 
+// The file name of a base name and an extension; a name without an extension has no dot (on Linux
+// "name." is another file than "name").
+std::wstring with_extension(const std::wstring& name, const std::wstring& extension) {
+    return extension.empty() ? name : name + L"." + extension;
+}
+
 std::wstring month_name(int month) {
     return month >= 1 && month <= 12 ? kMonthNames[month - 1] : L"";
 }
@@ -57,7 +63,7 @@ std::wstring unique_file_name(const std::wstring& folder, const std::wstring& pr
     for (int n = 1; n <= kMaxFileNumber; ++n) {
         std::wstring name = prefix;
         liba::append_number(name, n);
-        if (!exists(join_path(folder, name + L"." + extension))) {
+        if (!exists(join_path(folder, with_extension(name, extension)))) {
             return name;
         }
     }
@@ -70,7 +76,7 @@ std::wstring numbered_file_path(const std::wstring& folder, const std::wstring& 
     if (name.empty()) {
         return {};
     }
-    return join_path(folder, name) + L"." + extension;
+    return join_path(folder, with_extension(name, extension));
 }
 
 std::wstring recording_file_name(const std::wstring& folder, const std::wstring& prefix,

@@ -19,8 +19,8 @@ std::wstring bookmark_file_name(const std::wstring& audio_path);
 // The highest number `unique_file_name` tries.
 inline constexpr int kMaxFileNumber = 9999;
 
-// prefix + n for the first n in 1..9999 for which folder/prefix+n.extension does not exist; empty when
-// every number is taken.
+// prefix + n for the first n in 1..9999 for which folder/prefix+n.extension (folder/prefix+n when the
+// extension is empty) does not exist; empty when every number is taken.
 std::wstring unique_file_name(const std::wstring& folder, const std::wstring& prefix,
                               const std::wstring& extension);
 // folder/prefix+n.extension with the number of `unique_file_name`; empty when every number is taken

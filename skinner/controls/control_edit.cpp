@@ -37,7 +37,7 @@ std::wstring text_of_clipboard_block(const uint8_t* bytes, size_t size) {
 
 ControlEdit::ControlEdit(Container* container, const std::wstring& id, int kind)
     : Control(container, id, kind) {
-    m_text = translate(get_string_property(L"Text", L""));
+    m_text = get_string_property(L"Text", L"");  // the getter translates it
     set_gestures(true);  // a tap-and-hold arrives as the right button: the context menu
     read_properties();
     if (has_focus()) {
@@ -99,6 +99,9 @@ void ControlEdit::replace_selection(const std::wstring& text) {
 void ControlEdit::copy_selection() {
     if (m_password_char != 0) {
         return;  // a secret never leaves the field, whoever asks
+    }
+    if (m_anchor == m_caret) {
+        return;  // nothing selected: the clipboard keeps what another program put there
     }
     const std::wstring part = m_text.substr(static_cast<size_t>(selection_start()),
                                             static_cast<size_t>(selection_end() - selection_start()));

@@ -71,7 +71,7 @@ void ControlTabBase::select_next() {
 ControlTabElement::ControlTabElement(ControlTabBase* tab, const std::wstring& id, int kind,
                                      Properties* properties)
     : ControlPanel(&tab->inner(), id, kind, properties), m_tab(tab) {
-    m_caption = translate(get_string_property(L"Text", L""));
+    m_caption = get_string_property(L"Text", L"");  // the getter translates it
     m_tab->add_page(this);
 }
 
@@ -81,7 +81,9 @@ ControlTabElement::~ControlTabElement() {
 
 void ControlTabElement::on_visibility_changed(bool visible) {
     ControlPanel::on_visibility_changed(visible);
-    if (visible && own_visible()) {
+    // By its own flag, not what shows: a page chosen while the tab is hidden is the one page on when
+    // the tab shows again.
+    if (own_visible()) {
         for (ControlTabElement* other : m_tab->get_pages()) {
             if (other != this) {
                 other->set_visible(false);
@@ -109,7 +111,7 @@ bool ControlTabElement::on_key_down(Key key) {
 
 void ControlTabElement::refresh_properties() {
     ControlPanel::refresh_properties();
-    m_caption = translate(get_string_property(L"Text", L""));
+    m_caption = get_string_property(L"Text", L"");  // the getter translates it
 }
 
 // --- the header row

@@ -1,41 +1,22 @@
 #include "skinner/forms/platform.h"
 
+#include "device/base/platform.h"
 #include "device/shell/shell.h"
 #include "device/window/window.h"
 
 namespace skinner {
-namespace {
-
-struct Flags {
-    bool smartphone = false;
-    bool soft_keys = false;
-    bool fixed = false;
-};
-
-Flags& flags() {
-    static Flags f;
-    return f;
-}
-
-}  // namespace
-
 bool is_smartphone() {
-    flags().fixed = true;
-    return flags().smartphone;
+    return device::get_platform() == device::Platform::Smartphone;
 }
 
 bool has_soft_keys() {
-    flags().fixed = true;
-    return flags().soft_keys;
+    return device::get_platform() != device::Platform::PocketPc;
 }
 
 bool set_platform_for_tests(bool smartphone, bool soft_keys) {
-    if (flags().fixed) {
-        return false;
-    }
-    flags().smartphone = smartphone;
-    flags().soft_keys = soft_keys;
-    return true;
+    return device::choose_platform(smartphone  ? device::Platform::Smartphone
+                                   : soft_keys ? device::Platform::PocketPcSoftKeys
+                                               : device::Platform::PocketPc);
 }
 
 Point get_screen_size() {
@@ -44,21 +25,8 @@ Point get_screen_size() {
 }
 
 int workarea_margin(int screen_width, bool smartphone) {
-    if (!smartphone) {
-        return screen_width == 480 || screen_width == 640 ? 52 : 26;
-    }
-    switch (screen_width) {
-        case 176:
-            return 20;
-        case 240:
-            return 27;
-        case 352:
-            return 40;
-        case 480:
-            return 54;
-        default:
-            return 0;
-    }
+    return device::workarea_margin(screen_width,
+                                   smartphone ? device::Platform::Smartphone : device::Platform::PocketPc);
 }
 
 void get_workarea(Point& origin, Point& size, bool use_input_panel) {

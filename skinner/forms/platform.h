@@ -1,9 +1,10 @@
 #pragma once
 // The platform this build runs as, the screen and the part of it forms are placed in.
 //
-// `is_smartphone` and `has_soft_keys` answer one value each for the whole process, fixed at the first
-// question. This system runs the Pocket PC path: both answer false. Tests may choose other answers with
-// `set_platform_for_tests` before anything asked.
+// `is_smartphone` and `has_soft_keys` follow the platform the device layer chose for the run
+// (device/base/platform.h): a Pocket PC answers false to both, a Pocket PC with soft keys true to the
+// second, a Smartphone true to both (its menu bar is always two soft keys). The answer is fixed at the
+// first question; `set_platform_for_tests` chooses it before anything asked.
 #include "skinner/draw/point.h"
 
 namespace skinner {

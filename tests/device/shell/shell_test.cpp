@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "device/base/clock.h"
@@ -105,6 +107,53 @@ TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
     destroy_menu(menu);
     EXPECT_NE(shown, m_backend->pixel(probe.x, probe.y)) << "shown while tracked, gone afterwards";
     EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
+}
+
+TEST_F(ShellTest, AMenuTallerThanTheScreenGoesOnInAnotherColumn) {
+    // Fourteen entries and five lines, as the explorer's file menu: taller than a landscape screen.
+    struct Case {
+        Size screen;
+        size_t columns;
+    };
+    for (const Case& c : {Case{{640, 480}, 2}, Case{{240, 320}, 1}, Case{{480, 640}, 1}}) {
+        SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
+        m_shell.reset();
+        m_screen = std::make_unique<Screen>(std::make_unique<MemoryScreenBackend>(c.screen));
+        m_shell = std::make_unique<Shell>(*m_screen, true);
+        const WindowId owner = make_window(L"Owner");
+        const MenuId menu = create_popup_menu();
+        std::vector<int> rows;  // the positions of the entries that are not lines
+        for (uint32_t n = 1; n <= 14; ++n) {
+            rows.push_back(static_cast<int>(get_menu_entries(menu).size()));
+            append_menu(menu, MF_STRING, 40 + n, L"Entry " + std::to_wstring(n));
+            if (n == 5 || n == 7 || n == 11 || n == 12 || n == 13) {
+                append_menu(menu, MF_SEPARATOR, 0, L"");
+            }
+        }
+        std::set<int> lefts;
+        set_shell_popup_listener([&](ShellPopup, WindowId shown) {
+            const Rect screen{0, 0, c.screen.width, c.screen.height};
+            const Rect window = get_window_rect(shown);
+            EXPECT_TRUE(screen.contains({window.left, window.top}));
+            EXPECT_LE(window.right, screen.right);
+            EXPECT_LE(window.bottom, screen.bottom);
+            for (const int position : rows) {
+                const Rect r = popup_menu_item_rect(shown, position);
+                EXPECT_GT(r.bottom, r.top);
+                EXPECT_LE(r.bottom, window.bottom) << "entry at " << position << " within the menu";
+                EXPECT_LE(r.right, window.right);
+                lefts.insert(r.left);
+            }
+            const Rect last = popup_menu_item_rect(shown, rows.back());
+            MemoryScreenBackend::tap({last.left + 4, (last.top + last.bottom) / 2});
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {40, 200}, owner), 54u)
+            << "the last entry is reached";
+        EXPECT_EQ(lefts.size(), c.columns);
+        destroy_menu(menu);
+        destroy_window(owner);
+        m_windows.pop_back();
+    }
 }
 
 TEST_F(ShellTest, AMenuWhoseOwnerClosesWhileTrackedEnds) {

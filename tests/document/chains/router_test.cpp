@@ -80,6 +80,30 @@ TEST_F(RouterTest, AStereoRangeNeverSplitsASampleFrame) {
     EXPECT_TRUE(chain->get_reader()->is_finished());
 }
 
+TEST_F(RouterTest, AMarkInsideASampleFramePlaysFromThatFrame) {
+    // Marks of a hand-edited or foreign bookmark file need not lie on a frame (4 bytes here).
+    const Bytes data = wav("inside.wav", 3000, 2, 8000);  // 12000 bytes
+    struct Case {
+        const char* what;
+        std::vector<int32_t> played;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"one range", {1002}, Bytes(data.begin() + 1000, data.begin() + 5000)},
+        // The frame that holds the second mark plays once, in the second range.
+        {"two ranges on end", {1002, 5002}, Bytes(data.begin() + 1000, data.end())},
+        {"the last range", {5002}, Bytes(data.begin() + 5000, data.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BookmarkList list = marks({0, 1002, 5002}, c.played);
+        auto chain = create_play_chain(m_home.wfile("inside.wav"), &list);
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(pull_all(*chain, 777), c.expected);
+        EXPECT_TRUE(chain->get_reader()->is_finished());
+    }
+}
+
 TEST_F(RouterTest, FollowsThePlayListOrderAndTheLastMarkPlaysToTheEnd) {
     const Bytes data = wav("order.wav", 4000, 1, 8000);
     BookmarkList list = marks({0, 1000, 5000}, {});

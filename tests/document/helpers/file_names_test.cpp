@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "device/base/text_encoding.h"
 #include "foundation/file_info.h"
 #include "tests/document/document_home.h"
@@ -50,6 +52,10 @@ TEST(FileNames, NumberedNamesTakeTheFirstFreeNumber) {
     TestHome::write(dir.file("Memo4.wav"), "x");
     TestHome::write(dir.file("Memo3.mp3"), "x");  // another extension does not take the number
     EXPECT_EQ(numbered_file_path(folder, L"Memo", L"wav"), folder + L"/Memo3.wav");
+    // Without an extension the bare name is the one taken ("New1." would be another file).
+    std::filesystem::create_directory(dir.path() / "New1");
+    EXPECT_EQ(unique_file_name(folder, L"New", L""), L"New2");
+    EXPECT_EQ(numbered_file_path(folder, L"New", L""), folder + L"/New2");
 }
 
 TEST(FileNames, NoNumberLeftGivesNoPath) {

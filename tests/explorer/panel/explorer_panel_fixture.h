@@ -1,6 +1,7 @@
 #pragma once
-// The explorer's lists and panel on a headless 240 x 320 screen, built from the default main skin and the
-// English language file as the build staged them, over a temporary folder of files. `write` makes a file
+// The explorer's lists and panel on a headless screen (240 x 320 unless a fixture sets `m_screen_size`
+// before SetUp), built from the default main skin and the English language file as the build staged
+// them, over a temporary folder of files. `write` makes a file
 // of a given size; `shoot` saves the screen into TLX_SCREENSHOT_DIR when it is set.
 #include <gtest/gtest.h>
 
@@ -29,12 +30,11 @@ class ExplorerPanelFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         device::Clock::use_real();
-        auto backend = std::make_unique<device::MemoryScreenBackend>(device::Size{240, 320});
+        auto backend = std::make_unique<device::MemoryScreenBackend>(m_screen_size);
         m_screen = std::make_unique<device::Screen>(std::move(backend));
         m_shell = std::make_unique<device::Shell>(*m_screen);
         const std::string skin = std::string(TLX_BINARY_DIR) + "/skins/Default/Default.skin";
-        m_properties =
-            std::make_unique<skinner::Properties>(device::decode_ansi(skin), skinner::ScreenSize{240, 320});
+        m_properties = std::make_unique<skinner::Properties>(device::decode_ansi(skin), screen_size());
         ASSERT_TRUE(m_properties->skin().is_valid()) << skin;
         ASSERT_TRUE(m_properties->set_language(
             device::decode_ansi(std::string(TLX_SOURCE_DIR) + "/data/English.lng")));
@@ -74,6 +74,9 @@ class ExplorerPanelFixture : public ::testing::Test {
         }
     }
 
+    skinner::ScreenSize screen_size() const { return {m_screen_size.width, m_screen_size.height}; }
+
+    device::Size m_screen_size{240, 320};
     testing_support::TestHome m_home;
     testing_support::TempDir m_dir;
     skinner::AutoControlsInstalled m_auto_controls;

@@ -2,6 +2,13 @@
 // explorer's state; and the panel applying them to its menu-bar entries.
 #include <map>
 
+#include "device/screen/memory/memory_screen_backend.h"
+#include "device/shell/menu.h"
+#include "device/shell/shell_popups.h"
+#include "device/window/virtual_keys.h"
+#include "device/window/window.h"
+#include "skinner/forms/message_loop.h"
+
 #include "explorer/explorer_menus.h"
 #include "tests/explorer/panel/panel_fixture.h"
 
@@ -174,6 +181,73 @@ TEST_F(PanelMenus, PanelAppliesTheRulesAndRunsTheChosenEntry) {
     EXPECT_EQ(menus[0].children[0].caption, L"Cut") << "captions from the language file";
     EXPECT_EQ(menus[0].children[L"NewPlaylist"].caption, L"New Play List");
     EXPECT_NE(m_document->settings().show_folders, folders);
+}
+
+// On a landscape screen the file menu is taller than the screen.
+class LandscapePanelMenus : public PanelFixture {
+  protected:
+    LandscapePanelMenus() { m_screen_size = {640, 480}; }
+    // The screen point over the middle of a row of the list.
+    device::Point row_on_screen(ControlListFiles& list, int row) {
+        const skinner::Point at = list.get_position();
+        const skinner::Point size = list.get_size();
+        for (int y = at.y; y < at.y + size.y; ++y) {
+            const auto place = list.locate({at.x + size.x / 3, y});
+            if (place.zone == 1 && place.row == row) {
+                const int middle = y + list.get_row_height(row) / 2;
+                return device::client_to_screen(m_form->get_window(), {at.x + size.x / 3, middle});
+            }
+        }
+        ADD_FAILURE() << "row " << row << " not shown";
+        return {};
+    }
+};
+
+TEST_F(LandscapePanelMenus, ATapAndHoldOnAFileOffersEveryEntryOnTheScreen) {
+    const std::wstring file = write("memo.wav", 3);
+    PanelFileExplorer& panel = open(folder());
+    std::vector<std::wstring> shown_for;
+    panel.hooks().popup = nullptr;  // the real menu
+    panel.hooks().properties = [&](const std::wstring& path) { shown_for.push_back(path); };
+    m_form->show(true);
+    device::set_foreground_window(m_form->get_window());
+    panel.set_visible(true);
+    skinner::pump_messages();
+    ASSERT_EQ(panel.file_list().get_row_count(), 1);
+    panel.file_list().select_only(0);
+    std::vector<std::wstring> offered;
+    device::set_shell_popup_listener([&](device::ShellPopup, device::WindowId menu) {
+        const device::Rect window = device::get_window_rect(menu);
+        EXPECT_GE(window.top, 0);
+        EXPECT_LE(window.bottom, 480) << "the menu ends on the screen";
+        EXPECT_LE(window.right, 640);
+        const auto entries = device::popup_menu_entries(menu);
+        int properties = -1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if ((entries[i].flags & device::MF_SEPARATOR) == 0) {
+                offered.push_back(entries[i].text);
+                EXPECT_LE(device::popup_menu_item_rect(menu, static_cast<int>(i)).bottom, window.bottom)
+                    << device::encode_ansi(entries[i].text);
+            }
+            if (entries[i].text == L"Properties") {
+                properties = static_cast<int>(i);
+            }
+        }
+        ASSERT_GE(properties, 0);
+        // A pen reaches only what is on the screen.
+        const device::Rect r = device::popup_menu_item_rect(menu, properties);
+        if (r.bottom <= 480 && r.right <= 640) {
+            device::MemoryScreenBackend::tap({r.left + 4, (r.top + r.bottom) / 2});
+        } else {
+            device::MemoryScreenBackend::key(device::VK_ESCAPE);
+        }
+    });
+    device::MemoryScreenBackend::secondary_tap(row_on_screen(panel.file_list(), 0));
+    skinner::pump_messages();
+    device::set_shell_popup_listener({});
+    ASSERT_FALSE(offered.empty()) << "the menu came up";
+    EXPECT_EQ(offered.back(), L"Refresh");
+    EXPECT_EQ(shown_for, (std::vector<std::wstring>{file})) << "Properties was within reach and chosen";
 }
 
 }  // namespace

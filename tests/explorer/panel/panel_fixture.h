@@ -22,8 +22,7 @@ class PanelFixture : public ExplorerPanelFixture {
         m_backend = std::make_shared<device::MemorySoundBackend>();
         device::set_sound_backend(m_backend);
         const std::string skin = std::string(TLX_BINARY_DIR) + "/skins/settings/settings.skin";
-        m_dialogs =
-            std::make_unique<skinner::Properties>(device::decode_ansi(skin), skinner::ScreenSize{240, 320});
+        m_dialogs = std::make_unique<skinner::Properties>(device::decode_ansi(skin), screen_size());
         ASSERT_TRUE(
             m_dialogs->set_language(device::decode_ansi(std::string(TLX_SOURCE_DIR) + "/data/English.lng")));
         m_document = std::make_unique<Document>();

@@ -336,6 +336,15 @@ TEST_F(Panel, PlayListModeEditsAndWritesBack) {
     panel.execute_command(L"MoveUp");
     panel.execute_command(L"MoveUp");  // at the top: nothing
     EXPECT_EQ(names(rows), (std::vector<std::wstring>{L"a.wav", L"b.wav", L"c.wav"}));
+    EXPECT_EQ(rows.get_single_selected_row(), 0);
+    rows.select_only(2);
+    const std::string written = read(path);
+    std::filesystem::remove(path);
+    panel.execute_command(L"MoveDown");  // at the bottom: nothing either
+    EXPECT_EQ(names(rows), (std::vector<std::wstring>{L"a.wav", L"b.wav", L"c.wav"}));
+    EXPECT_EQ(rows.get_single_selected_row(), 2);
+    EXPECT_FALSE(std::filesystem::exists(device::encode_file_name(path))) << "not written again";
+    write("L/list.m3u", 0, written);
     panel.execute_command(L"SelectAll");
     EXPECT_EQ(rows.get_selected_count(), 3);
     rows.select_only(1);
@@ -348,6 +357,46 @@ TEST_F(Panel, PlayListModeEditsAndWritesBack) {
     panel.on_click(panel.inner().find_control(L"btnFolderUp"), {});
     EXPECT_FALSE(panel.is_playlist_mode());
     EXPECT_EQ(panel.get_current_folder(), folder("L"));
+}
+
+TEST_F(Panel, APlayListInsideAPlayListOpensByItsOwnPath) {
+    write("Other/inner.m3u", 0, "#EXTM3U\n");
+    wav("Lists/a.wav");
+    playlist::ListM3U outer;
+    for (const std::wstring& path :
+         {join_path(folder("Other"), L"inner.m3u"), join_path(folder("Lists"), L"a.wav"),
+          join_path(folder("Gone"), L"missing.m3u")}) {
+        PlaylistItem item;
+        item.path = path;
+        outer.items().push_back(item);
+    }
+    const std::wstring outer_path = join_path(folder("Lists"), L"outer.m3u");
+    ASSERT_TRUE(outer.save(outer_path));
+    PanelFileExplorer& panel = open(folder("Lists"));
+    panel.file_list().select_path(outer_path);
+    ASSERT_TRUE(panel.on_navigation_key(skinner::KEY_ENTER));
+    ASSERT_TRUE(panel.is_playlist_mode());
+    ASSERT_EQ(names(panel.playlist_list()),
+              (std::vector<std::wstring>{L"inner.m3u", L"a.wav", L"missing.m3u"}));
+    // A play list that cannot be opened changes nothing: the open list stays, and acts.
+    panel.playlist_list().select_only(2);
+    EXPECT_TRUE(panel.on_navigation_key(skinner::KEY_ENTER));
+    EXPECT_EQ(errors.size(), 1u) << "said so";
+    EXPECT_TRUE(panel.is_playlist_mode());
+    EXPECT_EQ(panel.get_current_folder(), outer_path);
+    EXPECT_TRUE(panel.playlist_list().is_visible());
+    EXPECT_FALSE(panel.file_list().is_visible());
+    panel.execute_command(L"Delete");  // the selected row of the open list, never the list's own file
+    EXPECT_TRUE(exists("Lists/outer.m3u"));
+    EXPECT_EQ(names(panel.playlist_list()), (std::vector<std::wstring>{L"inner.m3u", L"a.wav"}));
+    // One that can be opened opens where it lies.
+    panel.playlist_list().select_only(0);
+    EXPECT_TRUE(panel.on_navigation_key(skinner::KEY_ENTER));
+    EXPECT_TRUE(panel.is_playlist_mode());
+    EXPECT_EQ(panel.get_current_folder(), join_path(folder("Other"), L"inner.m3u"));
+    auto again = playlist::open_playlist(outer_path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->items().size(), 2u) << "the outer list was written back before leaving it";
 }
 
 }  // namespace

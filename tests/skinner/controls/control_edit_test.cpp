@@ -125,7 +125,11 @@ const KeyCase kKeyCases[] = {
     {"shift delete cuts", L"abcdef", 0, 2, KEY_DELETE, false, true, L"cdef", 0, 0, L"ab"},
     {"ctrl v replaces", L"abcdef", 1, 3, letter('V'), true, false, L"aolddef", 4, 4, nullptr},
     {"shift insert pastes", L"ab", 2, 2, KEY_INSERT, false, true, L"abold", 5, 5, nullptr},
-    {"ctrl c with nothing selected", L"abc", 1, 1, letter('C'), true, false, L"abc", 1, 1, L""},
+    // With nothing selected the clipboard keeps what it holds, as the menu's disabled Copy and Cut do.
+    {"ctrl c with nothing selected", L"abc", 1, 1, letter('C'), true, false, L"abc", 1, 1, nullptr},
+    {"ctrl insert with nothing selected", L"abc", 1, 1, KEY_INSERT, true, false, L"abc", 1, 1, nullptr},
+    {"ctrl x with nothing selected", L"abc", 1, 1, letter('X'), true, false, L"abc", 1, 1, nullptr},
+    {"shift delete with nothing selected", L"abc", 1, 1, KEY_DELETE, false, true, L"abc", 1, 1, nullptr},
 };
 
 TEST_F(EditTest, KeysEditTheTextSelectionAndClipboard) {
@@ -140,6 +144,46 @@ TEST_F(EditTest, KeysEditTheTextSelectionAndClipboard) {
         EXPECT_EQ(name->get_caret(), c.want_caret);
         EXPECT_EQ(clipboard_text(), c.want_clipboard ? c.want_clipboard : L"old");
     }
+}
+
+TEST_F(EditTest, ClipboardKeysTypedWithNothingSelectedLeaveTheClipboard) {
+    struct Case {
+        const char* what;
+        uint32_t key;
+        bool ctrl, shift;
+    };
+    const Case cases[] = {{"ctrl c", 'C', true, false},
+                          {"ctrl insert", device::VK_INSERT, true, false},
+                          {"ctrl x", 'X', true, false},
+                          {"shift delete", device::VK_DELETE, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_clipboard_text(L"from another program");
+        name->set_text(L"abc");
+        name->set_selection(1, 1);
+        hold_modifiers(c.ctrl, c.shift);
+        device::MemoryScreenBackend::key(c.key);
+        pump_messages();
+        hold_modifiers(false, false);
+        EXPECT_EQ(clipboard_text(), L"from another program");
+        EXPECT_EQ(name->get_text(), L"abc");
+    }
+    // With a selection the same keys reach the edit and copy.
+    name->set_selection(0, 2);
+    hold_modifiers(true, false);
+    device::MemoryScreenBackend::key('C');
+    pump_messages();
+    hold_modifiers(false, false);
+    EXPECT_EQ(clipboard_text(), L"ab");
+}
+
+TEST_F(EditTest, ItsSkinTextIsTranslatedOnce) {
+    // A language whose translation of the skin's text is itself a key of the language.
+    testing_support::TestHome::write(m_home.file("chain.lng"), "fixed shown\nshown wrong\n");
+    ASSERT_TRUE(m_properties->set_language(device::decode_file_name(m_home.file("chain.lng"))));
+    locked.reset();
+    locked = std::make_unique<ControlEdit>(form.get(), L"edLocked");
+    EXPECT_EQ(locked->get_text(), L"shown");
 }
 
 TEST_F(EditTest, ReadOnlyEditsOnlyCopy) {

@@ -2,6 +2,7 @@
 // pixel is missing, Left and Right, a tap on the header, the shown page destroyed, the header at the
 // bottom, and the menu's view of the pages.
 #include <cstdlib>
+#include <functional>
 
 #include "device/gdi/surface_png.h"
 #include "skinner/controls/control_tab.h"
@@ -187,6 +188,42 @@ TEST_F(TabTest, ATapOnTheHeaderShowsAndFocusesItsPage) {
     paint_now();
     EXPECT_EQ(shown_colour({100, 100}), kThree);
     EXPECT_EQ(shown_colour({10 + 26 + 26 + 1, 12}), device::rgb(0, 0, 90));  // its column selected
+}
+
+TEST_F(TabTest, APageChosenWhileTheTabIsHiddenIsTheOneShownAfter) {
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        std::vector<bool> shown;
+        int column;
+    };
+    const Case cases[] = {
+        {"by its command", [&] { tab->on_command(L"pgThree"); }, {false, false, true}, 2},
+        {"the next one", [&] { tab->select_next(); }, {false, true, false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab->on_command(L"pgOne");
+        tab->set_visible(false);
+        c.choose();
+        EXPECT_EQ(tab->get_header().get_current_column(), c.column);
+        tab->set_visible(true);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(tab->get_header().get_current_column(), c.column);
+    }
+    paint_now();
+    EXPECT_EQ(shown_colour({100, 100}), kTwo);
+}
+
+TEST_F(TabTest, CaptionsAreTranslatedOnce) {
+    // A language whose translations of the skin's captions are themselves keys of the language.
+    testing_support::TestHome::write(m_home.file("chain.lng"),
+                                     "One first\nfirst wrong\nLow second\nsecond wrong\n");
+    ASSERT_TRUE(m_properties->set_language(device::decode_file_name(m_home.file("chain.lng"))));
+    EXPECT_EQ(one->get_caption(), L"first") << "read again when the language changes";
+    ControlTab low(form.get(), L"tbLow");
+    ControlTabElement page(&low, L"pgLow");
+    EXPECT_EQ(page.get_caption(), L"second") << "read when the page is made";
 }
 
 TEST_F(TabTest, DestroyingTheShownPageShowsTheFirst) {
