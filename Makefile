@@ -29,8 +29,8 @@ run: build
 	fi
 	build/tamberlivoxen $(ARGS)
 
-# Installs the program folder (program, skins, languages, sounds, help) under PREFIX, with a launcher in
-# PREFIX/bin, a .desktop file and an icon.
+# Installs the program folder (program, skins, languages, sounds, help, icons) under PREFIX, with a
+# launcher in PREFIX/bin, the menu entry and the icon in every size of the hicolor theme.
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
     fs::create_directories(g_home / "Documents");
     fs::create_directories(g_home / "run");
     fs::permissions(g_home / "run", fs::perms::owner_all);
-    for (const char* name : {"skins", "system", "resources", "fun", "help", "English.lng", "German.lng"}) {
+    for (const char* name :
+         {"skins", "system", "resources", "fun", "help", "icons", "English.lng", "German.lng"}) {
         fs::create_symlink(fs::path(g_build) / name, g_home / "app" / name);
     }
     for (int i = 0; i < 1000; ++i) {

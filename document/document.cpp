@@ -25,7 +25,7 @@ Document::Document() {
         fatal(L"Document::Document()", L"Document is already instantiated");
     }
     g_document = this;
-    m_settings.load(expanded_path(settings_file_path()));
+    m_settings_file = read_settings_file(m_settings, settings_file_path());
     // Takes back the types the user gave the program that another program has taken meanwhile; a type
     // the user never opted in to is not touched.
     associate_file_types(m_settings, !m_settings.associate_wav_cmd.empty(),
@@ -44,8 +44,7 @@ Document::Document() {
     audio::connect<audio::PCMData>(&m_time_meter, &m_active_buffer);
 
     m_record_level_meter.set_threshold(m_settings.vas);
-    m_player.set_volume(m_settings.volume);
-    m_pending_notice.volume_changed = true;
+    set_volume(m_settings.volume);  // a settings file's volume out of range is stored in range
     m_muter.set_muted(!m_settings.input_on);
     m_pending_notice.state_changed = true;
     set_input(m_settings.input);
@@ -68,7 +67,9 @@ void Document::set_settings(const UserSettings& settings) {
     if (&settings != &m_settings) {
         m_settings = settings;
     }
-    m_settings.save(expanded_path(settings_file_path()));
+    if (m_settings_file.may_save()) {
+        m_settings.save(expanded_path(settings_file_path()));
+    }
     m_play_order.rebuild(m_settings.mode);
     reschedule();
 }
@@ -85,12 +86,19 @@ void Document::set_record_enabled(bool enabled) {
 
 bool Document::is_ok() {
     if (is_recording()) {
-        return m_recorder->is_ok() && m_active_buffer.is_accepting();
+        audio::FileWriter* writer = m_record_chain ? m_record_chain->get_file_writer() : nullptr;
+        return m_recorder->is_ok() && m_active_buffer.is_accepting() && (writer == nullptr || writer->is_ok());
     }
     if (is_playing()) {
         return m_play_chain->get_reader()->is_open();
     }
     return !m_play_requested;
+}
+
+bool Document::take_recording_failure() {
+    const bool failed = m_recording_failed;
+    m_recording_failed = false;
+    return failed;
 }
 
 std::wstring Document::get_current_file() const {

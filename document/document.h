@@ -42,6 +42,7 @@
 #include "document/playback_head.h"
 #include "document/playlist/playlist_item.h"
 #include "document/settings/recording_format.h"
+#include "document/settings/settings_file_reading.h"
 #include "document/settings/user_settings.h"
 #include "foundation/date_time.h"
 
@@ -77,6 +78,9 @@ class Document {
     // Settings: callers copy them, edit the copy and hand it back, which saves the settings file.
     const UserSettings& settings() const { return m_settings; }
     void set_settings(const UserSettings& settings);
+    // How the settings file read at construction: one that could not be read was kept aside (or left
+    // where it is, and then never saved over), and the program entry tells the user once.
+    const SettingsFileReading& settings_file_reading() const { return m_settings_file; }
     BookmarkList& bookmarks() { return m_bookmarks; }
     void set_play_enabled(bool enabled);
     void set_record_enabled(bool enabled);
@@ -86,7 +90,13 @@ class Document {
     bool is_recording() const { return m_recorder != nullptr; }
     bool can_play() const { return m_play_enabled && !is_recording(); }
     bool can_record() const { return m_record_enabled && !is_playing(); }
+    // Recording: the recorder, the queue and the file writer have had no failure (a full disk turns it
+    // false). Playing: the reader is open. Idle: no requested item failed to open.
     bool is_ok();
+    // True once after a recording ended whose file did not get everything (its writer failed, and the
+    // tick stopped it before the main form saw it; or its last write at the stop fell short), so that the
+    // main form says so; the next call answers false.
+    bool take_recording_failure();
     PlaylistItem get_current_item() const { return m_current_item; }
     std::wstring get_record_file() const { return m_record_file; }
     std::wstring get_current_file() const;
@@ -232,6 +242,7 @@ class Document {
     void link_recording();
     bool start_recorder();
     void tick_recording();
+    void write_held_of_paused_recording();
     void on_item_end();
     bool item_has_ended();
 
@@ -244,6 +255,10 @@ class Document {
     std::wstring m_insert_target;
     int32_t m_insert_position = 0;
     bool m_stopping = false;
+    // A paused recording's file gets what its writer holds once the queue has written everything
+    // (the tick looks), so a crash during a pause loses nothing recorded.
+    bool m_write_held_when_drained = false;
+    bool m_recording_failed = false;  // see take_recording_failure
     // The file's length in reader units when the recording began (an append writes behind it), and the
     // coded bit rate the chain was made for (MP3 positions are byte offsets).
     int32_t m_record_start_units = 0;
@@ -270,6 +285,7 @@ class Document {
     audio::RecordLevelControl m_record_level_control;
     audio::Muter m_muter;
     UserSettings m_settings;
+    SettingsFileReading m_settings_file;
     ChangeNotice m_pending_notice;
     DateTime m_stop_time;
 };

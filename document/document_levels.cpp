@@ -24,8 +24,10 @@ int level_filter_value(int level) {
 
 void Document::set_volume(double volume) {
     m_pending_notice.volume_changed = true;
-    m_settings.volume = volume;
     m_player.set_volume(volume);
+    // The player keeps the volume within 0..1; the settings store what it plays at, so a step past
+    // either end never saves a volume out of range.
+    m_settings.volume = m_player.get_volume();
 }
 
 double Document::get_volume() {

@@ -131,6 +131,7 @@ bool Document::pause() {
         }
         m_pending_notice.state_changed = true;
         audio::connect<audio::PCMData>(&m_record_level_meter, nullptr);
+        m_write_held_when_drained = true;
         return true;
     }
     return false;
@@ -143,6 +144,7 @@ bool Document::resume() {
         return m_play_chain->has_pcm_output() ? m_player.play() : m_play_chain->set_paused(false);
     }
     if (is_recording()) {
+        m_write_held_when_drained = false;
         audio::connect<audio::PCMData>(&m_record_level_meter, &m_time_meter);
         return true;
     }

@@ -41,6 +41,7 @@ bool copy_units(audio::PlayChain& from, audio::RecordChain& to, int units) {
 
 bool Document::stop_recording(skinner::Form* parent) {
     m_stopping = true;
+    m_write_held_when_drained = false;  // the close writes everything
     // The explorer selects the finished file; for an insert that is the target, not the temporary file.
     m_pending_notice.text = m_insert_target.empty() ? m_record_file : m_insert_target;
     // Deleted while still linked: the recorder pushes its last, partly filled buffer on the way out.
@@ -49,6 +50,9 @@ bool Document::stop_recording(skinner::Form* parent) {
     wait_for_queue(parent);
     m_active_buffer.reset();
     audio::connect<audio::PCMData>(&m_active_buffer, nullptr);
+    if (m_record_chain && !m_record_chain->finish()) {
+        m_recording_failed = true;  // the main form says so at its next tick
+    }
     m_record_chain.reset();
     device::play_system_sound(kEndSound);
     if (!m_insert_target.empty()) {

@@ -38,7 +38,7 @@ void Document::on_timer() {
     }
     if (is_recording() && m_record_chain && m_record_chain->get_file_writer() != nullptr &&
         !m_record_chain->get_file_writer()->is_ok()) {
-        stop(nullptr);  // a full storage card, say
+        stop(nullptr);  // a full storage card, say; take_recording_failure tells the main form
         notify(ChangeNotice());
     }
     if (is_playing() || is_recording()) {
@@ -64,6 +64,20 @@ void Document::tick_recording() {
     if (m_stop_time != DateTime() && DateTime::now() > m_stop_time) {
         stop(nullptr);
         notify(ChangeNotice());
+        return;
+    }
+    write_held_of_paused_recording();
+}
+
+// Nothing more comes while a recording is paused, so what the writer holds back to write in larger
+// pieces goes to the file as soon as the queue has handed it everything.
+void Document::write_held_of_paused_recording() {
+    if (!m_write_held_when_drained || !is_paused() || m_active_buffer.get_queued_blocks() != 0) {
+        return;
+    }
+    m_write_held_when_drained = false;
+    if (m_record_chain && m_record_chain->get_file_writer() != nullptr) {
+        m_record_chain->get_file_writer()->write_held();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "skinner/forms/message_loop.h"
+
 ConfirmForm::ConfirmForm(skinner::Form* parent, skinner::Properties* properties,
                          const std::wstring& form_name)
     : skinner::Form(parent, properties, form_name),
@@ -13,7 +15,8 @@ ConfirmForm::~ConfirmForm() = default;
 
 FileOperationAnswer ConfirmForm::ask() {
     do_modal();
-    return m_answer;
+    // The program closing ends the question as its Cancel would: the whole operation stops.
+    return skinner::is_ending_every_loop() ? Cancel : m_answer;
 }
 
 void ConfirmForm::on_click(skinner::Control* source, const skinner::ButtonEvent&) {

@@ -162,17 +162,18 @@ void ControlListFiles::set_current_path(const std::wstring& path) {
     invalidate();
 }
 
-void ControlListFiles::select_path(const std::wstring& path) {
+bool ControlListFiles::select_path(const std::wstring& path) {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (!m_rows[i].item.path.empty() && same_path(m_rows[i].item.path, path)) {
             select_only(static_cast<int>(i));
             bring_into_view(static_cast<int>(i));
             invalidate();
-            return;
+            return true;
         }
     }
     clear_selection();
     invalidate();
+    return false;
 }
 
 int ControlListFiles::get_first_selected() const {

@@ -57,7 +57,8 @@ class ControlListFiles : public skinner::ControlGrid, public skinner::GridSelect
     // The same without scrolling or painting.
     void find_current(const std::wstring& path);
     // Only the first row of that path is selected, and brought into view.
-    void select_path(const std::wstring& path);
+    // Selects the row of that path alone; false (and nothing selected) when the list does not show it.
+    bool select_path(const std::wstring& path);
     int get_first_selected() const;
     std::wstring get_single_selected_path() const;
     std::wstring get_current_path() const;

@@ -4,6 +4,7 @@
 
 #include "device/base/clock.h"
 #include "device/system/replacing_move.h"
+#include "device/system/system_error.h"
 #include "device/window/window.h"
 #include "document/helpers/file_names.h"
 #include "document/helpers/texts.h"
@@ -199,11 +200,19 @@ bool ExplorerManager::report_delete_error(const std::wstring& path) {
 }
 
 bool ExplorerManager::report_copy_error(const std::wstring& source, const std::wstring&) {
-    return report(L"on_copy_error", with_macro(text(L"on_copy_error"), L"%src%", file_name_of(source)));
+    return report(L"on_copy_error",
+                  with_reason(with_macro(text(L"on_copy_error"), L"%src%", file_name_of(source))));
 }
 
 bool ExplorerManager::report_move_error(const std::wstring& source, const std::wstring&) {
-    return report(L"on_move_error", with_macro(text(L"on_move_error"), L"%src%", file_name_of(source)));
+    return report(L"on_move_error",
+                  with_reason(with_macro(text(L"on_move_error"), L"%src%", file_name_of(source))));
+}
+
+// The system's reason for the failure just reported, when it gave one ("No space left on device").
+std::wstring ExplorerManager::with_reason(const std::wstring& message) const {
+    const std::wstring why = device::system_error_text(failure_reason());
+    return why.empty() ? message : message + L" " + with_macro(text(L"on_error_reason"), L"%why%", why);
 }
 
 bool ExplorerManager::on_progress(const std::wstring& path, const std::wstring&, double file_fraction,
@@ -218,5 +227,6 @@ bool ExplorerManager::on_progress(const std::wstring& path, const std::wstring&,
         m_pumped = true;
         m_last_pump_ms = now;
     }
-    return !m_progress->is_cancelled();
+    // The program closing cancels the operation as the progress form's Cancel does.
+    return !m_progress->is_cancelled() && !skinner::is_ending_every_loop();
 }

@@ -64,6 +64,7 @@ class ExplorerManager : public FileManager {
     FileOperationAnswer ask(const std::wstring& key, const std::wstring& message);
     bool report(const std::wstring& key, const std::wstring& message);
     std::wstring text(const std::wstring& key) const;
+    std::wstring with_reason(const std::wstring& message) const;
 
     skinner::Form* m_parent;
     skinner::Properties* m_properties;

@@ -7,6 +7,7 @@
 #include "device/system/file_identity.h"
 #include "device/system/pending_file.h"
 #include "device/system/replacing_move.h"
+#include "device/system/system_error.h"
 #include "explorer/manager_calculator.h"
 #include "explorer/manager_finder.h"
 #include "foundation/clamp.h"
@@ -217,13 +218,13 @@ bool FileManager::copy_file(const std::wstring& source, const std::wstring& targ
         const bool replace = FileInfo(target).exists();
         if (FileInfo(source).is_link()) {
             if (!device::copy_link(disk(source), disk(target), replace)) {
-                return report_copy_error(source, target);
+                return copy_failed(source, target);
             }
             m_last_item_done = true;
         } else {
             bool cancelled = false;
             if (!copy_file_data(source, target, replace, cancelled)) {
-                return report_copy_error(source, target);
+                return copy_failed(source, target);
             }
             m_last_item_done = !cancelled;
         }
@@ -258,7 +259,7 @@ bool FileManager::move_file(const std::wstring& source, const std::wstring& targ
                                ? device::move_entry_replacing(disk(source), disk(target))
                                : info.move_to(target);
         if (!moved) {
-            return report_move_error(source, target);
+            return move_failed(source, target);
         }
         m_work_done += info.is_link() ? 0 : static_cast<int64_t>(info.size());
         m_last_item_done = true;
@@ -277,7 +278,7 @@ bool FileManager::create_target_folder(const std::wstring& source, const std::ws
     if (ok) {
         return true;
     }
-    return mode == Mode::Copy ? report_copy_error(source, target) : report_move_error(source, target);
+    return mode == Mode::Copy ? copy_failed(source, target) : move_failed(source, target);
 }
 
 bool FileManager::copy_folder(const std::wstring& source, const std::wstring& target) {
@@ -314,11 +315,11 @@ bool FileManager::replace_by_setting_aside(const std::wstring& path, const std::
             join_path(folder_of(target), L"." + file_name_of(target) + L".replaced-" + std::to_wstring(n));
     }
     if (!FileInfo(target).move_to(aside)) {
-        return report_move_error(path, target);
+        return move_failed(path, target);
     }
     if (!FileInfo(path).move_to(target)) {
         FileInfo(aside).move_to(target);
-        return report_move_error(path, target);
+        return move_failed(path, target);
     }
     const bool go_on = remove({aside});
     m_last_item_done = true;
@@ -339,7 +340,7 @@ bool FileManager::rename(const std::wstring& path, const std::wstring& new_name)
     const FileInfo old_target(target);
     if (!old_target.exists()) {
         if (!FileInfo(path).move_to(target)) {
-            return report_move_error(path, target);
+            return move_failed(path, target);
         }
         m_last_item_done = true;
         return true;
@@ -348,10 +349,20 @@ bool FileManager::rename(const std::wstring& path, const std::wstring& new_name)
         return replace_by_setting_aside(path, target);
     }
     if (!device::move_entry_replacing(disk(path), disk(target))) {
-        return report_move_error(path, target);
+        return move_failed(path, target);
     }
     m_last_item_done = true;
     return true;
+}
+
+bool FileManager::copy_failed(const std::wstring& source, const std::wstring& target) {
+    m_failure_reason = device::last_system_error();
+    return report_copy_error(source, target);
+}
+
+bool FileManager::move_failed(const std::wstring& source, const std::wstring& target) {
+    m_failure_reason = device::last_system_error();
+    return report_move_error(source, target);
 }
 
 FileOperationAnswer FileManager::ask_delete_read_only(const std::wstring&) {

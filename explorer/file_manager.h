@@ -80,6 +80,9 @@ class FileManager {
     // Whether the last per-item file operation (or rename) really did its work, rather than skipping
     // the item or failing: the explorer carries an audio file's bookmark file along only then.
     bool last_item_done() const { return m_last_item_done; }
+    // The system error number (errno) of the last copy or move that failed, for its report to say why;
+    // 0 when the system gave none.
+    int failure_reason() const { return m_failure_reason; }
     int64_t work_total() const { return m_work_total; }
     int64_t work_done() const { return m_work_done; }
 
@@ -97,6 +100,9 @@ class FileManager {
     template <typename Ask>
     static FileOperationAnswer sticky(FileOperationAnswer& stored, Ask ask);
     bool create_target_folder(const std::wstring& source, const std::wstring& target, Mode mode);
+    // The reports of a failure that just happened: they keep the system's reason first.
+    bool copy_failed(const std::wstring& source, const std::wstring& target);
+    bool move_failed(const std::wstring& source, const std::wstring& target);
     bool replace_by_setting_aside(const std::wstring& path, const std::wstring& target);
 
     FileOperationAnswer m_overwrite = No;
@@ -106,4 +112,5 @@ class FileManager {
     int64_t m_work_total = 0;
     int64_t m_work_done = 0;
     bool m_last_item_done = false;
+    int m_failure_reason = 0;
 };

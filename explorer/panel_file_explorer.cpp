@@ -196,11 +196,27 @@ bool PanelFileExplorer::play_current(bool route, int start) {
     return played;
 }
 
-void PanelFileExplorer::select_path(const std::wstring& path) {
+bool PanelFileExplorer::select_path(const std::wstring& path) {
     open_path(without_trailing_slash(folder_of(path)), false);
-    m_file_list.select_path(path);
+    const bool listed = m_file_list.select_path(path);
     update_document_playlist(false);
     notify_views(kEmptyNotice);
+    return listed;
+}
+
+bool PanelFileExplorer::play_path(const std::wstring& path) {
+    if (select_path(path)) {
+        return play_current(false, 0);
+    }
+    // With nothing selected the document's list is the whole folder: playing its first item would play
+    // a file nobody asked for. The file alone goes to the document, which reports it if it cannot play.
+    PlaylistItem item;
+    item.path = path;
+    Document& document = *Document::instance();
+    document.set_playlist(without_trailing_slash(folder_of(path)), {item}, 0, false);
+    const bool played = document.play_item(0, 0);
+    notify_views(kEmptyNotice);
+    return played;
 }
 
 bool PanelFileExplorer::can_play(skinner::Control* control) {

@@ -57,7 +57,11 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     void set_sort(int order);
     int update_document_playlist(bool route);
     bool play_current(bool route, int start);
-    void select_path(const std::wstring& path);
+    // Opens the file's folder and selects it; false when the list does not show it.
+    bool select_path(const std::wstring& path);
+    // Plays a file named from outside (the command line, a second start): selected where the list shows
+    // it, else played on its own, but never another file of its folder.
+    bool play_path(const std::wstring& path);
     bool on_navigation_key(skinner::Key key);
     bool can_play(skinner::Control* list);
     void execute_command(const std::wstring& command);

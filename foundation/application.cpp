@@ -77,10 +77,16 @@ bool Application::check_single_instance(const std::wstring& command_line) {
         return false;
     }
     // A process that is still starting holds the mutex until its main form exists, so the command line
-    // always reaches a window that can take it.
-    m_mutex.lock();
+    // always reaches a window that can take it; one that holds it past the time-out is not waited for.
     m_command_line = command_line;
     m_found = false;
+    if (!m_mutex.lock_for(g_handover_timeout_ms.load())) {
+        m_found = true;
+        m_handover_timed_out = true;
+        m_still_starting = true;
+        log() << L"Application::check_single_instance: another start still holds the lock\n";
+        return m_found;
+    }
     const device::RemoteSendResult sent = device::send_copy_data_to_class(
         class_name, 0, device::encode_utf16le(command_line), g_handover_timeout_ms.load());
     switch (sent.status) {

@@ -9,8 +9,10 @@
 // The instance that wins the named mutex serves its window class to other processes (remote_windows.h)
 // once check_single_instance has found no other. A hand-over that gets no answer within the time-out
 // counts as found (the second start must not open a second window) and is reported by
-// `handover_timed_out`, so the program can end with a failure code instead of hanging. When the usual
-// runtime folder of locks and sockets had to be given up for another (device/ipc/runtime_folder.h), the
+// `handover_timed_out`, so the program can end with a failure code instead of hanging. The same holds
+// for the wait on the mutex itself: a start that holds it longer than the time-out (its message box
+// waits for an answer, say) makes the next start give up (`still_starting`), never wait without end. When the
+// usual runtime folder of locks and sockets had to be given up for another (device/ipc/runtime_folder.h), the
 // check says so in the log.
 // UI thread only.
 #include <memory>
@@ -42,6 +44,8 @@ class Application {
     bool check_single_instance(const std::wstring& command_line);
     void release_single_instance();
     bool handover_timed_out() const { return m_handover_timed_out; }
+    // The time-out passed while another start still held the mutex (no hand-over was tried).
+    bool still_starting() const { return m_still_starting; }
     const std::wstring& command_line() const { return m_command_line; }
 
     // How long a second start waits for the running instance to answer (ms).
@@ -57,6 +61,7 @@ class Application {
     std::unique_ptr<CActiveScheduler> m_scheduler;
     bool m_found = false;
     bool m_handover_timed_out = false;
+    bool m_still_starting = false;
     bool m_serving = false;
     std::wstring m_command_line;
 };

@@ -100,9 +100,24 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
+// The document and where the last look-ups by index stood. Any change to a node's children forgets both.
+struct XmlDocument::Shared {
+    pugi::xml_document document;
+    pugi::xml_node_struct* indexed_parent = nullptr;
+    pugi::xml_node_struct* indexed_child = nullptr;
+    int indexed_at = 0;
+    pugi::xml_node_struct* counted_parent = nullptr;
+    int counted = 0;
+
+    void forget_positions() {
+        indexed_parent = nullptr;
+        counted_parent = nullptr;
+    }
+};
+
 XmlDocument XmlDocument::create() {
-    auto document = std::make_shared<pugi::xml_document>();
-    return XmlDocument(document, document->internal_object());
+    auto shared = std::make_shared<Shared>();
+    return XmlDocument(shared, shared->document.internal_object());
 }
 
 XmlDocument XmlDocument::load(const std::wstring& path) {
@@ -110,12 +125,13 @@ XmlDocument XmlDocument::load(const std::wstring& path) {
     if (!read_whole_file(path, bytes)) {
         return {};
     }
-    auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size(), kParseOptions);
-    if (!result || declares_dtd(*document) || !document->document_element()) {
+    auto shared = std::make_shared<Shared>();
+    pugi::xml_document& document = shared->document;
+    const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+    if (!result || declares_dtd(document) || !document.document_element()) {
         return {};
     }
-    return XmlDocument(document, document->internal_object());
+    return XmlDocument(shared, document.internal_object());
 }
 
 bool XmlDocument::save(const std::wstring& path) const {
@@ -123,7 +139,7 @@ bool XmlDocument::save(const std::wstring& path) const {
         return false;
     }
     StringWriter writer;
-    m_document->save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    m_document->document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
     return device::replace_file_atomically(expand_path_macros(path), writer.bytes);
 }
 
@@ -139,28 +155,48 @@ XmlDocument XmlDocument::find_child(const std::wstring& name) const {
     return {};
 }
 
+// Walks on from the last child looked up under the same node when it lies at or before the index, so
+// a loop over the indices takes one step per child.
 XmlDocument XmlDocument::child_at(int index) const {
     if (is_empty() || index < 0) {
         return {};
     }
-    int i = 0;
-    for (pugi::xml_node child : pugi::xml_node(m_node).children()) {
-        if (i++ == index) {
-            return XmlDocument(m_document, child.internal_object());
-        }
+    Shared& shared = *m_document;
+    pugi::xml_node child;
+    int at = 0;
+    if (shared.indexed_parent == m_node && shared.indexed_at <= index) {
+        child = pugi::xml_node(shared.indexed_child);
+        at = shared.indexed_at;
+    } else {
+        child = pugi::xml_node(m_node).first_child();
     }
-    return {};
+    for (; child && at < index; ++at) {
+        child = child.next_sibling();
+    }
+    if (!child) {
+        return {};
+    }
+    shared.indexed_parent = m_node;
+    shared.indexed_child = child.internal_object();
+    shared.indexed_at = index;
+    return XmlDocument(m_document, child.internal_object());
 }
 
+// Loops ask again before every step; the count of the last node asked stands until its children change.
 int XmlDocument::child_count() const {
     if (is_empty()) {
         return 0;
     }
-    int count = 0;
-    for ([[maybe_unused]] pugi::xml_node child : pugi::xml_node(m_node).children()) {
-        ++count;
+    Shared& shared = *m_document;
+    if (shared.counted_parent != m_node) {
+        int count = 0;
+        for ([[maybe_unused]] pugi::xml_node child : pugi::xml_node(m_node).children()) {
+            ++count;
+        }
+        shared.counted_parent = m_node;
+        shared.counted = count;
     }
-    return count;
+    return shared.counted;
 }
 
 XmlDocument XmlDocument::append_child(const std::wstring& name) const {
@@ -169,32 +205,57 @@ XmlDocument XmlDocument::append_child(const std::wstring& name) const {
         !is_xml_name(name)) {
         return {};
     }
+    m_document->forget_positions();
     pugi::xml_node child = pugi::xml_node(m_node).append_child(utf8(name).c_str());
     return child ? XmlDocument(m_document, child.internal_object()) : XmlDocument();
 }
 
-void XmlDocument::set_attribute(const std::wstring& name, const std::wstring& text) const {
+// The attribute of an element, made when missing; empty for anything else or a name XML does not allow.
+pugi::xml_attribute XmlDocument::writable_attribute(const std::wstring& name) const {
     pugi::xml_node node(m_node);
     if (is_empty() || node.type() != pugi::node_element || !is_xml_name(name)) {
-        return;
+        return {};
     }
     const std::string key = utf8(name);
     pugi::xml_attribute attribute = node.attribute(key.c_str());
-    if (!attribute) {
-        attribute = node.append_attribute(key.c_str());
+    return attribute ? attribute : node.append_attribute(key.c_str());
+}
+
+const char* XmlDocument::attribute_value(const std::wstring& name) const {
+    if (is_empty()) {
+        return nullptr;
     }
-    attribute.set_value(utf8(text).c_str());
+    const pugi::xml_attribute attribute = pugi::xml_node(m_node).attribute(utf8(name).c_str());
+    return attribute ? attribute.value() : nullptr;
+}
+
+void XmlDocument::set_attribute(const std::wstring& name, const std::wstring& text) const {
+    if (pugi::xml_attribute attribute = writable_attribute(name)) {
+        attribute.set_value(utf8(text).c_str());
+    }
 }
 
 bool XmlDocument::get_attribute(const std::wstring& name, std::wstring& out) const {
-    if (is_empty()) {
+    const char* value = attribute_value(name);
+    if (value == nullptr) {
         return false;
     }
-    const pugi::xml_attribute attribute = pugi::xml_node(m_node).attribute(utf8(name).c_str());
-    if (!attribute) {
+    out = wide(value);
+    return true;
+}
+
+void XmlDocument::set_attribute_keeping_bytes(const std::wstring& name, const std::wstring& text) const {
+    if (pugi::xml_attribute attribute = writable_attribute(name)) {
+        attribute.set_value(device::encode_file_name(text).c_str());
+    }
+}
+
+bool XmlDocument::get_attribute_keeping_bytes(const std::wstring& name, std::wstring& out) const {
+    const char* value = attribute_value(name);
+    if (value == nullptr) {
         return false;
     }
-    out = wide(attribute.value());
+    out = device::decode_file_name(value);
     return true;
 }
 
@@ -221,6 +282,7 @@ bool XmlDocument::set_text(const std::wstring& text) const {
     if (node.type() != pugi::node_element) {
         return node.set_value(utf8(text).c_str());
     }
+    m_document->forget_positions();
     while (node.first_child()) {
         node.remove_child(node.first_child());
     }

@@ -12,12 +12,15 @@
 // A document that declares a DTD (and with it any entity of its own) does not load at all: nothing
 // from outside is ever fetched and no entity is ever expanded. Saving writes UTF-8 with a declaration,
 // indented, through a temporary file and a rename, so a crash mid-save leaves the old file whole.
+// Walking the children by index (child_count, then child_at(0), child_at(1), ...) costs one step per
+// child, not one walk from the first child per index: the document remembers where the last look-up
+// of each kind stood, so a file of 100,000 bookmarks reads in linear time.
 // One thread uses a document at a time (the UI thread, as a rule).
 #include <memory>
 #include <string>
 
 namespace pugi {
-class xml_document;
+class xml_attribute;
 struct xml_node_struct;
 }  // namespace pugi
 
@@ -55,15 +58,24 @@ class XmlDocument {
     void set_attribute_bool(const std::wstring& name, bool value) const;
     void set_attribute_wstring(const std::wstring& name, const std::wstring& text) const;
     bool get_attribute_wstring(const std::wstring& name, std::wstring& out) const;
+    // Texts that must come back byte for byte, as file names must: valid UTF-8 reads as usual, and each
+    // byte that is not (a name need not be UTF-8) stands as U+DC00 + byte in memory, as it does in file
+    // names (device::decode_file_name), and is written back as that byte. The plain readers above take
+    // such a text as Windows-1252, which suits play lists other programs wrote.
+    void set_attribute_keeping_bytes(const std::wstring& name, const std::wstring& text) const;
+    bool get_attribute_keeping_bytes(const std::wstring& name, std::wstring& out) const;
     // True when the attribute exists and starts with a number; a text that is not a number gives 0.
     bool get_attribute_int(const std::wstring& name, int& out) const;
     // True when the whole text is one of the boolean texts (out untouched otherwise).
     bool get_attribute_bool(const std::wstring& name, bool& out) const;
 
   private:
-    XmlDocument(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
+    struct Shared;
+    pugi::xml_attribute writable_attribute(const std::wstring& name) const;
+    const char* attribute_value(const std::wstring& name) const;
+    XmlDocument(std::shared_ptr<Shared> document, pugi::xml_node_struct* node)
         : m_document(std::move(document)), m_node(node) {}
 
-    std::shared_ptr<pugi::xml_document> m_document;
+    std::shared_ptr<Shared> m_document;
     pugi::xml_node_struct* m_node = nullptr;
 };

@@ -34,13 +34,15 @@ cmake --build "$build" --target skins program_data tamberlivoxen >/dev/null
 # The running program, headless: a program folder of its own (so no settings file lands in the build
 # tree) with a few recordings in its documents folder, one of them selected (named on the command line
 # as a file to open is), saved half a second after start. A LANGUAGE other than English starts it with
-# that language chosen in its settings file.
-program() { # NAME SCREEN [LANGUAGE]
+# that language chosen in its settings file; "unreadable" starts it over a settings file cut short.
+program() { # NAME SCREEN [LANGUAGE|unreadable]
   home=$TLX_GALLERY_HOMES/me; rm -rf "$home"
   app=$home/.local/lib/tamberlivoxen
   mkdir -p "$app" "$home/Documents"
   for f in skins system resources fun help English.lng German.lng; do ln -s "$build/$f" "$app/$f"; done
-  if [ -n "${3:-}" ]; then
+  if [ "${3:-}" = unreadable ]; then
+    printf '<?xml version="1.0"?>\n<Settings><Record Prefix="Memo"' >"$app/Tamberlivoxen.xml"
+  elif [ -n "${3:-}" ]; then
     printf '<?xml version="1.0"?>\n<Settings><Language Language="%s"/></Settings>\n' "$3" >"$app/Tamberlivoxen.xml"
   fi
   python3 - "$home/Documents" <<'PY'
@@ -67,6 +69,7 @@ program main-480x640 480x640
 program main-240x320 240x320
 program main-640x480 640x480
 program main-de-480x640 480x640 German
+program main-settings-unreadable-480x640 480x640 unreadable
 
 # --- Forms shot from headless runs of their code ---
 # The wait form of a stopped recording (three quarters written).
@@ -82,8 +85,16 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_settings_tests" --gtest_filter='*Set
 cmake --build "$build" --target app_main_form_tests >/dev/null
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
   --gtest_filter='MainFormDialogsTest.AboutOpens*:MainFormDialogsTest.Gallery*' >/dev/null
+# The soft-key faces (a Pocket PC with soft keys, a Smartphone) at 480 x 640 and 240 x 320: the main form,
+# its right soft key's menu open, and the settings dialog opened from it (on a Smartphone also its right
+# key's menu with the pages), painted by their code.
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='Faces/SoftKeyFacesTest.*' >/dev/null
 # The settings dialog in German on each of its pages, opened over the main form at 480 x 640.
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='GermanSettingsGalleryTest.*' >/dev/null
+# The window's icon as the desktop gets it from the running program (read back from its X11 window).
+cmake --build "$build" --target app_program_tests >/dev/null
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_program_tests" \
+  --gtest_filter='ProgramX11Test.TheWindowTellsTheDesktop*' >/dev/null
 # The explorer's questions, messages and progress form; the folder combo with its drop-down tree.
 "$here/scripts/explorer-screenshots.sh" "$build" >/dev/null
 "$here/scripts/beam-screenshots.sh" "$build" >/dev/null

@@ -26,9 +26,19 @@ bool ControlFlash::shows_on() const {
     return half_periods % 2 == 1;
 }
 
-void ControlFlash::paint(skinner::Canvas& canvas, skinner::Point, skinner::Point) {
-    m_painted_on = shows_on();
-    (m_painted_on ? m_on : m_off).draw(canvas, get_position(), get_size());
+void ControlFlash::paint(skinner::Canvas& canvas, skinner::Point clip_origin, skinner::Point clip_size) {
+    // A box that covers only part of the lamp (a neighbour's repaint, a form closing over it) draws the
+    // picture the rest of the lamp shows: the tick that finds the picture changed repaints it whole.
+    // Switching here would leave the lamp half in one picture and half in the other.
+    const skinner::Point at = get_position();
+    const skinner::Point size = get_size();
+    const bool whole = clip_origin.x <= at.x && clip_origin.y <= at.y &&
+                       clip_origin.x + clip_size.x >= at.x + size.x &&
+                       clip_origin.y + clip_size.y >= at.y + size.y;
+    if (whole) {
+        m_painted_on = shows_on();
+    }
+    (m_painted_on ? m_on : m_off).draw(canvas, at, size);
 }
 
 void ControlFlash::on_timer(int) {

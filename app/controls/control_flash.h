@@ -2,7 +2,8 @@
 // A lamp that blinks between its "On" and "Off" pictures while a state is on, and shows "Off" otherwise.
 // The blink phase counts in half seconds from the lamp's construction: "Off" in even ones, "On" in odd
 // ones, so two lamps made together blink together. A half-second timer runs for the lamp's whole life;
-// a tick repaints only when the picture to show has changed. UI thread only.
+// a tick repaints only when the picture to show differs from the one the lamp shows whole, and a paint of
+// part of the lamp keeps that picture, so the lamp never shows two at once. UI thread only.
 #include "foundation/tick_clock.h"
 #include "skinner/draw/picture.h"
 #include "skinner/forms/control.h"

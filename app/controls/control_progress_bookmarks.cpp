@@ -1,6 +1,7 @@
 #include "app/controls/control_progress_bookmarks.h"
 
 #include <algorithm>
+#include <optional>
 
 ControlProgressBookmarks::ControlProgressBookmarks(skinner::Container* container, const std::wstring& name,
                                                    int kind)
@@ -38,6 +39,9 @@ void ControlProgressBookmarks::paint_marks(skinner::Canvas& canvas) {
         return;
     }
     const skinner::Point picture = m_mark.get_size();
+    // Marks that land on the same spot are drawn once: a file of 100,000 marks paints no more pictures
+    // than the bar has pixels (the marks are sorted, so equal spots follow one another).
+    std::optional<skinner::Point> last;
     for (const Bookmark& mark : m_bookmarks->marks) {
         if (mark.position == 0) {
             continue;
@@ -46,6 +50,11 @@ void ControlProgressBookmarks::paint_marks(skinner::Canvas& canvas) {
         skinner::Point origin;
         skinner::Point size;
         get_track_rect(f, get_orientation(), origin, size);
-        m_mark.draw(canvas, {origin.x + size.x / 2 - picture.x / 2, origin.y}, picture);
+        const skinner::Point at{origin.x + size.x / 2 - picture.x / 2, origin.y};
+        if (last && last->x == at.x && last->y == at.y) {
+            continue;
+        }
+        m_mark.draw(canvas, at, picture);
+        last = at;
     }
 }

@@ -1,6 +1,6 @@
-// The executable: the hand-over to a running instance, else the device screen (an X11 window of the
-// handheld's screen, or the in-memory screen when there is no display), the shell's strips on it, then
-// the program itself.
+// The executable: --help and --version, the hand-over to a running instance, else the device screen (an
+// X11 window of the handheld's screen, or the in-memory screen when asked for), the shell's strips on
+// it, then the program itself.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,37 +9,25 @@
 
 #include "app/main_form/main_form.h"
 #include "app/program/program_entry.h"
+#include "app/program/program_usage.h"
 #include "device/base/clock.h"
 #include "device/base/platform.h"
+#include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "device/screen/screen.h"
 #include "device/screen/screen_backend_factory.h"
+#include "device/screen/screen_size.h"
 #include "device/shell/shell.h"
 #include "device/system/closing_signals.h"
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "device/window/window.h"
 #include "foundation/application.h"
+#include "foundation/path_macros.h"
+#include "skinner/forms/closing_request.h"
 #include "skinner/forms/message_loop.h"
 
 namespace {
-
-// 480x640 unless TAMBERLIVOXEN_SCREEN names another size as WIDTHxHEIGHT (240x320, 640x480, ...).
-device::Size screen_size() {
-    device::Size size{480, 640};
-    if (const char* chosen = std::getenv("TAMBERLIVOXEN_SCREEN")) {
-        int w = 0;
-        int h = 0;
-        if (std::sscanf(chosen, "%dx%d", &w, &h) == 2 && w >= 160 && h >= 160 && w <= 4096 && h <= 4096) {
-            size = {w, h};
-        } else {
-            std::fprintf(stderr,
-                         "tamberlivoxen: TAMBERLIVOXEN_SCREEN=\"%s\" is not WIDTHxHEIGHT; using 480x640\n",
-                         chosen);
-        }
-    }
-    return size;
-}
 
 // TAMBERLIVOXEN_SCREENSHOT=FILE.png: half a second after start the device screen is saved there (the
 // gallery and the end-to-end tests compare it with the window); headless, the program then closes.
@@ -65,6 +53,10 @@ void save_screenshot_later(MainForm& form) {
             std::fprintf(stderr, "tamberlivoxen: the screenshot could not be saved\n");
         }
         if (g_headless) {
+            // A message of the start (an unreadable settings file) is answered as its button would.
+            if (skinner::Form* modal = skinner::Form::get_modal_form(); modal != nullptr && modal != shown) {
+                modal->close();
+            }
             shown->close();
         }
         return device::LResult{0};
@@ -72,14 +64,14 @@ void save_screenshot_later(MainForm& form) {
     device::set_timer(window, 1, 500);
 }
 
-// Ctrl-C and the session's SIGTERM close the main form as its Exit does, so the settings are saved.
-std::atomic<MainForm*> g_form{nullptr};
+// Ctrl-C and the session's SIGTERM end every message loop as Cancel would, whatever form or menu is
+// open, and the program closes as after Exit, saving the settings (closing_request.h).
+std::atomic<uint32_t> g_closing_window{0};
 
 void on_closing_signal(int signal) {
-    if (MainForm* form = g_form.load()) {
-        device::post_message(form->get_window(), device::WM_CLOSE, 0, 0);
-    } else {
-        std::_Exit(128 + signal);  // before the form exists there is nothing to save
+    const device::WindowId window{g_closing_window.load()};
+    if (!window || !skinner::ClosingRequest::request(window)) {
+        std::_Exit(128 + signal);  // before the program has begun, or once it is over: nothing to save
     }
 }
 
@@ -95,7 +87,6 @@ void report_first_paint() {
 }
 
 void on_started(MainForm& form) {
-    g_form = &form;
     if (std::getenv("TAMBERLIVOXEN_TIMING") != nullptr) {
         report_first_paint();
     }
@@ -123,9 +114,29 @@ bool headless_asked() {
     return backend != nullptr && std::string(backend) == "memory";
 }
 
+// The window's class ties it to the desktop entry (StartupWMClass=Tamberlivoxen); its icon is the one
+// the build draws for the icon theme, at the sizes window managers and task bars ask for.
+device::DesktopIdentity desktop_identity(bool headless) {
+    device::DesktopIdentity identity;
+    if (headless) {
+        return identity;  // no desktop sees the window
+    }
+    std::vector<std::string> icons;
+    for (const int size : {16, 32, 48, 64}) {
+        const std::wstring side = std::to_wstring(size);
+        icons.push_back(device::encode_file_name(expand_path_macros(
+            L"%app_path%/icons/hicolor/" + side + L"x" + side + L"/apps/tamberlivoxen.png")));
+    }
+    identity.icons = device::read_icon_files(icons);
+    return identity;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answer_help_or_version(argc, argv, stdout)) {
+        return *answered;
+    }
     choose_platform();
     const std::wstring command_line = os::command_line_from_arguments(argc, argv);
     device::ClosingSignals closing(on_closing_signal);
@@ -137,19 +148,24 @@ int main(int argc, char** argv) {
         return code;
     }
     // "-hide" keeps the window unmapped from the start until something shows the main form.
-    device::ChosenBackend chosen = device::make_screen_backend(screen_size(), command_line != kHideArgument);
+    device::ChosenBackend chosen = device::make_screen_backend(
+        device::configured_screen_size(), command_line != kHideArgument, desktop_identity(headless_asked()));
     if (!chosen.interactive && !headless_asked()) {
-        std::fprintf(stderr,
-                     "tamberlivoxen: no X display (DISPLAY is not set or does not open); running headless. "
-                     "Start it in a window with DISPLAY set, or headless with "
-                     "TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+        // A scheduled recording must not be lost because the session's display went away.
+        if (command_line != kRunAtTimeArgument) {
+            std::fprintf(stderr,
+                         "tamberlivoxen: no X display (DISPLAY is not set or does not open). Start it in a "
+                         "desktop session, or without a window with TAMBERLIVOXEN_DISPLAY_BACKEND=memory.\n");
+            return 1;
+        }
+        std::fprintf(stderr, "tamberlivoxen: no X display; the scheduled recording runs without a window.\n");
     }
     screen.emplace(std::move(chosen.backend));
     shell.emplace(*screen, chosen.interactive);
     g_screen = &*screen;
     g_headless = !chosen.interactive;
+    const skinner::ClosingRequest closing_request;
+    g_closing_window = closing_request.window().value;
     set_started_hook(on_started);
-    const int code = run_program(command_line);
-    g_form = nullptr;
-    return code;
+    return run_program(command_line);
 }

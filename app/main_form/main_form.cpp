@@ -145,8 +145,7 @@ void MainForm::on_copy_data(const std::wstring& text) {
     } else if (text == L"-hide") {
         return;
     } else if (!text.empty()) {
-        m_explorer.select_path(text);
-        m_explorer.play_current(false, 0);
+        m_explorer.play_path(text);
     } else if (device::get_foreground_window() == get_window()) {
         if (document.is_recording()) {
             document.stop();

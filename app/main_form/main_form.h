@@ -16,13 +16,14 @@
 #include "app/controls/control_flash.h"
 #include "app/controls/control_progress_bookmarks.h"
 #include "app/controls/control_speed.h"
-#include "explorer/panel_file_explorer.h"
 #include "app/panels/panel_equalizer.h"
 #include "app/panels/panel_levels.h"
 #include "app/panels/panel_more_controls.h"
 #include "app/today/today_commands.h"
 #include "app/today/today_link.h"
 #include "document/document.h"
+#include "explorer/panel_file_explorer.h"
+#include "foundation/document_opener.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_button_multistate.h"
 #include "skinner/controls/control_check_box.h"
@@ -57,11 +58,9 @@ class MainForm : public skinner::Form, public Document::View {
     void on_copy_data(const std::wstring& text) override;
 
     void apply_button_map(const UserSettings& settings);
-
-    // Whether `command` is one the main form carries out itself (the rest go to the explorer).
-    static bool is_own_command(const std::wstring& command);
-    // The command a click on the named control runs; empty for controls without one.
-    static std::wstring command_of_control(const std::wstring& control_id);
+    // A message over the main form in the dialog skin's error form (in the shell's message box when
+    // there is no dialog skin); returns when the user has closed it.
+    void show_error_text(const std::wstring& caption, const std::wstring& text);
 
     MainExplorerPanel& explorer() { return m_explorer; }
     PanelLevels& levels_panel() { return m_levels; }
@@ -72,6 +71,7 @@ class MainForm : public skinner::Form, public Document::View {
     skinner::ControlButtonMultistate& record_button() { return m_record; }
     skinner::ControlButtonMultistate& panel_button() { return m_mode; }
     skinner::ControlButton& stop_button() { return m_stop; }
+    skinner::ControlProgress& volume_slider() { return m_output; }
     skinner::ControlFrame& info_text() { return m_info; }
     skinner::ControlFrame& title_text() { return m_title; }
     skinner::MenuMainButton& mode_entry() { return m_mode_entry; }
@@ -107,6 +107,7 @@ class MainForm : public skinner::Form, public Document::View {
     void command_clock_mode();
     void command_new_bookmark();
     void command_help();
+    void report_help_failure(const std::wstring& page);
     void command_about();
     void command_screen_resolution();
     void start_recording();
@@ -117,6 +118,7 @@ class MainForm : public skinner::Form, public Document::View {
     // The timer's steps (main_form_timer.cpp).
     void on_own_timer();
     void report_recording_failure();
+    void report_ended_recording_failure();
     void report_playback_failure();
     void show_error(const std::wstring& caption_key, const std::wstring& text_key);
 
@@ -150,6 +152,7 @@ class MainForm : public skinner::Form, public Document::View {
     skinner::PowerManager m_power;
     bool m_play_countdown = false;
     bool m_record_countdown = false;
+    DocumentOpener m_help_opener{[this](const std::wstring& page) { report_help_failure(page); }};
 
     // The Today link (main_form_today.cpp): the commands of the Today-screen peer run on this form.
     class TodayTargetOfForm : public today::TodayTarget {
@@ -158,6 +161,7 @@ class MainForm : public skinner::Form, public Document::View {
         void show_window(bool show) override { m_form.show_window(show); }
         void select_path(const std::wstring& path) override { m_form.m_explorer.select_path(path); }
         bool play_current() override { return m_form.m_explorer.play_current(false, 0); }
+        bool play_path(const std::wstring& path) override { return m_form.m_explorer.play_path(path); }
 
       private:
         MainForm& m_form;

@@ -4,9 +4,10 @@
 
 #include "app/main_form/about_box.h"
 #include "app/main_form/main_form.h"
+#include "app/program/program_version.h"
 #include "app/settings/settings_form.h"
+#include "document/helpers/texts.h"
 #include "document/settings/dialog_properties.h"
-#include "foundation/shell_execute.h"
 #include "skinner/forms/platform.h"
 #include "skinner/skin/properties.h"
 
@@ -29,10 +30,19 @@ constexpr std::array<std::pair<const wchar_t*, const wchar_t*>, 8> kClickCommand
 }};
 
 constexpr int kPlayModes = 5;
-const wchar_t* const kVersionText = L"WEXA Tamberlivoxen v1.75";
 
 Document& document() {
     return *Document::instance();
+}
+
+// The command a click on the named control runs; empty for controls without one.
+std::wstring command_of_control(const std::wstring& control_id) {
+    for (const auto& [control, command] : kClickCommands) {
+        if (control_id == control) {
+            return command;
+        }
+    }
+    return L"";
 }
 
 }  // namespace
@@ -61,24 +71,6 @@ const std::vector<MainForm::NamedCommand>& MainForm::own_commands() {
         {L"#ScreenResolution#", &MainForm::command_screen_resolution},
     };
     return commands;
-}
-
-bool MainForm::is_own_command(const std::wstring& command) {
-    for (const NamedCommand& c : own_commands()) {
-        if (command == c.name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::wstring MainForm::command_of_control(const std::wstring& control_id) {
-    for (const auto& [control, command] : kClickCommands) {
-        if (control_id == control) {
-            return command;
-        }
-    }
-    return L"";
 }
 
 void MainForm::on_click(skinner::Control* source, const skinner::ButtonEvent& /*event*/) {
@@ -238,7 +230,8 @@ void MainForm::command_panel() {
 }
 
 void MainForm::command_clock_mode() {
-    m_clock.set_mode(m_clock.shows_elapsed());
+    // The clock toggles when told its current state ("chkMode" checked: the remaining time is shown).
+    m_clock.set_mode(!m_clock.shows_elapsed());
 }
 
 void MainForm::command_new_bookmark() {
@@ -246,8 +239,16 @@ void MainForm::command_new_bookmark() {
     document().notify(kNothingNew);
 }
 
+// The language file names the help page; the desktop opens it with its program for web pages. Where it
+// has none (or the page is missing) the desktop says nothing, so the form does.
 void MainForm::command_help() {
-    execute_file(L"%app_path%/" + get_properties()->translate(L"Help_link"), L"");
+    m_help_opener.open(L"%app_path%/" + get_properties()->translate(L"Help_link"));
+}
+
+void MainForm::report_help_failure(const std::wstring& page) {
+    const skinner::Properties& properties = *get_properties();
+    show_error_text(properties.translate(L"on_help_error_caption"),
+                    replace_all(properties.translate(L"on_help_error"), L"%src%", page));
 }
 
 void MainForm::command_about() {

@@ -54,6 +54,7 @@ void MainForm::on_own_timer() {
         report_playback_failure();
     }
     document.on_timer();
+    report_ended_recording_failure();
     m_timer_id = own_id;
 }
 
@@ -68,7 +69,17 @@ void MainForm::report_recording_failure() {
     document.notify(kNothingNew);
     show_error(L"on_recording_error_caption", L"on_recording_error");
     document.stop(this);
+    document.take_recording_failure();  // said already
     document.notify(kNothingNew);
+}
+
+// A recording that ended without its file getting everything, where the failure came too late for the
+// check above: the writer failed between that check and the tick, which stopped it, or the last write
+// of a stop fell short. It has stopped already; the error still shows, once.
+void MainForm::report_ended_recording_failure() {
+    if (Document::instance()->take_recording_failure()) {
+        show_error(L"on_recording_error_caption", L"on_recording_error");
+    }
 }
 
 // An item that failed to open stops playback; only a WMA file says why (no WMA decoder here).
@@ -85,8 +96,10 @@ void MainForm::report_playback_failure() {
 
 // The dialog skin's error form; without a dialog skin the same texts show in the shell's message box.
 void MainForm::show_error(const std::wstring& caption_key, const std::wstring& text_key) {
-    const std::wstring caption = get_properties()->translate(caption_key);
-    const std::wstring text = get_properties()->translate(text_key);
+    show_error_text(get_properties()->translate(caption_key), get_properties()->translate(text_key));
+}
+
+void MainForm::show_error_text(const std::wstring& caption, const std::wstring& text) {
     skinner::Properties& dialogs = dialog_properties();
     if (!dialogs.skin().is_valid()) {
         skinner::show_message_box(this, caption, text);

@@ -26,8 +26,9 @@ using StartedHook = void (*)(MainForm& form);
 void set_started_hook(StartedHook hook);
 
 // True when another instance runs: it was given the command line and this process ends with
-// `exit_code` (0; 1 when the hand-over got no answer). False: this is the first instance, which holds
-// the single-instance lock until its main form exists.
+// `exit_code` (0; 1 when the hand-over got no answer, or another start held the lock past the hand-over
+// time-out, said on standard error). False: this is the first instance, which holds the single-instance
+// lock until its main form exists.
 bool hand_over_to_running_instance(os::Application& application, const std::wstring& command_line,
                                    int& exit_code);
 

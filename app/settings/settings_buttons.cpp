@@ -1,7 +1,9 @@
 #include "app/settings/settings_buttons.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "device/shell/hardware_button_keys.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
 #include "skinner/forms/key.h"
@@ -15,6 +17,11 @@ const wchar_t* const kCaptionKeys[] = {
     L"SettingsButtonsNewBookmark", L"SettingsButtonsPlayStop", L"SettingsButtonsRecordStop",
     L"SettingsButtonsForward",     L"SettingsButtonsRewind",   L"SettingsButtonsVolumeUp",
     L"SettingsButtonsVolumeDown"};
+
+// The language's names of the device's own buttons, in the order of its default set.
+const wchar_t* const kDefaultKeyNames[] = {L"SettingsButtonsKey1", L"SettingsButtonsKey2",
+                                           L"SettingsButtonsKey3", L"SettingsButtonsKey4",
+                                           L"SettingsButtonsKeyRecord"};
 
 }  // namespace
 
@@ -106,12 +113,12 @@ SettingsButtons::SettingsButtons(skinner::ControlTabBase* tab, const std::wstrin
     const std::vector<skinner::HardwareKey>& keys = m_keys->get_keys();
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::wstring command = i < settings->buttons.size() ? settings->buttons[i] : std::wstring();
-        rows.push_back({keys[i].display_name, command_index(command), keys[i].icon, nullptr, 0});
+        rows.push_back({L"", command_index(command), keys[i].icon, nullptr, 0});
     }
-    rows.push_back({translate(L"SettingsButtonsJoyLeft"), command_index(settings->joy_left_action), nullptr,
-                    &m_joy_left, skinner::KEY_LEFT});
-    rows.push_back({translate(L"SettingsButtonsJoyRight"), command_index(settings->joy_right_action), nullptr,
-                    &m_joy_right, skinner::KEY_RIGHT});
+    rows.push_back({L"", command_index(settings->joy_left_action), nullptr, &m_joy_left, skinner::KEY_LEFT});
+    rows.push_back(
+        {L"", command_index(settings->joy_right_action), nullptr, &m_joy_right, skinner::KEY_RIGHT});
+    name_rows();
     m_list.refresh();
     m_list.set_current_row(0);
     load_pictures();
@@ -130,6 +137,33 @@ void SettingsButtons::fill_captions() {
     }
 }
 
+// A button of the device's default set that still carries its default name is named by the language;
+// any other name (the user's, another program's) shows as the shell has it.
+std::wstring SettingsButtons::key_name(const skinner::HardwareKey& key) const {
+    const auto defaults = device::default_hardware_buttons();
+    for (size_t i = 0; i < defaults.size() && i < std::size(kDefaultKeyNames); ++i) {
+        if (defaults[i].virtual_key == key.virtual_key && key.display_name == defaults[i].name) {
+            return translate(kDefaultKeyNames[i]);
+        }
+    }
+    return key.display_name;
+}
+
+// The names in the current language: at construction and again when the language changes.
+void SettingsButtons::name_rows() {
+    const std::vector<skinner::HardwareKey>& keys = m_keys->get_keys();
+    size_t key = 0;
+    for (Button& row : m_list.items()) {
+        if (row.kind == skinner::KEY_LEFT) {
+            row.name = translate(L"SettingsButtonsJoyLeft");
+        } else if (row.kind == skinner::KEY_RIGHT) {
+            row.name = translate(L"SettingsButtonsJoyRight");
+        } else if (key < keys.size()) {
+            row.name = key_name(keys[key++]);
+        }
+    }
+}
+
 void SettingsButtons::load_pictures() {
     m_joy_left = get_picture_property(L"JoyLeft", skinner::Picture());
     m_joy_right = get_picture_property(L"JoyRight", skinner::Picture());
@@ -138,6 +172,7 @@ void SettingsButtons::load_pictures() {
 void SettingsButtons::refresh_properties() {
     skinner::ControlTabElement::refresh_properties();
     fill_captions();
+    name_rows();
     load_pictures();
     m_list.refresh();
 }

@@ -2,8 +2,9 @@
 // The buttons page of the settings dialog: a command for each hardware key of the device and for the
 // joystick's left and right, chosen from a fixed table of commands, and whether captured keys are given
 // back while the program is inactive. The key list (a grid of icon, name and command) shows one row per
-// key; the chooser below it sets the command of the current row. Stored commands that are not in the
-// table show, and are written back as, no command. UI thread only.
+// key, the device's own buttons under the language's names for them; the chooser below it sets the
+// command of the current row. Stored commands that are not in the table show, and are written back as,
+// no command. UI thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ class SettingsButtons : public skinner::ControlTabElement {
 
   private:
     static int command_index(const std::wstring& command);
+    std::wstring key_name(const skinner::HardwareKey& key) const;
+    void name_rows();
     void fill_captions();
     void load_pictures();
 

@@ -1,9 +1,16 @@
 #include "app/settings/settings_skin.h"
 
+#include <memory>
+
+#include "app/main_form/main_skin_check.h"
+
 #include "device/window/message_queue.h"
 #include "device/window/messages.h"
 #include "document/app_constants.h"
+#include "document/helpers/texts.h"
+#include "explorer/error_form.h"
 #include "foundation/file_info.h"
+#include "foundation/log.h"
 #include "foundation/path_macros.h"
 #include "foundation/path_text.h"
 #include "foundation/registry.h"
@@ -15,7 +22,7 @@
 
 namespace {
 
-const std::wstring kTodayItemKey = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Tamberlivoxen";
+const std::wstring kTodayItemKey(app_constants::today_item_key);
 constexpr uint32_t kTodayReloadItems = 0xF2;
 constexpr uint32_t kBroadcast = 0xFFFF;
 
@@ -154,17 +161,37 @@ void SettingsSkin::switch_today_skin(const std::wstring& path) {
     broadcast_today_reload();
 }
 
+// A skin that fails to load, does not pass the version test or lacks a part the main window needs
+// leaves the old skin (and the setting): used, it would end the program at the first form that asks.
+bool SettingsSkin::switch_main_skin(skinner::Properties& properties, const std::wstring& path) {
+    auto skin = std::make_unique<skinner::PropertiesImpl>(expanded_path(path), screen_size());
+    if (const std::wstring missing = missing_main_skin_part(*skin); !missing.empty()) {
+        os::log() << L"SettingsSkin: the skin [" << path << L"] lacks " << missing
+                  << L"; the old one stays\n";
+        return false;
+    }
+    return properties.reload_skin(std::move(skin), std::wstring(app_constants::main_skin_name));
+}
+
+void SettingsSkin::show_refusal(const std::wstring& path) {
+    ErrorForm form(get_form(), get_properties());
+    ErrorForm::set_text(form, translate(L"on_skin_refused_caption"),
+                        replace_all(translate(L"on_skin_refused"), L"%src%", base_name_of(path)));
+    form.do_modal();
+}
+
 void SettingsSkin::apply(UserSettings& settings) {
     const int i = m_main.get_selected_index();
     if (i >= 0 && i < static_cast<int>(m_finder.main_skins.size())) {
         const std::wstring& entry = m_finder.main_skins[static_cast<size_t>(i)];
         skinner::Form* dialog = get_form();
         skinner::Form* parent = dialog != nullptr ? dialog->get_parent_form() : nullptr;
-        // A skin that fails to load (or to pass the version test) leaves the old skin and the setting.
-        if (entry != settings.skin && parent != nullptr &&
-            parent->get_properties()->reload_skin(expanded_path(entry), screen_size(),
-                                                  std::wstring(app_constants::main_skin_name))) {
-            settings.skin = entry;
+        if (entry != settings.skin && parent != nullptr) {
+            if (switch_main_skin(*parent->get_properties(), entry)) {
+                settings.skin = entry;
+            } else {
+                show_refusal(entry);
+            }
         }
     }
     const int j = m_today.get_selected_index();

@@ -2,8 +2,9 @@
 // The skin page of the settings dialog: the skin of the program's windows and the skin of the Today
 // screen, each chosen from the skin files below "%app_path%/skins" and "%app_path%/TodayPlugin/skins" whose
 // header fits this program and this screen, with a preview picture. A new main skin is loaded into the
-// main window at once (a skin that does not load leaves the old one and the setting); a new Today skin
-// goes to the registry between switching the Today item off and on.
+// main window at once; a skin that does not load, or lacks a part the main window needs
+// (main_skin_check.h), leaves the old one and the setting, and a message says so. A new Today skin goes
+// to the registry between switching the Today item off and on.
 //
 // The finder never walks into a linked folder (os::Finder reports it but does not follow it) and stops
 // at a fixed depth, so a link loop cannot make it run forever. UI thread only.
@@ -15,6 +16,7 @@
 #include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/control_tab.h"
+#include "skinner/skin/properties.h"
 #include "skinner/skin/skin_file/skin_archive.h"
 
 class MySkinFinder : public os::Finder {
@@ -56,6 +58,10 @@ class SettingsSkin : public skinner::ControlTabElement {
     const MySkinFinder& finder() const { return m_finder; }
 
   private:
+    // True when the skin at `path` serves the main window and has replaced the skin of `properties`.
+    static bool switch_main_skin(skinner::Properties& properties, const std::wstring& path);
+    void show_refusal(const std::wstring& path);
+
     skinner::ControlComboBoxStringReadonly m_main;
     skinner::ControlComboBoxStringReadonly m_today;
     skinner::ControlFrame m_main_preview;

@@ -3,6 +3,10 @@
 // of payload bytes in use followed by a 1024-byte stack. Records are pushed onto the stack and popped
 // from it, the last pushed first. Whichever side opens the area second keeps the count it finds (a peer
 // may have pushed its argument before it launched the program).
+//
+// Every operation first asks whether the area's file may still be touched (device::SharedFile::usable):
+// an area cut short, removed or replaced under a running side is refused as a broken count is, never
+// read or written (which would fault).
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +22,9 @@ class TodayArea {
     // Opens (or creates, with count 0) the area in the runtime folder. False when it cannot.
     bool open();
     bool is_open() const { return m_file.is_open(); }
+    bool usable() const { return m_file.usable(); }
+    // An exchange begins on the file the name gives now: an area that is not usable is opened again.
+    bool reopen_if_unusable();
     // Count 0: an exchange starts from an empty stack whatever an earlier one left.
     bool clear();
     // Pushes n bytes; fails, changing nothing, when they do not fit or the count is broken.
@@ -30,8 +37,8 @@ class TodayArea {
     uint32_t count() const;
 
   private:
-    uint8_t* base() const { return static_cast<uint8_t*>(m_file.data()); }
-    void store_count(uint32_t count);
+    // The mapped bytes while they may be touched; null otherwise.
+    uint8_t* base() const;
     device::SharedFile m_file;
 };
 

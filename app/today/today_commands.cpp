@@ -97,13 +97,10 @@ int32_t TodayCommands::run(const std::vector<std::size_t>& widths, Action action
 
 int32_t TodayCommands::play() {
     return run({kPathWidth, kFlagWidth}, [this](const Fields& f) {
-        if (!f[0].empty()) {
-            if (!names_file(f[0])) {
-                return false;
-            }
-            m_target.select_path(f[0]);
+        if (f[0].empty()) {
+            return m_target.play_current();
         }
-        return m_target.play_current();
+        return names_file(f[0]) && m_target.play_path(f[0]);
     });
 }
 

@@ -26,6 +26,8 @@ class TodayTarget {
     virtual void select_path(const std::wstring& path) = 0;
     // The explorer's current item, from the start, without bookmark routing.
     virtual bool play_current() = 0;
+    // That file from the start, selected where the explorer lists it, else on its own.
+    virtual bool play_path(const std::wstring& path) = 0;
 };
 
 // The status record of what the document does now.

@@ -10,7 +10,6 @@ constexpr const char* kWindowClass = "84FC44F5-FCD6-4847-8E8E-8B9576D2F96D";
 // kernel drops it with a sender that dies, and the next sender clears the area before it pushes.
 constexpr const char* kExchangeLock = "6BB6FB49-A344-4ab3-A510-C8B2FEFB1E20";
 constexpr uint32_t kCommandMessage = 0x0400 + 1;  // WM_USER + 1: wParam is the command id
-constexpr const wchar_t* kApplicationKey = L"HKEY_LOCAL_MACHINE\\Software\\Apps\\WEXA Tamberlivoxen";
 constexpr const char* kProgramFile = "tamberlivoxen";
 constexpr uint32_t kLaunchWaitMs = 5000;
 

@@ -9,6 +9,7 @@
 #include "device/system/file_system.h"
 #include "device/system/special_folders.h"
 #include "device/window/window.h"
+#include "document/app_constants.h"
 #include "foundation/registry.h"
 #include "foundation/sleep.h"
 
@@ -76,6 +77,8 @@ void TodayReceiver::register_command(int32_t id, Handler handler) {
 }
 
 int32_t TodayReceiver::dispatch(int32_t id) {
+    // A peer may have made the area anew since the last exchange (after it was removed, say).
+    m_area.reopen_if_unusable();
     const auto found = m_commands.find(id);
     return found != m_commands.end() && found->second ? found->second() : 0;
 }
@@ -127,7 +130,8 @@ std::string find_program_to_launch() {
         return named;
     }
     std::wstring folder;
-    if (os::registry_get_string(kApplicationKey, L"InstlDir", folder) && !folder.empty()) {
+    if (os::registry_get_string(std::wstring(app_constants::app_registry_key), L"InstlDir", folder) &&
+        !folder.empty()) {
         const std::string path = device::encode_ansi(folder) + "/" + kProgramFile;
         if (is_executable(path)) {
             return path;

@@ -39,8 +39,6 @@ std::wstring from_utf16(const std::u16string& units) {
             units[i + 1] < 0xE000) {
             text.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
             ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            text.push_back(L'\xFFFD');
         } else {
             text.push_back(static_cast<wchar_t>(u));
         }

@@ -43,7 +43,9 @@ TodayStatus decode_status(const std::array<uint8_t, kStatusSize>& bytes);
 bool save_status(TodayArea& area, const TodayStatus& status);
 bool load_status(TodayArea& area, TodayStatus& status);
 
-// UTF-16 units of a text (surrogate pairs above U+FFFF) and back (a lone surrogate becomes U+FFFD).
+// UTF-16 units of a text (surrogate pairs above U+FFFF) and back. A lone surrogate stays as its unit:
+// a file name's bytes that are not UTF-8 stand as U+DC80..U+DCFF (device::decode_file_name), and must
+// reach the other side as themselves.
 std::u16string to_utf16(const std::wstring& text);
 std::wstring from_utf16(const std::u16string& units);
 

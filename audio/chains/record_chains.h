@@ -95,12 +95,15 @@ class RecordChainBase : public RecordChain {
 };
 
 // The file of an MP3 chain is not fine when the encoder dropped blocks it had no engine for: the
-// recording misses them, so the writer face and finish say so.
+// recording misses them, so the writer face and finish say so. The writer holds one second of the
+// stream at most: a recording killed at any moment keeps all but about its last second.
 class RecordChainMP3 : public RecordChainBase<EncoderMP3, FileWriterMP3, MP3Data> {
   public:
     RecordChainMP3(std::unique_ptr<EncoderMP3> encoder, const std::wstring& path,
                    const std::wstring& codec_name, bool append)
-        : RecordChainBase(std::move(encoder), path, codec_name, append), m_file_face(*this) {}
+        : RecordChainBase(std::move(encoder), path, codec_name, append), m_file_face(*this) {
+        writer().hold_at_most(this->encoder().get_bitrate() / 8);
+    }
     ~RecordChainMP3() override { finish(); }
 
     FileWriter* get_file_writer() override { return &m_file_face; }
@@ -116,6 +119,8 @@ class RecordChainMP3 : public RecordChainBase<EncoderMP3, FileWriterMP3, MP3Data
         explicit FileFace(RecordChainMP3& chain) : m_chain(chain) {}
         bool is_ok() override { return m_chain.writer().is_ok() && m_chain.encoder().is_ok(); }
         int get_length() override { return m_chain.writer().get_length(); }
+        void write_held() override { m_chain.writer().write_held(); }
+        int write_error() override { return m_chain.writer().write_error(); }
 
       private:
         RecordChainMP3& m_chain;

@@ -566,6 +566,7 @@ def main():
     explorer()
     deck_background("main_bg", 240, 268, 152, (72, 130))
     deck_background("main_bg_land", 320, 188, 98, (236, 48))
+    deck_background("main_bg_phone", 240, 266, 120, (4, 98))
     previews()
     for folder in ("Default", "settings"):
         shared(folder)

@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "device/ipc/runtime_folder.h"
 
@@ -35,6 +38,22 @@ bool NamedMutex::lock() {
         }
     }
     m_held = true;
+    return true;
+}
+
+bool NamedMutex::lock_for(uint32_t timeout_ms) {
+    using std::chrono::milliseconds;
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(timeout_ms);
+    milliseconds pause(2);
+    while (!try_lock()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_fd < 0 || now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(
+            std::min(pause, std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds(1)));
+        pause = std::min(pause * 2, milliseconds(50));
+    }
     return true;
 }
 

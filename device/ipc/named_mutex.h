@@ -3,6 +3,7 @@
 // held with flock. The kernel drops the lock when the holding process ends, however it ends, so a
 // crashed holder never blocks the next start (the handheld's abandoned mutex).
 // One NamedMutex is used by one thread.
+#include <cstdint>
 #include <string>
 
 namespace device {
@@ -20,6 +21,10 @@ class NamedMutex {
     bool is_open() const { return m_fd >= 0; }
     // Waits without limit until this process holds it. False when not open.
     bool lock();
+    // Waits at most `timeout_ms`; false when not open or still held elsewhere by then. A lock file has no
+    // timed wait, so this looks again at growing intervals (up to 50 ms): it is for the rare wait of a
+    // start behind another start, never for a loop that runs all the time.
+    bool lock_for(uint32_t timeout_ms);
     // Takes it only when free at once.
     bool try_lock();
     void unlock();

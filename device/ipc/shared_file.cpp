@@ -10,6 +10,23 @@
 #include "device/ipc/runtime_folder.h"
 
 namespace device {
+namespace {
+
+bool ours(const struct stat& facts) {
+    return S_ISREG(facts.st_mode) && facts.st_uid == ::getuid() && (facts.st_mode & 077) == 0;
+}
+
+// Every byte of the block backed on the disk: a sparse block would fault at the first write to a full
+// file system. A file system without fallocate gets the bytes written instead (posix_fallocate does so).
+bool reserve(int fd, std::size_t size) {
+    int error = 0;
+    do {
+        error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    } while (error == EINTR);
+    return error == 0;
+}
+
+}  // namespace
 
 SharedFile::~SharedFile() {
     close();
@@ -32,28 +49,47 @@ bool SharedFile::open(const std::string& name, std::size_t size) {
         return false;
     }
     struct stat facts {};
-    bool ok = ::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_uid == ::getuid() &&
-              (facts.st_mode & 077) == 0;
-    if (ok && static_cast<std::size_t>(facts.st_size) < size) {
-        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    }
+    const bool ok = ::fstat(fd, &facts) == 0 && ours(facts) && reserve(fd, size);
     void* data = ok ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-    ::close(fd);
     if (data == MAP_FAILED) {
+        ::close(fd);
+        if (created) {
+            ::unlink(path.c_str());  // a block that could not be had is not left for the peer
+        }
         return false;
     }
     m_data = data;
     m_size = size;
+    m_fd = fd;
+    m_path = path;
     m_created = created;
     return true;
+}
+
+bool SharedFile::usable() const {
+    if (m_data == nullptr) {
+        return false;
+    }
+    struct stat held {};
+    struct stat named {};
+    // A peer that cut the file and grew it again may have left it sparse: it is reserved once more (at
+    // no cost when it is whole).
+    return ::fstat(m_fd, &held) == 0 && ours(held) && held.st_nlink > 0 &&
+           static_cast<std::size_t>(held.st_size) >= m_size && ::lstat(m_path.c_str(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino && reserve(m_fd, m_size);
 }
 
 void SharedFile::close() {
     if (m_data) {
         ::munmap(m_data, m_size);
     }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
     m_data = nullptr;
     m_size = 0;
+    m_fd = -1;
+    m_path.clear();
     m_created = false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "device/base/geometry.h"
+#include "device/screen/desktop_identity.h"
 #include "device/screen/screen_backend.h"
 
 namespace device {
@@ -14,7 +15,8 @@ struct ChosenBackend {
     bool interactive = false;  // a person sees it (message boxes can be answered)
 };
 
-// Not `mapped`: an X11 window is made but kept off the screen until the backend's set_mapped(true).
-ChosenBackend make_screen_backend(Size size, bool mapped = true);
+// Not `mapped`: an X11 window is made but kept off the screen until the backend's set_mapped(true). The
+// identity goes to the desktop with the window.
+ChosenBackend make_screen_backend(Size size, bool mapped = true, const DesktopIdentity& identity = {});
 
 }  // namespace device

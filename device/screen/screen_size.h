@@ -9,6 +9,7 @@ namespace device {
 
 constexpr Size kDefaultScreenSize{480, 640};
 
+// A text that is not a size is said on standard error, once per call.
 Size configured_screen_size();
 // The same rule for a given text.
 Size parse_screen_size(std::string_view text);

@@ -84,8 +84,12 @@ int recognize_gesture(WindowId window, Point client_point) {
     }
     // Swallow the pen until it is lifted, so the hold gives no tap of its own.
     Message msg;
-    while (get_message(msg, window, WM_MOUSEMOVE, WM_LBUTTONUP) > 0) {
-        if (msg.message == WM_LBUTTONUP) {
+    for (;;) {
+        const int got = get_message(msg, window, WM_MOUSEMOVE, WM_LBUTTONUP);
+        if (got == 0) {
+            post_quit_message(static_cast<int>(msg.wparam));  // an outer loop's: hand it back
+        }
+        if (got <= 0 || msg.message == WM_LBUTTONUP) {
             break;
         }
     }

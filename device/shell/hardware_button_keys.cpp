@@ -10,29 +10,33 @@ namespace {
 
 constexpr const wchar_t* kKeys = L"SOFTWARE\\Microsoft\\Shell\\Keys";
 
-struct DefaultButton {
-    const wchar_t* sub_key;
-    const wchar_t* name;
-    const wchar_t* icon;
+constexpr DefaultHardwareButton kDefaults[] = {
+    {0xC1, L"Button 1", L"\\Windows\\calendar.exe,-101"},
+    {0xC2, L"Button 2", L"\\Windows\\contacts.exe,-101"},
+    {0xC3, L"Button 3", L"\\Windows\\tmail.exe,-101"},
+    {0xC4, L"Button 4", L"\\Windows\\tasks.exe,-101"},
+    {0xC5, L"Record", L"\\Windows\\recorder.exe,-101"},
 };
 
-constexpr DefaultButton kDefaults[] = {
-    {L"40C1", L"Button 1", L"\\Windows\\calendar.exe,-101"},
-    {L"40C2", L"Button 2", L"\\Windows\\contacts.exe,-101"},
-    {L"40C3", L"Button 3", L"\\Windows\\tmail.exe,-101"},
-    {L"40C4", L"Button 4", L"\\Windows\\tasks.exe,-101"},
-    {L"40C5", L"Record", L"\\Windows\\recorder.exe,-101"},
-};
+// "40" and the virtual key in two upper-case hex digits.
+std::wstring sub_key_of(int virtual_key) {
+    const wchar_t* const digits = L"0123456789ABCDEF";
+    return std::wstring(L"40") + digits[(virtual_key >> 4) & 0xF] + digits[virtual_key & 0xF];
+}
 
 }  // namespace
+
+std::span<const DefaultHardwareButton> default_hardware_buttons() {
+    return kDefaults;
+}
 
 bool write_default_hardware_button_keys() {
     if (registry_open_key(RegistryRoot::LocalMachine, kKeys, false)) {
         return true;
     }
     bool ok = true;
-    for (const DefaultButton& b : kDefaults) {
-        const std::wstring path = std::wstring(kKeys) + L"\\" + b.sub_key;
+    for (const DefaultHardwareButton& b : kDefaults) {
+        const std::wstring path = std::wstring(kKeys) + L"\\" + sub_key_of(b.virtual_key);
         ok = registry_set_value(RegistryRoot::LocalMachine, path, L"Name", RegistryValue::string(b.name)) &&
              ok;
         ok = registry_set_value(RegistryRoot::LocalMachine, path, L"Icon", RegistryValue::string(b.icon)) &&

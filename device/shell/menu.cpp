@@ -42,6 +42,19 @@ bool selectable(const MenuEntry& e) {
     return (e.flags & (MF_SEPARATOR | MF_GRAYED)) == 0;
 }
 
+// A tick in the row's left margin: a short stroke down to the right, a long one up from its end.
+void paint_check(DcId dc, const Rect& row, Colour colour) {
+    const int stroke = row.height() >= 32 ? 2 : 1;
+    const int left = row.left + 2;
+    const int bottom = (row.top + row.bottom) / 2 + 3;
+    for (int k = 0; k < 3; ++k) {
+        fill_rect(dc, {left + k, bottom - 3 + k, left + k + stroke, bottom - 3 + k + stroke + 1}, colour);
+    }
+    for (int k = 0; k < 6; ++k) {
+        fill_rect(dc, {left + 3 + k, bottom - 1 - k, left + 3 + k + stroke, bottom - k + stroke}, colour);
+    }
+}
+
 void paint_menu(const Tracking& t) {
     shell_style::ShellPaint paint(t.window);
     if (!paint.dc()) {
@@ -74,8 +87,7 @@ void paint_menu(const Tracking& t) {
             paint.text(e.text.substr(tab + 1), text_box, colour, text_format::Right | text_format::VCenter);
         }
         if (e.flags & MF_CHECKED) {
-            const int cy = (r.top + r.bottom) / 2;
-            fill_rect(paint.dc(), {r.left + 3, cy - 2, r.left + kPadding * 2 - 3, cy + 2}, colour);
+            paint_check(paint.dc(), r, colour);
         }
         if (e.flags & MF_POPUP) {
             const int cy = (r.top + r.bottom) / 2;
@@ -192,7 +204,8 @@ void set_highlight(Tracking& t, int row) {
 
 void step_highlight(Tracking& t, int direction) {
     const int n = static_cast<int>(t.entries.size());
-    int row = t.highlight;
+    // Without a highlight, Down starts at the first row and Up at the last.
+    int row = t.highlight >= 0 ? t.highlight : direction > 0 ? -1 : n;
     for (int k = 0; k < n; ++k) {
         row = (row + direction + n) % n;
         if (selectable(t.entries[row])) {

@@ -8,8 +8,10 @@
 #include "device/gdi/gdi.h"
 #include "device/shell/shell_style.h"
 #include "device/shell/toolbar_strip.h"
+#include "device/window/hot_keys.h"
 #include "device/window/message_queue.h"
 #include "device/window/paint.h"
+#include "device/window/virtual_keys.h"
 #include "device/window/window.h"
 
 namespace device {
@@ -17,8 +19,13 @@ namespace {
 
 constexpr int kSeparatorWidth = 6;
 
+// A toolbar lays its buttons out in a row; a soft-key bar shows its first two buttons as the left and the
+// right soft key, each over half the bar.
+enum class BarKind { Toolbar, SoftKeys };
+
 struct Bar {
     WindowId owner;
+    BarKind kind = BarKind::Toolbar;
     std::vector<ToolbarButton> buttons;
     int image_count = 0;
     int image_size = 16;
@@ -49,7 +56,40 @@ int button_width(const ToolbarButton& b) {
     return std::max(w, strip);
 }
 
+// The positions of the buttons that are the two soft keys (-1 where there is none).
+std::pair<int, int> soft_key_positions(const Bar& bar) {
+    std::pair<int, int> keys{-1, -1};
+    for (size_t i = 0; i < bar.buttons.size(); ++i) {
+        if (bar.buttons[i].style & TBSTYLE_SEP) {
+            continue;
+        }
+        if (keys.first < 0) {
+            keys.first = static_cast<int>(i);
+        } else if (keys.second < 0) {
+            keys.second = static_cast<int>(i);
+        }
+    }
+    return keys;
+}
+
+std::vector<Rect> soft_key_layout(const Bar& bar) {
+    std::vector<Rect> rects(bar.buttons.size());
+    const int w = get_screen_size().width;
+    const int h = shell_style::strip_height();
+    const auto [left, right] = soft_key_positions(bar);
+    if (left >= 0) {
+        rects[static_cast<size_t>(left)] = {0, 0, w / 2, h};
+    }
+    if (right >= 0) {
+        rects[static_cast<size_t>(right)] = {w / 2, 0, w, h};
+    }
+    return rects;
+}
+
 std::vector<Rect> layout(const Bar& bar) {
+    if (bar.kind == BarKind::SoftKeys) {
+        return soft_key_layout(bar);
+    }
     std::vector<Rect> rects;
     int x = 0;
     const int h = shell_style::strip_height();
@@ -83,6 +123,37 @@ void paint_image(DcId dc, const Bar& bar, int image, int left, int height, Colou
     delete_bitmap(bitmap);
 }
 
+bool is_enabled(const ToolbarButton& b) {
+    return (b.state & TBSTATE_ENABLED) && !(b.state & TBSTATE_INDETERMINATE);
+}
+
+// Each soft key's text centred over its half, a hairline between the halves.
+void paint_soft_keys(shell_style::ShellPaint& paint, const Bar& bar) {
+    const Size size = paint.size();
+    const std::vector<Rect> rects = layout(bar);
+    fill_rect(paint.dc(), {size.width / 2, size.height / 4, size.width / 2 + 1, size.height * 3 / 4},
+              shell_style::kFrame);
+    for (size_t i = 0; i < bar.buttons.size(); ++i) {
+        const ToolbarButton& b = bar.buttons[i];
+        const Rect& r = rects[i];
+        if ((b.style & TBSTYLE_SEP) || r.width() == 0) {
+            continue;
+        }
+        const bool pressed = static_cast<int>(i) == bar.pressed;
+        if (pressed) {
+            fill_rect(paint.dc(), {r.left, r.top + 1, r.right, r.bottom}, shell_style::kHighlight);
+        }
+        if (b.has_text && !b.text.empty()) {
+            const Colour c = !is_enabled(b) ? shell_style::kGrayText
+                             : pressed      ? shell_style::kHighlightText
+                                            : shell_style::kText;
+            const int pad = size.height / 4;
+            paint.text(b.text, {r.left + pad, r.top, r.right - pad, r.bottom}, c,
+                       text_format::Center | text_format::VCenter);
+        }
+    }
+}
+
 void paint_bar(WindowId window, const Bar& bar) {
     shell_style::ShellPaint paint(window);
     if (!paint.dc()) {
@@ -91,6 +162,10 @@ void paint_bar(WindowId window, const Bar& bar) {
     const Size size = paint.size();
     fill_rect(paint.dc(), {0, 0, size.width, size.height}, shell_style::kFace);
     fill_rect(paint.dc(), {0, 0, size.width, 1}, shell_style::kFrame);
+    if (bar.kind == BarKind::SoftKeys) {
+        paint_soft_keys(paint, bar);
+        return;
+    }
     const std::vector<Rect> rects = layout(bar);
     for (size_t i = 0; i < bar.buttons.size(); ++i) {
         const ToolbarButton& b = bar.buttons[i];
@@ -98,7 +173,7 @@ void paint_bar(WindowId window, const Bar& bar) {
         if (b.style & TBSTYLE_SEP) {
             continue;
         }
-        const bool enabled = (b.state & TBSTATE_ENABLED) && !(b.state & TBSTATE_INDETERMINATE);
+        const bool enabled = is_enabled(b);
         const bool pressed = static_cast<int>(i) == bar.pressed;
         if (pressed) {
             fill_rect(paint.dc(), {r.left, r.top + 1, r.right, r.bottom}, shell_style::kHighlight);
@@ -125,7 +200,7 @@ void paint_bar(WindowId window, const Bar& bar) {
 int button_at(const Bar& bar, Point client) {
     const std::vector<Rect> rects = layout(bar);
     for (size_t i = 0; i < rects.size(); ++i) {
-        if (rects[i].contains(client) && !(bar.buttons[i].style & TBSTYLE_SEP)) {
+        if (rects[i].width() > 0 && rects[i].contains(client) && !(bar.buttons[i].style & TBSTYLE_SEP)) {
             return static_cast<int>(i);
         }
     }
@@ -139,7 +214,9 @@ void tap_button(WindowId window, int index) {
     }
     const ToolbarButton b = bar->buttons[index];
     const WindowId owner = bar->owner;
-    if (!(b.state & TBSTATE_ENABLED) || (b.state & TBSTATE_INDETERMINATE)) {
+    // The right soft key's menu opens towards the screen's middle, from the key's right edge.
+    const bool right_soft_key = bar->kind == BarKind::SoftKeys && soft_key_positions(*bar).second == index;
+    if (!is_enabled(b)) {
         return;
     }
     if (!(b.style & TBSTYLE_DROPDOWN)) {
@@ -148,17 +225,54 @@ void tap_button(WindowId window, int index) {
     }
     send_message(owner, WM_INITMENUPOPUP, b.menu.value, make_lparam(static_cast<int>(b.command), 0));
     const Rect r = menu_bar_button_rect(window, index);
-    const uint32_t chosen =
-        track_popup_menu(b.menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD, {r.left, r.top}, owner);
+    const uint32_t chosen = right_soft_key
+                                ? track_popup_menu(b.menu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD,
+                                                   {r.right, r.top}, owner)
+                                : track_popup_menu(b.menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD,
+                                                   {r.left, r.top}, owner);
     if (chosen != 0) {
         send_message(owner, WM_COMMAND, chosen, 0);
     }
+}
+
+// A soft key pressed on the keyboard shows pressed and acts when it is let go, as a tap does; Back goes
+// to the form the bar serves.
+void on_shell_key(WindowId window, WParam wparam, LParam lparam) {
+    Bar* bar = find_bar(window);
+    const uint32_t key = static_cast<uint32_t>(high_word(static_cast<uintptr_t>(lparam)));
+    const bool released = (low_word(static_cast<uintptr_t>(lparam)) & MOD_KEYUP) != 0;
+    if (bar == nullptr) {
+        return;
+    }
+    if (key == VK_ESCAPE) {
+        send_message(bar->owner, WM_HOTKEY, wparam, lparam);
+        return;
+    }
+    const auto [left, right] = soft_key_positions(*bar);
+    const int position = key == VK_F1 ? left : key == VK_F2 ? right : -1;
+    if (position < 0) {
+        return;
+    }
+    if (!released) {
+        bar->pressed = position;
+        invalidate_rect(window, std::nullopt, false);
+        return;
+    }
+    if (bar->pressed != position) {
+        return;  // its press went elsewhere (to a menu that was open then)
+    }
+    bar->pressed = -1;
+    invalidate_rect(window, std::nullopt, false);
+    tap_button(window, position);
 }
 
 LResult bar_procedure(WindowId window, uint32_t message, WParam wparam, LParam lparam) {
     Bar* bar = find_bar(window);
     if (bar != nullptr) {
         switch (message) {
+            case WM_HOTKEY:
+                on_shell_key(window, wparam, lparam);
+                return 0;
             case WM_PAINT:
                 paint_bar(window, *bar);
                 return 0;
@@ -214,7 +328,8 @@ ToolbarButton text_button(uint32_t command, const std::wstring& text) {
 WindowId create_menu_bar(WindowId owner, int resource_id) {
     const bool toolbar = resource_id >= 117 && resource_id <= 121;
     const bool soft_keys = resource_id >= 1117 && resource_id <= 1121;
-    if (!is_window(owner) || (!toolbar && !soft_keys)) {
+    const bool smartphone = resource_id == kSmartphoneSoftKeyBar;
+    if (!is_window(owner) || (!toolbar && !soft_keys && !smartphone)) {
         return kNoWindow;
     }
     const Size screen = get_screen_size();
@@ -231,8 +346,12 @@ WindowId create_menu_bar(WindowId owner, int resource_id) {
     }
     Bar record;
     record.owner = owner;
+    record.kind = toolbar ? BarKind::Toolbar : BarKind::SoftKeys;
     if (toolbar) {
         record.buttons.push_back(text_button(40011, L"Empty"));
+    } else if (smartphone) {
+        record.buttons.push_back(text_button(kLeftSoftKey, L""));
+        record.buttons.push_back(text_button(kRightSoftKey, L""));
     } else {
         record.buttons.push_back(text_button(40000, L""));
         ToolbarButton menu = text_button(40001, L"Menu");
@@ -242,6 +361,10 @@ WindowId create_menu_bar(WindowId owner, int resource_id) {
         record.buttons.push_back(menu);
     }
     g_bars[bar] = std::move(record);
+    if (!toolbar) {
+        register_shell_key(bar, VK_F1, owner);
+        register_shell_key(bar, VK_F2, owner);
+    }
     if (is_window_visible(owner)) {
         show_window(bar, ShowCommand::ShowNoActivate);
     }
@@ -292,6 +415,11 @@ bool menu_bar_set_button_info(WindowId bar, uint32_t command, const std::wstring
         }
     }
     return false;
+}
+
+bool menu_bar_override_back_key(WindowId bar) {
+    const Bar* b = find_bar(bar);
+    return b != nullptr && register_shell_key(bar, VK_ESCAPE, b->owner);
 }
 
 int menu_bar_add_bitmap(WindowId bar, int count, int image_size) {

@@ -7,6 +7,13 @@
 // A tap on a button sends WM_COMMAND (its command) to the owner. A tap on a drop-down button sends
 // WM_INITMENUPOPUP (its menu, its command in the low word) to the owner, then tracks the menu just above
 // the bar and sends the chosen command as WM_COMMAND. UI thread only.
+//
+// A soft-key bar shows its first two buttons as the left and the right soft key, each over half the
+// bar with its text centred (greyed while not enabled). While the owner's top-level window is in front,
+// F1 and F2 on the keyboard press and let go of them as a tap would; the right key's menu opens from the
+// bar's right edge. A Smartphone's bar may also take the Back key (Escape), which then reaches the owner
+// as WM_HOTKEY (lParam: MOD_KEYUP or 0 in the low word, VK_ESCAPE in the high word) on its press and its
+// release, instead of a key message.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +44,16 @@ struct ToolbarButton {
     bool has_text = false;
 };
 
-// The bar for the resource ids the program's menu bars name: 117-121 give one placeholder button 40011
-// "Empty"; 1117-1121 give two buttons 40000 and 40001, the second a drop-down "Menu" with one item 40002
-// "New". kNoWindow for another id or an owner that is not there.
+// The bar for the resource ids the program's menu bars name: 117-121 give a toolbar with one placeholder
+// button 40011 "Empty"; 1117-1121 soft keys 40000 and 40001, the second a drop-down "Menu" with one item
+// 40002 "New"; the Smartphone's bar 18100 soft keys 18201 (left) and 18200 (right), without text.
+// kNoWindow for another id or an owner that is not there.
+constexpr int kSmartphoneSoftKeyBar = 18100;
+constexpr uint32_t kLeftSoftKey = 18201;
+constexpr uint32_t kRightSoftKey = 18200;
 WindowId create_menu_bar(WindowId owner, int resource_id);
+// The bar takes the Back key for its owner (see above); false for a stale bar.
+bool menu_bar_override_back_key(WindowId bar);
 
 int menu_bar_button_count(WindowId bar);
 bool menu_bar_delete_button(WindowId bar, int position);

@@ -127,6 +127,9 @@ void Shell::refresh() {
     const WindowId active = get_foreground_window();
     const std::wstring title = active ? get_window_text(active) : std::wstring{};
     const bool done = active && active == g_done_window;
+    if (title != g_shown_title) {
+        m_screen.backend().set_title(title);  // the desktop's title of the screen follows the strip's
+    }
     if (active != g_shown_active || title != g_shown_title || done != g_shown_done) {
         g_shown_active = active;
         g_shown_title = title;
@@ -160,6 +163,23 @@ Rect done_button_rect() {
         return {};
     }
     return done_rect_client();
+}
+
+LResult send_back_to_focus_window(uint32_t message, WParam wparam, LParam lparam) {
+    const WindowId focus = get_focus();
+    return focus ? send_message(focus, message, wparam, lparam) : 0;
+}
+
+namespace {
+uint64_t g_navigate_back_count = 0;
+}  // namespace
+
+void navigate_back() {
+    ++g_navigate_back_count;
+}
+
+uint64_t navigate_back_count() {
+    return g_navigate_back_count;
 }
 
 bool get_sip_info(SipInfo& info) {

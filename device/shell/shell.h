@@ -1,7 +1,8 @@
 #pragma once
 // The handheld's shell, drawn by the device layer on the device screen:
 //  - the title strip across the top: the active window's title, and a Done button for a window that
-//    asked for one (a tap on it sends WM_COMMAND IDOK to that window);
+//    asked for one (a tap on it sends WM_COMMAND IDOK to that window); the desktop's title of the
+//    screen's window follows the strip's (ScreenBackend::set_title);
 //  - menu bars along the bottom (menu_bar.h), popup menus (menu.h), message boxes;
 //  - tap-and-hold recognition and the input panel, which this layer never shows.
 //
@@ -13,6 +14,7 @@
 #include "device/base/geometry.h"
 #include "device/base/window_id.h"
 #include "device/system/message_box.h"
+#include "device/window/message.h"
 
 namespace device {
 
@@ -47,6 +49,14 @@ void refresh_shell();
 bool set_done_button(WindowId window, bool shown);
 // Where the Done button is drawn (screen coordinates), empty when it is not shown.
 Rect done_button_rect();
+
+// SHSendBackToFocusWindow: hands a message the shell received (the Back key's WM_HOTKEY) to the window
+// with the keyboard focus, so an edit there deletes a character; the focus window's answer, 0 without one.
+LResult send_back_to_focus_window(uint32_t message, WParam wparam, LParam lparam);
+// SHNavigateBack: goes back to the program that was in front before. This device runs no other program,
+// so nothing changes on the screen; the calls are counted for tests.
+void navigate_back();
+uint64_t navigate_back_count();
 
 // The input panel: never shown by this layer.
 constexpr uint32_t SIPF_ON = 0x1;

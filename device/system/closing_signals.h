@@ -19,7 +19,6 @@ class ClosingSignals {
     void wait();
 
     std::function<void(int)> m_on_signal;
-    bool m_ending = false;
     std::thread m_thread;
 };
 

@@ -57,7 +57,7 @@ bool FileHandle::open(const std::wstring& path, FileOpenMode mode) {
             parent_missing =
                 slash != std::string::npos && slash > 0 && ::stat(bytes.substr(0, slash).c_str(), &st) != 0;
         }
-        set_last_error(error_from_errno(err, parent_missing));
+        set_last_error_from_errno(err, parent_missing);
         return false;
     }
     struct stat st {};
@@ -70,7 +70,7 @@ bool FileHandle::open(const std::wstring& path, FileOpenMode mode) {
     if (mode == FileOpenMode::WriteTruncate && ::ftruncate(fd, 0) != 0) {
         const int err = errno;
         ::close(fd);
-        set_last_error(error_from_errno(err));
+        set_last_error_from_errno(err);
         return false;
     }
     const int status = ::fcntl(fd, F_GETFL);
@@ -193,7 +193,7 @@ bool FileHandle::resize(int64_t length) {
         } else if (err != 0) {
             // A failed reservation may leave part of the range allocated; give it back.
             ::ftruncate(m_fd, static_cast<off_t>(old));
-            set_last_error(error_from_errno(err));
+            set_last_error_from_errno(err);
             return false;
         }
     } else if (length < old && ::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {

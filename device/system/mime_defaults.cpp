@@ -3,98 +3,146 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <map>
 
 #include "device/base/text_encoding.h"
 #include "device/system/atomic_file.h"
+#include "device/system/key_file_line.h"
 #include "device/system/special_folders.h"
 
 namespace device {
 namespace {
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
+constexpr const char* kDefaults = "Default Applications";
 
-std::vector<std::string> split_dirs(const std::string& list, const std::string& fallback) {
-    std::vector<std::string> dirs;
-    std::stringstream in(list.empty() ? fallback : list);
-    std::string dir;
-    while (std::getline(in, dir, ':')) {
-        if (!dir.empty()) {
-            dirs.push_back(dir);
+// The names in $XDG_CURRENT_DESKTOP ("GNOME-Classic:GNOME"), lower case, in order.
+std::vector<std::string> current_desktops() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    std::vector<std::string> names;
+    std::string name;
+    for (const char* c = value != nullptr ? value : "";; ++c) {
+        if (*c == ':' || *c == '\0') {
+            if (!name.empty()) {
+                names.push_back(name);
+            }
+            name.clear();
+            if (*c == '\0') {
+                return names;
+            }
+        } else {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
         }
     }
-    return dirs;
 }
 
-std::string data_home() {
-    const std::string value = env("XDG_DATA_HOME");
-    if (!value.empty()) {
-        return value;
+// One folder's files, in the order the desktop reads them.
+void add_files_of(const std::string& folder, std::vector<std::string>& files) {
+    for (const std::string& desktop : current_desktops()) {
+        files.push_back(folder + "/" + desktop + "-mimeapps.list");
     }
-    const std::string home = env("HOME");
-    return home.empty() ? std::string() : home + "/.local/share";
+    files.push_back(folder + "/mimeapps.list");
 }
 
 std::vector<std::string> mimeapps_chain() {
     std::vector<std::string> files;
-    files.push_back(config_folder() + "/mimeapps.list");
-    for (const std::string& dir : split_dirs(env("XDG_CONFIG_DIRS"), "/etc/xdg")) {
-        files.push_back(dir + "/mimeapps.list");
+    if (const std::string config = config_folder(); !config.empty()) {
+        add_files_of(config, files);
     }
-    if (!data_home().empty()) {
-        files.push_back(data_home() + "/applications/mimeapps.list");
+    for (const std::string& folder : config_folders()) {
+        add_files_of(folder, files);
     }
-    for (const std::string& dir : split_dirs(env("XDG_DATA_DIRS"), "/usr/local/share:/usr/share")) {
-        files.push_back(dir + "/applications/mimeapps.list");
+    if (const std::string data = data_home_folder(); !data.empty()) {
+        add_files_of(data + "/applications", files);
+    }
+    for (const std::string& folder : data_folders()) {
+        add_files_of(folder + "/applications", files);
     }
     return files;
 }
 
-std::string trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// The "key=" entry of the type in the default section of one file, or nothing.
+// The entry of the type in the default section of one file, or nothing.
 bool read_default(const std::string& file, const std::string& type, std::string& out) {
     std::ifstream in(file);
     std::string line;
     bool in_defaults = false;
     while (std::getline(in, line)) {
-        const std::string text = trim(line);
-        if (!text.empty() && text[0] == '[') {
-            in_defaults = text == "[Default Applications]";
-            continue;
-        }
-        const size_t eq = text.find('=');
-        if (in_defaults && eq != std::string::npos && trim(text.substr(0, eq)) == type) {
-            const std::string value = trim(text.substr(eq + 1));
-            out = value.substr(0, value.find(';'));
+        const KeyFileLine parsed = parse_key_file_line(line);
+        if (parsed.kind == KeyFileLine::Kind::Group) {
+            in_defaults = parsed.name == kDefaults;
+        } else if (in_defaults && parsed.kind == KeyFileLine::Kind::Entry && parsed.name == type) {
+            out = parsed.value.substr(0, parsed.value.find(';'));
             return true;
         }
     }
     return false;
 }
 
-bool make_folders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
+// The file a write of `path` must replace: the end of its chain of symbolic links (a relative link is
+// taken from the link's own folder), or `path` itself when it is no link.
+std::string link_target(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
         }
-        if (slash == std::string::npos) {
-            return true;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            return path;
+        }
+        target.resize(static_cast<size_t>(n));
+        if (target.empty() || target[0] != '/') {
+            target = path.substr(0, path.rfind('/') + 1) + target;
+        }
+        path = target;
+    }
+    return path;  // a loop: the rename then fails as any write into it would
+}
+
+// Rewrites one file: the types' entries leave every default section, and the set ones are added at
+// the end of its first (a new section at the file's end when it has none).
+using TypeDefaults = std::vector<std::pair<std::string, std::string>>;  // type, desktop id; in order
+
+bool names_type(const TypeDefaults& defaults, const std::string& type) {
+    return std::any_of(defaults.begin(), defaults.end(),
+                       [&](const auto& entry) { return entry.first == type; });
+}
+
+bool rewrite_defaults(const std::string& path, const TypeDefaults& defaults) {
+    std::string ours;
+    for (const auto& [type, id] : defaults) {
+        if (!id.empty()) {
+            ours += type + "=" + id + ";\n";
         }
     }
+    std::ifstream in(path);
+    std::string line;
+    std::string out;
+    bool in_defaults = false;
+    bool added = false;
+    while (std::getline(in, line)) {
+        const KeyFileLine parsed = parse_key_file_line(line);
+        if (parsed.kind == KeyFileLine::Kind::Group) {
+            if (in_defaults && !added) {
+                out += ours;
+                added = true;
+            }
+            in_defaults = parsed.name == kDefaults;
+        } else if (in_defaults && parsed.kind == KeyFileLine::Kind::Entry &&
+                   names_type(defaults, parsed.name)) {
+            continue;  // replaced at the section's end, or removed
+        }
+        out += line + "\n";
+    }
+    if (in_defaults && !added) {
+        out += ours;
+    } else if (!added && !ours.empty()) {
+        out += "[" + std::string(kDefaults) + "]\n" + ours;
+    }
+    return replace_file_atomically(decode_file_name(link_target(path)), out);
 }
 
 }  // namespace
@@ -110,84 +158,32 @@ std::wstring mime_default_application(const std::wstring& mime_type) {
     return std::wstring();
 }
 
-bool set_mime_default_application(const std::vector<std::wstring>& mime_types,
-                                  const std::wstring& desktop_id) {
+bool set_mime_default_applications(const std::vector<MimeDefault>& defaults) {
     const std::string folder = config_folder();
-    if (folder.empty() || !make_folders(folder)) {
+    if (folder.empty() || !make_private_folders(folder)) {
         return false;
     }
-    const std::string path = folder + "/mimeapps.list";
-    std::vector<std::string> types;
-    for (const std::wstring& type : mime_types) {
-        types.push_back(encode_file_name(type));
-    }
-    const std::string id = encode_file_name(desktop_id);
-    std::ifstream in(path);
-    std::string line;
-    std::string out;
-    bool in_defaults = false;
-    bool had_defaults = false;
-    auto our_lines = [&] {
-        std::string lines;
-        if (!id.empty()) {
-            for (const std::string& type : types) {
-                lines += type + "=" + id + ";\n";
+    std::vector<std::string> own_files;
+    add_files_of(folder, own_files);
+    // Each type is written where the desktop reads it first among the user's files.
+    std::map<std::string, TypeDefaults> by_file;
+    for (const MimeDefault& entry : defaults) {
+        const std::string type = encode_file_name(entry.mime_type);
+        std::string file = own_files.back();
+        for (const std::string& candidate : own_files) {
+            std::string ignored;
+            if (read_default(candidate, type, ignored)) {
+                file = candidate;
+                break;
             }
         }
-        return lines;
-    };
-    while (std::getline(in, line)) {
-        const std::string text = trim(line);
-        if (!text.empty() && text[0] == '[') {
-            if (in_defaults) {
-                out += our_lines();
-            }
-            in_defaults = text == "[Default Applications]";
-            had_defaults = had_defaults || in_defaults;
-            out += line + "\n";
-            continue;
-        }
-        const size_t eq = text.find('=');
-        if (in_defaults && eq != std::string::npos) {
-            const std::string key = trim(text.substr(0, eq));
-            bool ours = false;
-            for (const std::string& type : types) {
-                ours = ours || key == type;
-            }
-            if (ours) {
-                continue;  // replaced at the section's end
-            }
-        }
-        out += line + "\n";
+        by_file[file].emplace_back(type, encode_file_name(entry.desktop_id));
     }
-    if (in_defaults) {
-        out += our_lines();
-    } else if (!had_defaults && !id.empty()) {
-        out += "[Default Applications]\n" + our_lines();
+    bool written = true;
+    for (const auto& [file, file_defaults] : by_file) {
+        written = rewrite_defaults(file, file_defaults) && written;
     }
-    return replace_file_atomically(decode_file_name(path), out);
-}
-
-std::wstring user_applications_folder() {
-    const std::string home = data_home();
-    return home.empty() ? std::wstring() : decode_file_name(home + "/applications");
-}
-
-bool install_desktop_entry(const std::wstring& desktop_id, const std::string& contents) {
-    const std::wstring folder = user_applications_folder();
-    if (folder.empty() || !make_folders(encode_file_name(folder))) {
-        return false;
-    }
-    return replace_file_atomically(folder + L"/" + desktop_id, contents);
-}
-
-bool remove_desktop_entry(const std::wstring& desktop_id) {
-    const std::wstring folder = user_applications_folder();
-    if (folder.empty()) {
-        return true;
-    }
-    const std::string path = encode_file_name(folder + L"/" + desktop_id);
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    return written;
 }
 
 }  // namespace device

@@ -33,7 +33,7 @@ mode_t mode_of(const std::wstring& source) {
 }
 
 bool fail_errno(int err) {
-    set_last_error(error_from_errno(err));
+    set_last_error_from_errno(err);
     return false;
 }
 

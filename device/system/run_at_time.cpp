@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "device/base/stable_hash.h"
 #include "device/base/text_encoding.h"
 
 namespace device {
@@ -43,13 +44,8 @@ std::shared_ptr<RunAtTimeBackend> choose_backend() {
     return systemd_user_manager_answers() ? make_systemd_run_at_time() : make_waiter_run_at_time();
 }
 
-// FNV-1a over the path's bytes: stable across builds, unlike std::hash.
 uint64_t path_hash(const std::wstring& program) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : encode_file_name(program)) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
+    return stable_hash(encode_file_name(program));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -101,7 +102,26 @@ std::string documents_bytes() {
     return is_folder(h + "/Documents") ? h + "/Documents" : h;
 }
 
-std::string data_home() {
+// The folders of a colon-separated list, or of the fallback when the list is unset or empty.
+std::vector<std::string> folder_list(const char* variable, const std::string& fallback) {
+    const std::string value = env(variable);
+    const std::string list = value.empty() ? fallback : value;
+    std::vector<std::string> folders;
+    size_t begin = 0;
+    while (begin <= list.size()) {
+        const size_t colon = std::min(list.find(':', begin), list.size());
+        const std::string folder = without_trailing_slashes(list.substr(begin, colon - begin));
+        if (!folder.empty()) {
+            folders.push_back(folder);
+        }
+        begin = colon + 1;
+    }
+    return folders;
+}
+
+}  // namespace
+
+std::string data_home_folder() {
     const std::string xdg = without_trailing_slashes(env("XDG_DATA_HOME"));
     if (!xdg.empty()) {
         return xdg;
@@ -110,7 +130,13 @@ std::string data_home() {
     return h.empty() ? std::string() : h + "/.local/share";
 }
 
-}  // namespace
+std::vector<std::string> config_folders() {
+    return folder_list("XDG_CONFIG_DIRS", "/etc/xdg");
+}
+
+std::vector<std::string> data_folders() {
+    return folder_list("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+}
 
 std::string config_folder() {
     const std::string xdg = without_trailing_slashes(env("XDG_CONFIG_HOME"));
@@ -151,12 +177,12 @@ std::wstring special_folder_path(SpecialFolder folder) {
          }},
         {"TAMBERLIVOXEN_PROGRAMS",
          [] {
-             const std::string d = data_home();
+             const std::string d = data_home_folder();
              return d.empty() ? d : d + "/applications";
          }},
         {"TAMBERLIVOXEN_START_MENU",
          [] {
-             const std::string d = data_home();
+             const std::string d = data_home_folder();
              return d.empty() ? d : d + "/applications";
          }},
         {"TAMBERLIVOXEN_PROGRAM_FILES", [] { return parent_of(application_bytes()); }},

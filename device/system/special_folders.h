@@ -17,6 +17,7 @@
 // TAMBERLIVOXEN_PROGRAM_FILES. Paths have no trailing "/". Safe from any thread while nobody changes
 // the environment.
 #include <string>
+#include <vector>
 
 namespace device {
 
@@ -30,5 +31,11 @@ std::wstring special_folder_path(SpecialFolder folder);
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config.
 std::string config_folder();
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; empty without HOME.
+std::string data_home_folder();
+// The desktop's shared folders, most important first: $XDG_CONFIG_DIRS (else /etc/xdg) and
+// $XDG_DATA_DIRS (else /usr/local/share and /usr/share).
+std::vector<std::string> config_folders();
+std::vector<std::string> data_folders();
 
 }  // namespace device

@@ -1,11 +1,15 @@
 #include "device/system/system_error.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include "device/base/text_encoding.h"
 
 namespace device {
 namespace {
 thread_local uint32_t t_last_error = 0;
-}
+thread_local int t_last_errno = 0;
+}  // namespace
 
 uint32_t error_from_errno(int err, bool parent_missing) {
     switch (err) {
@@ -50,11 +54,31 @@ uint32_t last_error() {
 
 void set_last_error(uint32_t code) {
     t_last_error = code;
+    t_last_errno = 0;
+}
+
+void set_last_error_from_errno(int err, bool parent_missing) {
+    t_last_error = error_from_errno(err, parent_missing);
+    t_last_errno = err;
 }
 
 bool fail_with_errno() {
-    t_last_error = error_from_errno(errno);
+    set_last_error_from_errno(errno);
     return false;
+}
+
+int last_system_error() {
+    return t_last_errno;
+}
+
+std::wstring system_error_text(int err) {
+    if (err == 0) {
+        return L"";
+    }
+    // The C locale's texts: the program never takes the process locale.
+    char buffer[256] = {};
+    const char* text = strerror_r(err, buffer, sizeof buffer);
+    return decode_ansi(text != nullptr ? text : buffer);
 }
 
 }  // namespace device

@@ -3,8 +3,10 @@
 //
 // The program stores these numbers (FileInfo keeps the last one) but interprets none of them, so the
 // mapping from errno only has to be faithful in kind. Every file-system call of the layer sets the
-// calling thread's last error: 0 on success, the mapped number on failure.
+// calling thread's last error: 0 on success, the mapped number on failure (and, where it came from the
+// system, the system's own number, for messages to the user).
 #include <cstdint>
+#include <string>
 
 namespace device {
 
@@ -32,8 +34,16 @@ constexpr uint32_t no_more_files = 18;
 uint32_t error_from_errno(int err, bool parent_missing = false);
 
 uint32_t last_error();
+// Sets the last error; it has no system error number behind it.
 void set_last_error(uint32_t code);
+// Sets the last error from a system error number (errno) and keeps that number.
+void set_last_error_from_errno(int err, bool parent_missing = false);
 // Sets the last error from errno and returns false, for one-line failure paths.
 bool fail_with_errno();
+// The system error number (errno) behind the last error, 0 when none is known: for messages that say
+// why, with system_error_text.
+int last_system_error();
+// The system's own words for an error number ("No space left on device"); empty for 0.
+std::wstring system_error_text(int err);
 
 }  // namespace device

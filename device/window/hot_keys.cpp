@@ -54,6 +54,29 @@ bool unregister_hot_key(WindowId window, int id) {
     return false;
 }
 
+bool register_shell_key(WindowId shell_window, uint32_t virtual_key, WindowId served) {
+    auto& wm = WindowManager::the();
+    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    const detail::WindowRecord* w = wm.find(shell_window);
+    if (w == nullptr || w->destroying || wm.find(served) == nullptr) {
+        return false;
+    }
+    std::erase_if(wm.m_shell_keys, [&](const detail::ShellKeyRecord& r) {
+        return r.window == shell_window && r.virtual_key == virtual_key;
+    });
+    wm.m_shell_keys.insert(wm.m_shell_keys.begin(),
+                           detail::ShellKeyRecord{shell_window, virtual_key, served});
+    return true;
+}
+
+void unregister_shell_key(WindowId shell_window, uint32_t virtual_key) {
+    auto& wm = WindowManager::the();
+    std::lock_guard<std::mutex> guard(wm.m_mutex);
+    std::erase_if(wm.m_shell_keys, [&](const detail::ShellKeyRecord& r) {
+        return r.window == shell_window && r.virtual_key == virtual_key;
+    });
+}
+
 void reset_hardware_buttons(bool has_entry_point, const std::set<uint32_t>& buttons) {
     auto& wm = WindowManager::the();
     std::lock_guard<std::mutex> guard(wm.m_mutex);
@@ -79,6 +102,7 @@ uint64_t shell_button_presses() {
 namespace detail {
 
 void WindowManager::drop_hot_keys_of(WindowId window) {
+    std::erase_if(m_shell_keys, [&](const ShellKeyRecord& r) { return r.window == window; });
     for (auto it = m_hot_keys.begin(); it != m_hot_keys.end();) {
         if (it->second.window == window) {
             if (m_buttons.count(it->first) != 0) {
@@ -108,6 +132,24 @@ bool route_hardware_button(WindowManager& wm, bool down, uint32_t virtual_key, L
             ++wm.m_shell_button_presses;
         }
         return true;
+    }
+    return false;
+}
+
+bool route_shell_key(WindowManager& wm, bool down, uint32_t virtual_key, Lock& lock) {
+    if (wm.m_capture || !wm.m_active) {
+        return false;
+    }
+    for (const ShellKeyRecord& r : wm.m_shell_keys) {
+        if (r.virtual_key != virtual_key || wm.find(r.served) == nullptr ||
+            wm.top_level_of(r.served) != wm.m_active || !wm.enabled_chain(r.served)) {
+            continue;
+        }
+        Message m;
+        m.message = WM_HOTKEY;
+        m.wparam = static_cast<WParam>(virtual_key);
+        m.lparam = make_lparam(down ? 0 : static_cast<int>(MOD_KEYUP), static_cast<int>(virtual_key));
+        return wm.post(r.window, m, lock);
     }
     return false;
 }

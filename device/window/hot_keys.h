@@ -33,6 +33,16 @@ bool register_hot_key(WindowId window, int id, uint32_t modifiers, uint32_t virt
 // Removes the window's registration with this id and gives the button back to the shell.
 bool unregister_hot_key(WindowId window, int id);
 
+// The shell's own keys: the soft keys (VK_F1 left, VK_F2 right on a desktop keyboard) and the Back key
+// (VK_ESCAPE) belong to a shell window, the menu bar of the window it serves, while that window's
+// top-level window is the active one and no window holds the pen capture (a popup menu or a drop-down
+// takes its keys itself). Each press and each release then arrives at the shell window as WM_HOTKEY
+// (vk, make_lparam(0 or MOD_KEYUP, vk)) posted in place of the key message. A later registration of the
+// same key comes first; the registrations go with the shell window.
+constexpr uint32_t MOD_KEYUP = 0x1000;
+bool register_shell_key(WindowId shell_window, uint32_t virtual_key, WindowId served);
+void unregister_shell_key(WindowId shell_window, uint32_t virtual_key);
+
 // For tests and device profiles: the device's buttons, every one held by the shell again, no hot keys,
 // no presses counted.
 void reset_hardware_buttons(bool has_unregister_func1 = true,

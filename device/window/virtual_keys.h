@@ -24,6 +24,9 @@ constexpr uint32_t VK_DOWN     = 0x28;
 constexpr uint32_t VK_INSERT   = 0x2D;
 constexpr uint32_t VK_DELETE   = 0x2E;
 constexpr uint32_t VK_APPS     = 0x5D;
+// The two soft keys under the screen (a desktop keyboard's F1 and F2); the Back key is VK_ESCAPE.
+constexpr uint32_t VK_F1       = 0x70;
+constexpr uint32_t VK_F2       = 0x71;
 // The buttons on the case: four application buttons and the record button.
 constexpr uint32_t VK_APP1     = 0xC1;
 constexpr uint32_t VK_APP5     = 0xC5;

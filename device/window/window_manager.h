@@ -53,6 +53,13 @@ struct HotKeyRecord {
     int id = 0;
 };
 
+// A key the shell takes for one of its windows while the window it serves is in front.
+struct ShellKeyRecord {
+    WindowId window;
+    uint32_t virtual_key = 0;
+    WindowId served;
+};
+
 struct ThreadQueue {
     QueueId id = 0;
     std::thread::id thread;
@@ -177,6 +184,7 @@ class WindowManager {
     std::set<uint32_t> m_buttons{0xC1, 0xC2, 0xC3, 0xC4, 0xC5};  // every button the device has
     bool m_unregister_func1 = true;
     uint64_t m_shell_button_presses = 0;
+    std::vector<ShellKeyRecord> m_shell_keys;  // the latest first
     // Display power (display_power.cpp).
     bool m_display_on = true;
     bool m_display_escapes = true;
@@ -190,5 +198,8 @@ class WindowManager {
 // A hardware button press or release: posts WM_HOTKEY to the window that took the button, or lets the
 // shell use a button it holds. True when the key went so and is no key message; lock held.
 bool route_hardware_button(WindowManager& wm, bool down, uint32_t virtual_key, Lock& lock);
+// A soft key or Back press or release: posts WM_HOTKEY to the shell window that holds the key for the
+// active window. True when the key went so; lock held.
+bool route_shell_key(WindowManager& wm, bool down, uint32_t virtual_key, Lock& lock);
 
 }  // namespace device::detail

@@ -98,7 +98,8 @@ void deliver_wheel(Point screen_point, int notches) {
 void deliver_key(KeyAction action, uint32_t virtual_key, uint32_t character) {
     auto& wm = WindowManager::the();
     detail::Lock lock(wm.m_mutex);
-    if (detail::route_hardware_button(wm, action == KeyAction::Down, virtual_key, lock)) {
+    if (detail::route_hardware_button(wm, action == KeyAction::Down, virtual_key, lock) ||
+        detail::route_shell_key(wm, action == KeyAction::Down, virtual_key, lock)) {
         return;
     }
     const bool was_down = wm.m_keys_held.count(virtual_key) != 0;

@@ -1,6 +1,11 @@
 #include "document/associations/file_associations.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "device/base/stable_hash.h"
 #include "device/base/text_encoding.h"
+#include "device/system/desktop_entries.h"
 #include "device/system/mime_defaults.h"
 #include "foundation/path_macros.h"
 #include "foundation/registry.h"
@@ -27,10 +32,21 @@ bool read_class(const std::wstring& extension, std::wstring& out) {
     return true;
 }
 
+std::wstring program_path() {
+    return expand_path_macros(L"%app_full_name%");
+}
+
 // The program for a desktop entry's Exec key. A path of plain characters goes as it is (some readers of
-// the key take no quotes); any other is quoted: inside double quotes ", `, $ and \ take a backslash, and
-// the entry's own string escaping doubles every backslash again.
+// the key take no quotes); any other is quoted: inside double quotes ", `, $ and \ take a backslash, the
+// entry's own string escaping doubles every backslash again, and a "%" is written "%%" (a lone one
+// would be a field code). Empty for a path no entry can hold: control characters, or bytes that are not
+// UTF-8 (entries are UTF-8 text).
 std::string exec_quoted(const std::string& path) {
+    if (!device::is_valid_utf8(path) || std::any_of(path.begin(), path.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+        return std::string();
+    }
     if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") ==
         std::string::npos) {
         return path;
@@ -41,10 +57,47 @@ std::string exec_quoted(const std::string& path) {
             out += "\\\\";
         } else if (c == '\\') {
             out += "\\\\\\";
+        } else if (c == '%') {
+            out += '%';
         }
         out += c;
     }
     return out + "\"";
+}
+
+// A string value of an entry: backslashes doubled (the path holds no control characters).
+std::string string_escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return out;
+}
+
+bool written_by_us(const std::wstring& entry) {
+    return device::desktop_entry_value(entry, DesktopAssociationStore::kWrittenMark).has_value();
+}
+
+// Our own entry in the user's applications folder, unless someone else's stands under its name.
+bool install_own_entry(const std::wstring& id) {
+    const std::string contents = DesktopAssociationStore::desktop_entry();
+    const std::wstring path = device::user_applications_folder() + L"/" + id;
+    if (contents.empty() || (device::desktop_entry_file_exists(path) && !written_by_us(path))) {
+        return false;
+    }
+    return device::install_desktop_entry(id, contents);
+}
+
+std::vector<std::wstring> split_handlers(const std::wstring& command) {
+    std::vector<std::wstring> parts(1);
+    for (const wchar_t c : command) {
+        if (c == L';') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
 }
 
 }  // namespace
@@ -63,50 +116,110 @@ std::vector<std::wstring> DesktopAssociationStore::mime_types(const std::wstring
     return {};
 }
 
+std::string DesktopAssociationStore::mime_type_list() {
+    std::string list;
+    for (const FileTypeRow& row : kTypes) {
+        for (const std::wstring& type : mime_types(row.extension)) {
+            list += device::encode_ansi(type) + ";";
+        }
+    }
+    return list;
+}
+
+std::wstring DesktopAssociationStore::own_desktop_id() {
+    const std::wstring installed = device::find_desktop_entry(kInstalledId);
+    if (!installed.empty() && !written_by_us(installed) &&
+        device::entry_runs_program(installed, program_path())) {
+        return kInstalledId;
+    }
+    char hash[17];
+    std::snprintf(
+        hash, sizeof hash, "%016llx",
+        static_cast<unsigned long long>(device::stable_hash(device::encode_file_name(program_path()))));
+    return L"tamberlivoxen-" + device::decode_ansi(hash) + L".desktop";
+}
+
 std::string DesktopAssociationStore::desktop_entry() {
-    const std::string program = device::encode_file_name(expand_path_macros(L"%app_full_name%"));
+    const std::string exec = exec_quoted(device::encode_file_name(program_path()));
+    if (exec.empty()) {
+        return std::string();
+    }
+    const std::wstring icon = expand_path_macros(L"%app_path%/icons/hicolor/256x256/apps/tamberlivoxen.png");
+    const std::string icon_line = device::desktop_entry_file_exists(icon)
+                                      ? "Icon=" + string_escaped(device::encode_file_name(icon)) + "\n"
+                                      : "";
+    // Not shown in menus: it is there to open files with this copy of the program.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Tamberlivoxen\n"
-           "Comment=Sound recorder, player and audio file manager\n"
+           "GenericName=Sound Recorder\n"
+           "Comment=Record, play and manage sound files\n"
            "Exec=" +
-           exec_quoted(program) +
-           " %f\n"
+           exec + " %f\n" + icon_line +
            "Terminal=false\n"
+           "NoDisplay=true\n"
            "Categories=AudioVideo;Audio;Recorder;Player;\n"
-           "MimeType=audio/x-wav;audio/mpeg;audio/x-mpegurl;application/vnd.apple.mpegurl;audio/ogg;"
-           "audio/x-vorbis+ogg;audio/x-ms-wma;\n";
+           "MimeType=" +
+           mime_type_list() + "\n" + kWrittenMark + "=true\n";
 }
 
 bool DesktopAssociationStore::read(const FileTypeRow& type, std::wstring& command, std::wstring& icon) {
     const std::vector<std::wstring> types = mime_types(type.extension);
-    if (types.empty()) {
+    std::vector<std::wstring> handlers;
+    for (const std::wstring& mime_type : types) {
+        handlers.push_back(device::mime_default_application(mime_type));
+    }
+    if (handlers.empty()) {
         return false;
     }
-    const std::wstring id = device::mime_default_application(types[0]);
-    if (id.empty()) {
-        return false;
+    const bool one_handler = std::all_of(handlers.begin(), handlers.end(),
+                                         [&](const std::wstring& h) { return h == handlers[0]; });
+    if (!one_handler) {
+        // Ours beside another's is ours only in part: that MIME type had no other handler to give back.
+        const std::wstring own = own_desktop_id();
+        for (std::wstring& handler : handlers) {
+            handler = handler == own ? std::wstring() : handler;
+        }
     }
-    command = id;
+    std::wstring joined = handlers[0];
+    for (size_t i = 1; i < handlers.size() && !one_handler; ++i) {
+        joined += L";" + handlers[i];
+    }
+    if (joined.find_first_not_of(L';') == std::wstring::npos) {
+        return false;  // nobody's
+    }
+    command = joined;
     icon.clear();
     return true;
 }
 
 bool DesktopAssociationStore::write(const FileTypeRow& type, const std::wstring& command,
                                     const std::wstring&) {
-    if (command == kDesktopId && !device::install_desktop_entry(kDesktopId, desktop_entry())) {
+    const std::wstring own = own_desktop_id();
+    if (command == own && own != kInstalledId && !install_own_entry(own)) {
         return false;
     }
-    return device::set_mime_default_application(mime_types(type.extension), command);
+    const std::vector<std::wstring> types = mime_types(type.extension);
+    const std::vector<std::wstring> handlers = split_handlers(command);
+    std::vector<device::MimeDefault> defaults;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const std::wstring handler = handlers.size() == 1  ? handlers[0]
+                                     : i < handlers.size() ? handlers[i]
+                                                           : L"";
+        defaults.push_back({types[i], handler});
+    }
+    return device::set_mime_default_applications(defaults);
 }
 
 bool DesktopAssociationStore::remove(const FileTypeRow& type) {
-    return device::set_mime_default_application(mime_types(type.extension), L"");
+    return write(type, std::wstring(), std::wstring());
 }
 
 void DesktopAssociationStore::finish(bool holds_any) {
-    if (!holds_any) {
-        device::remove_desktop_entry(kDesktopId);
+    const std::wstring own = own_desktop_id();
+    const std::wstring path = device::user_applications_folder() + L"/" + own;
+    if (!holds_any && own != kInstalledId && written_by_us(path)) {
+        device::remove_desktop_entry(own);
     }
 }
 

@@ -10,6 +10,7 @@
 // The handlers live behind an `AssociationStore`: the desktop's (mimeapps.list and our desktop entry,
 // the default) or the emulated registry's file classes. UI thread only.
 #include <string>
+#include <vector>
 
 #include "document/settings/user_settings.h"
 
@@ -37,21 +38,36 @@ class AssociationStore {
     virtual void finish(bool holds_any) { (void)holds_any; }
 };
 
-// The desktop's defaults: the command is a desktop id ("tamberlivoxen.desktop"), the icon always empty.
+// The desktop's defaults: the command is a desktop id, the icon always empty. A type with two MIME
+// types keeps a handler for each: the command is one id when both have the same, else the two ids
+// joined by ";" in the order of `mime_types` (an empty part: that MIME type had none).
+//
+// The program's own id: where the program is installed, the desktop entry installed with it
+// ("tamberlivoxen.desktop", found where the desktop looks and running this very program), which is
+// never written or removed; elsewhere (a build tree, a copied folder) an entry of its own under an id
+// of its own ("tamberlivoxen-" + the program path's hash), written into the user's applications folder
+// with a mark, and removed with the last type. A file there without the mark is never changed.
 class DesktopAssociationStore : public AssociationStore {
   public:
-    static constexpr const wchar_t* kDesktopId = L"tamberlivoxen.desktop";
-    std::wstring own_command() const override { return kDesktopId; }
+    static constexpr const wchar_t* kInstalledId = L"tamberlivoxen.desktop";
+    // The key that marks the entries this program wrote.
+    static constexpr const char* kWrittenMark = "X-Tamberlivoxen-Associations";
+    std::wstring own_command() const override { return own_desktop_id(); }
     std::wstring own_icon() const override { return std::wstring(); }
     bool read(const FileTypeRow& type, std::wstring& command, std::wstring& icon) override;
     bool write(const FileTypeRow& type, const std::wstring& command, const std::wstring& icon) override;
     bool remove(const FileTypeRow& type) override;
-    // Holding no type, the program's desktop entry goes too: it would still offer the program as an
-    // opener of every type it names.
+    // Holding no type, the program's own entry goes too: it would still offer the program as an opener
+    // of every type it names.
     void finish(bool holds_any) override;
+
+    static std::wstring own_desktop_id();
     // The MIME types of an extension, the first one the one that is read.
     static std::vector<std::wstring> mime_types(const std::wstring& extension);
-    // The program's desktop entry: runs the program file with the file to open.
+    // Every MIME type of the five, as a desktop entry's MimeType value ("audio/x-wav;...;").
+    static std::string mime_type_list();
+    // The program's own entry: runs the program file with the file to open. Empty when the program's
+    // path cannot stand in an entry (control characters, bytes that are not UTF-8).
     static std::string desktop_entry();
 };
 

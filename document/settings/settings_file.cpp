@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "document/settings/user_settings.h"
+#include "foundation/file_info.h"
+#include "foundation/path_macros.h"
 #include "foundation/text_conversion.h"
 #include "foundation/text_parsing.h"
 #include "foundation/xml_document.h"
@@ -131,7 +133,9 @@ void write_attribute(const XmlDocument& element, const Attribute& attribute, con
         void operator()(int UserSettings::*f) const { element.set_attribute_int(name, s.*f); }
         void operator()(double UserSettings::*f) const { write_double_attribute(element, name, s.*f); }
         void operator()(bool UserSettings::*f) const { element.set_attribute_bool(name, s.*f); }
-        void operator()(std::wstring UserSettings::*f) const { element.set_attribute_wstring(name, s.*f); }
+        void operator()(std::wstring UserSettings::*f) const {
+            element.set_attribute_keeping_bytes(name, s.*f);
+        }
         void operator()(ModeField f) const { write_mode_attribute(element, name, s.*f.field, false); }
         void operator()(SortField f) const { write_mode_attribute(element, name, s.*f.field, true); }
     };
@@ -146,7 +150,9 @@ void read_attribute(const XmlDocument& element, const Attribute& attribute, User
         void operator()(int UserSettings::*f) const { element.get_attribute_int(name, s.*f); }
         void operator()(double UserSettings::*f) const { read_double_attribute(element, name, s.*f); }
         void operator()(bool UserSettings::*f) const { element.get_attribute_bool(name, s.*f); }
-        void operator()(std::wstring UserSettings::*f) const { element.get_attribute_wstring(name, s.*f); }
+        void operator()(std::wstring UserSettings::*f) const {
+            element.get_attribute_keeping_bytes(name, s.*f);
+        }
         void operator()(ModeField f) const { read_mode_attribute(element, name, s.*f.field, false); }
         void operator()(SortField f) const { read_mode_attribute(element, name, s.*f.field, true); }
     };
@@ -169,21 +175,21 @@ void read_equalizer_band(const XmlDocument& element, EqualizerBand& band) {
 
 void write_buttons(const XmlDocument& element, const UserSettings& settings) {
     for (std::size_t i = 0; i < settings.buttons.size(); ++i) {
-        element.set_attribute_wstring(button_name(i), settings.buttons[i]);
+        element.set_attribute_keeping_bytes(button_name(i), settings.buttons[i]);
     }
     element.set_attribute_bool(L"UnmapWhenInactive", settings.unmap_when_inactive);
-    element.set_attribute_wstring(L"JoyLeftAction", settings.joy_left_action);
-    element.set_attribute_wstring(L"JoyRightAction", settings.joy_right_action);
+    element.set_attribute_keeping_bytes(L"JoyLeftAction", settings.joy_left_action);
+    element.set_attribute_keeping_bytes(L"JoyRightAction", settings.joy_right_action);
 }
 
 void read_buttons(const XmlDocument& element, UserSettings& settings) {
     // The count of hardware keys decides the length; extra buttons in the file are dropped.
     for (std::size_t i = 0; i < settings.buttons.size(); ++i) {
-        element.get_attribute_wstring(button_name(i), settings.buttons[i]);
+        element.get_attribute_keeping_bytes(button_name(i), settings.buttons[i]);
     }
     element.get_attribute_bool(L"UnmapWhenInactive", settings.unmap_when_inactive);
-    element.get_attribute_wstring(L"JoyLeftAction", settings.joy_left_action);
-    element.get_attribute_wstring(L"JoyRightAction", settings.joy_right_action);
+    element.get_attribute_keeping_bytes(L"JoyLeftAction", settings.joy_left_action);
+    element.get_attribute_keeping_bytes(L"JoyRightAction", settings.joy_right_action);
 }
 
 }  // namespace
@@ -216,5 +222,7 @@ bool UserSettings::load(const std::wstring& path) {
         read_equalizer_band(root.find_child(kEqualizerGroups[i]), equalizer[i]);
     }
     schedule = read_schedule(root.find_child(L"Schedule"));
-    return true;
+    // A file that is there but holds no settings document is not the same as no file: the caller must
+    // not save over it.
+    return !root.is_empty() || !FileInfo(expanded_path(path)).exists();
 }

@@ -5,9 +5,11 @@
 // The file: root "Settings" with the groups "Record", "Play", "Language", "Buttons", "FileExplorer",
 // "Skin", "Equalizer1".."Equalizer3" and "Schedule", in that order; every value an attribute of its
 // group (ints "%d", doubles "%f", booleans "true"/"false", the play mode and sort order by name, texts
-// as they are), the schedule as "Task" elements. Reading is forgiving: a missing or unreadable value
-// leaves the field as it was, so a record is loaded over its defaults. Saving replaces the file in one
-// rename, so a crash or a full disk mid-save leaves the old file whole.
+// as they are, byte for byte even where they are not UTF-8, since file names need not be), the schedule
+// as "Task" elements. Reading is forgiving: a missing or unreadable value leaves the field as it was, so
+// a record is loaded over its defaults. Saving replaces the file in one rename, so a crash or a full disk
+// mid-save leaves the old file whole. A file that does not read as settings at all is kept aside at
+// start-up (settings_file_keeping.h).
 #include <array>
 #include <string>
 #include <vector>
@@ -25,8 +27,10 @@ class UserSettings {
 
     // True when the file was written (the old file stays whole otherwise).
     bool save(const std::wstring& path) const;
-    // Reads what the file holds over the current values; always true (a missing or broken file changes
-    // nothing but the schedule, which becomes empty when the file has none).
+    // Reads what the file holds over the current values (a missing or broken file changes nothing but the
+    // schedule, which becomes empty when the file has none). False when a file is there but is not a
+    // settings document (cut short, not XML, declaring entities, another root): saving over it would
+    // lose what the user set.
     bool load(const std::wstring& path);
 
     // Recording format and where new recordings go.

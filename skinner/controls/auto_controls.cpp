@@ -4,6 +4,8 @@
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/control_panel.h"
 #include "skinner/controls/control_picture.h"
+#include "skinner/forms/platform.h"
+#include "skinner/menus/control_menu_main.h"
 
 namespace skinner {
 
@@ -20,6 +22,10 @@ std::unique_ptr<Control> make_auto_control(const std::wstring& kind_name, Contai
     }
     if (kind_name == L"Auto.Panel") {
         return std::make_unique<ControlPanel>(container, id, kind);
+    }
+    if (kind_name == L"Auto.SoftKeys") {
+        // A toolbar menu bar of a dialog would stand empty: only soft keys are worth a main menu.
+        return has_soft_keys() ? std::make_unique<ControlMenuMain>(container, id, kind) : nullptr;
     }
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The controls a skin form can list as templates: "Auto.Button", "Auto.Frame", "Auto.Picture" and
-// "Auto.Panel". Installing the factory makes every container create them from its skin form; the
-// program installs it once at start, tests for their lifetime.
+// The controls a skin form can list as templates: "Auto.Button", "Auto.Frame", "Auto.Picture",
+// "Auto.Panel", and "Auto.SoftKeys", a main menu for a form whose code makes none, so that its buttons'
+// soft-key entries (OK, Yes, Cancel, ...) get their soft keys; it is made only where the platform has soft
+// keys. Installing the factory makes every container create them from its skin form; the program
+// installs it once at start, tests for their lifetime.
 #include <memory>
 #include <string>
 

@@ -21,8 +21,7 @@ device::WindowId form_window_of(const ControlButtonBase& button) {
 
 }  // namespace
 
-ControlButtonImplOKPocket::ControlButtonImplOKPocket(ControlButtonBase& button)
-    : ControlButtonImpl(button, false, false) {
+DoneButtonHook::DoneButtonHook(ControlButtonBase& button) : m_button(button) {
     const device::WindowId window = form_window_of(button);
     if (window) {
         device::set_done_button(window, true);
@@ -30,17 +29,17 @@ ControlButtonImplOKPocket::ControlButtonImplOKPocket(ControlButtonBase& button)
     }
 }
 
-ControlButtonImplOKPocket::~ControlButtonImplOKPocket() {
+DoneButtonHook::~DoneButtonHook() {
     if (is_attached()) {
         device::set_done_button(get_window(), false);
         unsubclass();
     }
 }
 
-device::LResult ControlButtonImplOKPocket::handle_message(uint32_t message, device::WParam wparam,
-                                                          device::LParam, bool*) {
+device::LResult DoneButtonHook::handle_message(uint32_t message, device::WParam wparam, device::LParam,
+                                               bool*) {
     if (message == device::WM_COMMAND && device::low_word(wparam) == kIdOk) {
-        button().perform_click();
+        m_button.perform_click();
     }
     return 0;
 }

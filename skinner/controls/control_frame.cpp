@@ -111,6 +111,14 @@ void ControlFrame::set_text(const std::wstring& text) {
     invalidate();
 }
 
+void ControlFrame::set_rect(Point position, Point size) {
+    const bool new_width = size.x != get_size().x;
+    Control::set_rect(position, size);
+    if (m_wrap && new_width) {
+        layout_text(m_text);
+    }
+}
+
 void ControlFrame::set_picture(const Picture& picture) {
     m_picture = picture;
     invalidate();

@@ -30,6 +30,8 @@ class ControlFrame : public Control {
     Point get_preferred_size() const override;
     void refresh_properties() override;
     bool hit_test(Point) const override { return false; }
+    // A wrapping frame breaks its lines again at its new width.
+    void set_rect(Point position, Point size) override;
 
     const std::vector<std::wstring>& get_lines() const { return m_lines; }
     Point get_text_extent() const { return m_text_extent; }

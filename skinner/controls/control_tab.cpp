@@ -117,148 +117,46 @@ void ControlTabElement::refresh_properties() {
 // --- the header row
 
 ControlTab::Grid::Grid(ControlTab* tab, Container* container, const std::wstring& kind_name)
-    : Control(container, kind_name, 1), m_tab(tab) {
-    read_properties();
+    : ControlGrid(container, kind_name, 1), m_tab(tab) {
+    relayout();
 }
 
-void ControlTab::Grid::refresh_properties() {
-    read_common_properties();
-    read_properties();
-}
-
-void ControlTab::Grid::read_properties() {
-    m_background = get_picture_property(L"Normal", Picture());
-    m_styles[0] = Style(*this, L"ItemNormal");
-    m_styles[1] = Style(*this, L"ItemSelection", &m_styles[0]);
-    m_styles[2] = Style(*this, L"ItemHighlight", &m_styles[0]);
-    m_styles[3] = Style(*this, L"ItemSelectionHighlight", &m_styles[1]);
-}
-
-const Style& ControlTab::Grid::get_item_style(bool selected, bool highlighted) const {
-    return m_styles[(selected ? 1 : 0) + (highlighted ? 2 : 0)];
-}
-
-int ControlTab::Grid::get_column_count() const {
+int ControlTab::Grid::get_column_count() {
     return static_cast<int>(m_tab->get_pages().size());
 }
 
-int ControlTab::Grid::get_column_width(int column) const {
+int ControlTab::Grid::get_row_height(int) {
+    return get_size().y;
+}
+
+int ControlTab::Grid::get_column_width(int column) {
     return column >= 0 && column < static_cast<int>(m_widths.size()) ? m_widths[static_cast<size_t>(column)]
                                                                      : 0;
 }
 
 void ControlTab::Grid::set_column_widths(std::vector<int> widths) {
     m_widths = std::move(widths);
-    set_scroll(m_scroll);
-    invalidate();
 }
 
-int ControlTab::Grid::column_left(int column) const {
-    int left = 0;
-    for (int i = 0; i < column; ++i) {
-        left += get_column_width(i);
-    }
-    return left;
-}
-
-void ControlTab::Grid::set_scroll(int scroll) {
-    const int total = column_left(get_column_count());
-    m_scroll = std::clamp(scroll, 0, std::max(0, total - get_size().x));
-    invalidate();
-}
-
-void ControlTab::Grid::scroll_column_into_view(int column) {
-    if (column < 0) {
+void ControlTab::Grid::paint_cell(int column, int, Canvas& canvas, Point origin, Point size, bool selected,
+                                  bool highlighted) {
+    const auto& pages = m_tab->get_pages();
+    if (column < 0 || column >= static_cast<int>(pages.size())) {
         return;
     }
-    const int left = column_left(column);
-    const int right = left + get_column_width(column);
-    if (left < m_scroll) {
-        set_scroll(left);
-    } else if (right > m_scroll + get_size().x) {
-        set_scroll(right - get_size().x);
-    }
+    const Style& style = get_item_style(selected, highlighted);
+    style.picture.draw(canvas, origin, size);
+    style.font.draw_text(canvas, style.text_colour(), pages[static_cast<size_t>(column)]->get_caption(),
+                         origin, size, HAlignment::Center, VAlignment::VCenter);
 }
 
-void ControlTab::Grid::set_current_column(int column) {
-    if (column == m_current) {
-        return;
-    }
-    m_current = column;
-    invalidate();
+void ControlTab::Grid::on_selection_changed() {
+    ControlGrid::on_selection_changed();
+    const int column = get_current_column();
     const auto& pages = m_tab->get_pages();
     if (column >= 0 && column < static_cast<int>(pages.size())) {
         pages[static_cast<size_t>(column)]->set_visible(true);
     }
-}
-
-int ControlTab::Grid::column_at(Point p) const {
-    if (!hit_test(p)) {
-        return -1;
-    }
-    const int x = p.x - get_position().x + m_scroll;
-    int left = 0;
-    for (int i = 0; i < get_column_count(); ++i) {
-        left += get_column_width(i);
-        if (x < left) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void ControlTab::Grid::paint(Canvas& canvas, Point clip_origin, Point clip_size) {
-    const Point position = get_position();
-    const Point size = get_size();
-    canvas.push_clip(position, size);
-    m_background.draw(canvas, position, size);
-    const auto& pages = m_tab->get_pages();
-    int x = position.x - m_scroll;
-    for (int i = 0; i < get_column_count(); ++i) {
-        const int w = get_column_width(i);
-        const Style& style = get_item_style(i == m_current, i == m_hover);
-        style.picture.draw(canvas, {x, position.y}, {w, size.y});
-        style.font.draw_text(canvas, style.text_colour(), pages[static_cast<size_t>(i)]->get_caption(),
-                             {x, position.y}, {w, size.y}, HAlignment::Center, VAlignment::VCenter);
-        x += w;
-    }
-    canvas.pop_clip();
-    Control::paint(canvas, clip_origin, clip_size);
-}
-
-void ControlTab::Grid::on_mouse_move(Point p) {
-    const int column = column_at(p);
-    if (column != m_hover) {
-        m_hover = column;
-        invalidate();
-    }
-}
-
-void ControlTab::Grid::on_mouse_leave(Control*) {
-    if (m_hover != -1) {
-        m_hover = -1;
-        invalidate();
-    }
-}
-
-void ControlTab::Grid::on_left_down(Point p, bool) {
-    m_pressed = column_at(p);
-}
-
-void ControlTab::Grid::on_left_up(Point p, bool flag) {
-    const int pressed = m_pressed;
-    m_pressed = -1;
-    if (pressed < 0 || column_at(p) != pressed) {
-        return;
-    }
-    set_current_column(pressed);
-    GridCellEvent cell;
-    cell.column = pressed;
-    cell.row = 0;
-    cell.point = p;
-    cell.cell_point = {p.x - get_position().x + m_scroll - column_left(pressed), p.y - get_position().y};
-    cell.double_tap = flag;
-    on_item_click(this, cell);
 }
 
 // --- the tab
@@ -279,7 +177,18 @@ ControlTab::ControlTab(Container* container, const std::wstring& id, int kind)
     relayout();
 }
 
-ControlTab::~ControlTab() = default;
+ControlTab::~ControlTab() {
+    set_header_visible(true);  // the menu entry goes before the tab does
+}
+
+MenuItemList& ControlTab::menu_list() {
+    return get_form()->get_menu_item_list();
+}
+
+void ControlTab::MenuEntry::get_menu_item(MenuItem& out) const {
+    out = MenuItem(kTabMenuId, L"");
+    out.listener = &m_tab;
+}
 
 void ControlTab::refresh_properties() {
     ControlPanel::refresh_properties();
@@ -302,6 +211,11 @@ void ControlTab::set_header_visible(bool shown) {
     m_header.set_visible(shown);
     m_left.set_visible(shown);
     m_right.set_visible(shown);
+    if (shown) {
+        menu_list().remove(&m_menu_entry);
+    } else {
+        menu_list().add(&m_menu_entry);
+    }
     relayout();
 }
 
@@ -310,6 +224,7 @@ void ControlTab::set_rect(Point position, Point size) {
     set_rect_without_layout(position, size);
     if (!m_header_shown) {
         m_header.set_column_widths(std::vector<int>(pages.size(), 0));
+        m_header.refresh();
         for (ControlTabElement* page : pages) {
             page->set_rect(position, size);
         }
@@ -334,8 +249,9 @@ void ControlTab::set_rect(Point position, Point size) {
     const int b = total > size.x ? m_button_width : 0;
     m_left.set_rect({position.x + size.x - 2 * b, header_y}, {b, h});
     m_right.set_rect({position.x + size.x - b, header_y}, {b, h});
-    m_header.set_rect({position.x, header_y}, {size.x - 2 * b, h});
     m_header.set_column_widths(std::move(widths));
+    m_header.set_rect({position.x, header_y}, {size.x - 2 * b, h});
+    m_header.invalidate();
 }
 
 void ControlTab::on_click(Control* source, const ButtonEvent& event) {
@@ -370,6 +286,10 @@ void ControlTab::on_command(const std::wstring& command) {
 }
 
 void ControlTab::on_init_menu(MenuItem& item) {
+    if (item.id != kTabMenuId) {
+        ControlTabBase::on_init_menu(item);  // a menu of a control on a page
+        return;
+    }
     for (ControlTabElement* page : get_pages()) {
         MenuItem entry(page->get_id(), page->get_caption());
         entry.checked = page->own_visible();
@@ -380,8 +300,8 @@ void ControlTab::on_init_menu(MenuItem& item) {
 void ControlTab::on_pages_changed() {
     const int shown = visible_page_index();
     m_header.set_current_column(shown);
-    m_header.scroll_column_into_view(shown);
     m_header.refresh();
+    m_header.scroll_column_into_view(shown);
 }
 
 }  // namespace skinner

@@ -14,6 +14,7 @@
 #include "skinner/forms/form.h"
 #include "skinner/forms/platform.h"
 #include "skinner/menus/menu_manager_impl_pocket.h"
+#include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
@@ -101,8 +102,11 @@ FormImpl::FormImpl(WindowId window, bool popup) : m_popup(popup) {
 }
 
 void FormImpl::init() {
-    // The Smartphone bar is not built here: its shared soft-key filling runs in the Pocket PC manager.
-    m_menu_manager = std::make_unique<MenuManagerImplPocket>(has_soft_keys());
+    if (is_smartphone()) {
+        m_menu_manager = std::make_unique<MenuManagerImplSmartphone>();
+    } else {
+        m_menu_manager = std::make_unique<MenuManagerImplPocket>(has_soft_keys());
+    }
     m_flicker = read_flicker_setting();
 }
 
@@ -243,6 +247,18 @@ void FormImpl::on_capture_changed(LParam lparam) {
     }
 }
 
+void FormImpl::log_focus_change(const wchar_t* what, const wchar_t* other_name, WParam other,
+                                const wchar_t* direction) {
+    const WindowId window = get_window();
+    const WindowId other_window = window_from_param(static_cast<LParam>(other));
+    const WindowId other_parent = other_window ? get_parent(other_window) : kNoWindow;
+    skin_log(std::wstring(what) + std::to_wstring(window.value) + other_name +
+             std::to_wstring(other_window.value) + L" par=" + std::to_wstring(other_parent.value) + L"\n");
+    const bool ours = other_window && (other_window == window || is_child(window, other_window));
+    skin_log(std::wstring(what).substr(0, std::wstring(what).find(L' ')) + L" " + direction +
+             (ours ? L" us\n" : L" another app\n"));
+}
+
 void FormImpl::on_close() {
     skin_log(std::to_wstring(Clock::tick_count()) + L" WM_CLOSE received\n");
     const WindowId window = get_window();
@@ -270,8 +286,16 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
     Form* form = m_form;
     switch (message) {
         case WM_SETFOCUS:
+            if (is_smartphone()) {
+                log_focus_change(L"WM_SETFOCUS hwnd=", L" old_hwnd=", wparam, L"from");
+            }
             *call_default = false;
             return 0;
+        case WM_KILLFOCUS:
+            if (is_smartphone()) {
+                log_focus_change(L"WM_KILLFOCUS hwnd=", L" new_hwnd=", wparam, L"to");
+            }
+            break;
         case WM_CLOSE:
             on_close();
             *call_default = false;
@@ -301,6 +325,10 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
                 form->set_active(true);
                 form->place_window();
                 m_menu_manager->set_visible(form, is_window_visible(get_window()));
+                // A Smartphone keeps the focus in a native edit of the form rather than on the form.
+                if (is_smartphone() && form->take_native_focus()) {
+                    *call_default = false;
+                }
             } else {
                 form->set_active(false);
             }
@@ -322,11 +350,26 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
             }
             break;
         }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            // A Smartphone's keys come straight to the form; a Pocket PC's come re-sent as WM_USER+2.
+            if (is_smartphone()) {
+                form->on_keydown(map_virtual_key(static_cast<uint32_t>(wparam)));
+            }
+            break;
+        case WM_CHAR:
+            if (is_smartphone() && wparam >= 32) {
+                form->on_text(std::wstring(1, static_cast<wchar_t>(wparam)));
+            }
+            break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
             form->on_keyup(map_virtual_key(static_cast<uint32_t>(wparam)));
             break;
         case WM_USER_KEY: {
+            if (is_smartphone()) {
+                break;
+            }
             bool handled = false;
             if (lparam != 0) {
                 handled = form->on_text(std::wstring(1, static_cast<wchar_t>(lparam)));

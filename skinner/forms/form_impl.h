@@ -55,6 +55,9 @@ class FormImpl : public ControlSubclass {
     void button_up(PenButton button, Point p);
     void on_close();
     void on_capture_changed(device::LParam lparam);
+    // The Smartphone's log lines of a focus change: the windows, and whether the other is one of ours.
+    void log_focus_change(const wchar_t* what, const wchar_t* other_name, device::WParam other,
+                          const wchar_t* direction);
 
     std::unique_ptr<MenuManagerImpl> m_menu_manager;
     HeldButtons m_held;  // buttons pressed on this window and not yet released to the form

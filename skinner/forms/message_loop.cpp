@@ -17,6 +17,8 @@ using namespace device;
 
 namespace {
 
+bool g_ending_every_loop = false;
+
 LParam character_param(uint32_t c) {
     return c < 32 ? 0 : static_cast<LParam>(c);
 }
@@ -138,6 +140,23 @@ void pump_messages() {
         if (!process_message(msg)) {
             return;
         }
+    }
+}
+
+// A quit that every loop hands on to the one around it: it stays pending until the last loop has seen it.
+void end_every_loop() {
+    g_ending_every_loop = true;
+    post_quit_message(0);
+}
+
+bool is_ending_every_loop() {
+    return g_ending_every_loop;
+}
+
+void stop_ending_every_loop() {
+    g_ending_every_loop = false;
+    Message quit;
+    while (peek_message(quit, kNoWindow, WM_QUIT, WM_QUIT, PeekMode::Remove)) {
     }
 }
 

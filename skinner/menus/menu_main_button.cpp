@@ -1,12 +1,18 @@
 #include "skinner/menus/menu_main_button.h"
 
 #include "skinner/forms/form.h"
+#include "skinner/forms/platform.h"
 
 namespace skinner {
 
 MenuMainButton::MenuMainButton(Container* container, const std::wstring& id, const std::wstring& caption,
                                int z_order, const std::wstring& command)
     : Control(container, id, 2), m_default_caption(caption), m_caption(caption), m_command(command) {
+    // Soft-key menus show no images: an entry the toolbar shows as its image alone is named there.
+    if (m_default_caption.empty() && has_soft_keys()) {
+        m_default_caption = id;
+        m_caption = id;
+    }
     Control::set_z_order(z_order);
     set_want_focus(false);
     if (!m_caption.empty()) {

@@ -11,6 +11,7 @@ namespace skinner {
 class MenuMainButton : public Control, public MenuManager::Item {
   public:
     // A non-empty caption is replaced by the language's text for the id (the caption is the default).
+    // Where the menu bar is soft keys, an empty caption (an entry shown by its image) is the id's text.
     MenuMainButton(Container* container, const std::wstring& id, const std::wstring& caption, int z_order,
                    const std::wstring& command = L"");
     ~MenuMainButton() override;

@@ -131,8 +131,10 @@ lng=$out/language_file_fuzz
 printf '// Language: English\nRecord Record\nPlay=  Play it\nEmpty\n\n  Next line\r\nQuit Quit \xc3\xa9\n' > "$lng/english.lng"
 printf 'Title Aufnahme\r\n// x\r\nKey= value\r\n' | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$lng/utf16.lng"
 
-# A skin source.
+# A skin source, and one the fuzzer found: an overlong UTF-8 zero inside a picture name.
 cp data/skins/Test/Test.skinsrc "$out/skin_source_fuzz/"
+printf 'skin S\npictures one a\xF0\x80\x80\x80b two\nform F\n picture P two 0 0 1 1\nend\n' \
+  > "$out/skin_source_fuzz/overlong-zero.skinsrc"
 
 # Hand-over requests: a command line as WM_COPYDATA, and an application message.
 python3 - "$out/handover_request_fuzz" <<'PY'

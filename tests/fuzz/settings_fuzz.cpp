@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes, as the settings file, to UserSettings::load (the schedule's "Task" elements
-// included), and asks the loaded schedule the document's questions. What loads is saved and read back
+// included), and asks the loaded schedule the document's questions; bytes that hold no settings document
+// must leave every default. What loads is saved and read back
 // twice: the second reading must equal the first (a value written once reads back as itself), and the
 // schedule keeps its length. Nothing may crash, hang or read outside the text.
 #include <cstdint>
@@ -50,7 +51,11 @@ void ask_schedule(const Schedule& schedule) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::write_file(device::encode_file_name(input_path()), data, size);
     UserSettings settings;
-    require(settings.load(input_path()));
+    if (!settings.load(input_path())) {
+        // No settings document: every default stays, and the caller keeps the file aside.
+        require(settings == UserSettings());
+        return 0;
+    }
     ask_schedule(settings.schedule);
     require(settings.save(copy_path()));
     UserSettings first;

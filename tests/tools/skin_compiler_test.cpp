@@ -180,6 +180,52 @@ TEST_F(SkinCompilerTest, RefusesWhatTheFormatCannotHold) {
     }
 }
 
+// Sources are UTF-8. A sequence that is not (an overlong form of U+0000, the fuzzer's case, would split a
+// picture name as a zero does and shift every later name) is refused with its line; so are escapes
+// that would put a zero or half a surrogate pair into a name. Well-formed characters of every length
+// stay as they are.
+TEST_F(SkinCompilerTest, RefusesMalformedUtf8AndBrokenEscapesWithTheirLine) {
+    const struct {
+        const char* what;
+        std::string line;
+        const char* message;
+    } refused[] = {
+        {"overlong U+0000 (the fuzzer's input)",
+         "pictures one a\xF0\x80\x80\x80"
+         "b two",
+         "malformed UTF-8"},
+        {"overlong two bytes", "pictures a\xC0\x80", "malformed UTF-8"},
+        {"overlong three bytes", "pictures a\xE0\x80\xAF", "malformed UTF-8"},
+        {"cut short", "pictures a\xE2\x82", "malformed UTF-8"},
+        {"stray continuation", "pictures a\x80", "malformed UTF-8"},
+        {"Windows-1252", "pictures caf\xE9", "malformed UTF-8"},
+        {"surrogate", "pictures \xED\xA0\x80", "malformed UTF-8"},
+        {"beyond U+10FFFF", "pictures \xF4\x90\x80\x80", "malformed UTF-8"},
+        {"escaped zero", "pictures \"a\\u0000b\"", "a zero character"},
+        {"escape without digits", "pictures \"a\\uzz\"", "four hexadecimal digits"},
+        {"lone first half", "pictures \"\\uD83C\"", "second half"},
+        {"lone second half", "pictures \"\\uDFB5\"", "without the first"},
+    };
+    for (const auto& c : refused) {
+        skinc::Diagnostics diagnostics;
+        skinc::parse_skin_source("skin S\n" + c.line + "\n", "t.skinsrc", diagnostics);
+        ASSERT_FALSE(diagnostics.ok()) << c.what;
+        EXPECT_EQ(diagnostics.errors[0].rfind("t.skinsrc:2: error: ", 0), 0u)
+            << c.what << ": " << diagnostics.errors[0];
+        EXPECT_NE(diagnostics.errors[0].find(c.message), std::string::npos)
+            << c.what << ": " << diagnostics.errors[0];
+    }
+    skinc::Diagnostics diagnostics;
+    const skinc::SkinSource source = skinc::parse_skin_source(
+        "skin S\npictures caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5 \"\\u00e9\\uD83C\\uDFB5\"\n", "t.skinsrc",
+        diagnostics);
+    ASSERT_TRUE(diagnostics.ok()) << diagnostics.errors[0];
+    const skinc::CompiledSkin compiled = skinc::compile_skin(source, diagnostics);
+    ASSERT_TRUE(diagnostics.ok());
+    EXPECT_EQ(compiled.pictures,
+              (std::vector<std::u16string>{u"caf\u00e9", u"\u20ac", u"\U0001F3B5", u"\u00e9\U0001F3B5"}));
+}
+
 TEST_F(SkinCompilerTest, MissingPictureIsAnErrorUnlessAllowed) {
     write("missing.skinsrc", "skin S\nform F\n picture P nowhere 0 0 1 1\nend\n");
     EXPECT_EQ(compile("missing.skinsrc", "M.skin"), 1);
@@ -218,7 +264,7 @@ TEST_F(SkinCompilerTest, OutputIsReproducible) {
 }
 
 TEST(BuiltSkins, DataSkinsAreCompiledIntoTheBuildTree) {
-    const std::string path = TLX_BINARY_DIR "/skins/Test/Test.skin";
+    const std::string path = TLX_BINARY_DIR "/test-skins/Test/Test.skin";
     if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "the skins target has not been built";
     }

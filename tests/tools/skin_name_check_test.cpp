@@ -111,6 +111,45 @@ TEST_F(SkinNameCheckTest, EachFaultIsReported) {
     }
 }
 
+TEST_F(SkinNameCheckTest, EachPlatformOfTheSkinIsCheckedWithItsOwnVariantsAndWorkAreas) {
+    const std::string list = "workarea 240 268\nworkarea 240 266 S\nmembers Main btnPlay\n";
+    const std::string header = "resolution 240 320\n";
+    const std::string phone_form =
+        "form MainPhone\n  point Size 240 266\n  string Devices S\nend\nform TplPanel";
+    struct Case {
+        const char* name;
+        std::string devices;
+        bool with_phone_form;
+        const char* expected;  // "" for none
+    };
+    const Case cases[] = {
+        {"a Pocket PC skin never looks at the Smartphone", "devices P\n", true, ""},
+        {"Main fits no Smartphone", "devices PS\n", false,
+         "(Smartphone): no variant of \"Main\" fits the work area 240x266"},
+        {"a Smartphone's variant must hold the names too", "devices PS\n", true,
+         "(Smartphone): form \"MainPhone\" has no control \"btnPlay\""},
+        {"an empty devices text is for both", "", false, "(Smartphone): no variant"},
+    };
+    for (const Case& c : cases) {
+        std::string skin = kSkin;
+        skin.replace(skin.find(header), header.size(), header + c.devices);
+        if (c.with_phone_form) {
+            skin.replace(skin.find("form TplPanel"), 13, phone_form);
+        }
+        skinc::Diagnostics diagnostics;
+        const skinc::SkinSource source = skinc::parse_skin_source(skin, "test.skinsrc", diagnostics);
+        ASSERT_TRUE(diagnostics.ok()) << c.name;
+        write(m_dir.file("test.names"), list);
+        skinc::check_required_names(source, m_dir.file("test.names"), diagnostics);
+        if (std::string(c.expected).empty()) {
+            EXPECT_TRUE(diagnostics.errors.empty()) << c.name << ": " << diagnostics.errors.front();
+        } else {
+            ASSERT_EQ(diagnostics.errors.size(), 1u) << c.name;
+            EXPECT_NE(diagnostics.errors[0].find(c.expected), std::string::npos) << diagnostics.errors[0];
+        }
+    }
+}
+
 TEST_F(SkinNameCheckTest, IncludesReadRelativeToTheIncludingFileAndNameItInMessages) {
     std::filesystem::create_directories(m_dir.path() / "looks");
     write(m_dir.file("looks/button.inc"), "int Width 20\nbogus line here\n");

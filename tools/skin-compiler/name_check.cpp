@@ -42,9 +42,14 @@ bool has_template(const Entry& form, const std::u16string& id) {
                        [&](const auto& t) { return t.first == id; });
 }
 
-bool admits_platform(const Entry& form) {
+// A Devices text admits the platform ('P' Pocket PC, 'S' Smartphone) when it is empty or names it.
+bool admits(const std::u16string& devices, char16_t platform) {
+    return devices.empty() || devices.find(platform) != std::u16string::npos;
+}
+
+bool admits_platform(const Entry& form, char16_t platform) {
     const Property* devices = find_property(form, PropertyType::String, u"Devices");
-    return devices == nullptr || devices->text.empty() || devices->text.find(u'P') != std::u16string::npos;
+    return devices == nullptr || admits(devices->text, platform);
 }
 
 class Checker {
@@ -74,24 +79,33 @@ class Checker {
                 statements.emplace_back(m_line, std::move(words));
             }
         }
-        for (const auto& [number, words] : statements) {
-            m_line = number;
-            statement(words);
+        // Each platform the skin is for gets every statement, with its own work areas.
+        for (const char16_t platform : {u'P', u'S'}) {
+            if (!admits(m_source.devices, platform)) {
+                continue;
+            }
+            m_platform = platform;
+            m_fit_checked.clear();
+            for (const auto& [number, words] : statements) {
+                m_line = number;
+                statement(words);
+            }
         }
         check_references();
     }
 
   private:
     void error(const std::string& message) {
+        const std::string platform = m_platform == u'S' && m_line != 0 ? " (Smartphone)" : "";
         m_diagnostics.errors.push_back(m_list + ":" + std::to_string(m_line) + ": error: " + m_source.file +
-                                       ": " + message);
+                                       platform + ": " + message);
     }
 
     std::vector<const Entry*> family(const std::string& name) {
         std::vector<const Entry*> members;
         const std::u16string prefix = utf8_to_utf16(name);
         for (const Entry& form : m_source.forms) {
-            if (begins_with(form.name, prefix) && admits_platform(form)) {
+            if (begins_with(form.name, prefix) && admits_platform(form, m_platform)) {
                 members.push_back(&form);
             }
         }
@@ -102,11 +116,12 @@ class Checker {
     }
 
     void workarea(const Words& w) {
-        if (w.size() != 3) {
-            error("\"workarea WIDTH HEIGHT\"");
+        if ((w.size() != 3 && w.size() != 4) || (w.size() == 4 && w[3] != "P" && w[3] != "S")) {
+            error("\"workarea WIDTH HEIGHT [P|S]\"");
             return;
         }
-        m_areas.emplace_back(std::atoi(w[1].c_str()), std::atoi(w[2].c_str()));
+        const char16_t platform = w.size() == 4 && w[3] == "S" ? u'S' : u'P';
+        m_areas.push_back({platform, std::atoi(w[1].c_str()), std::atoi(w[2].c_str())});
     }
 
     void statement(const Words& w) {
@@ -198,10 +213,12 @@ class Checker {
         if (!m_fit_checked.insert(name).second) {
             return;
         }
-        for (const auto& area : m_areas) {
-            // Named copies: clang 14 cannot capture structured bindings in a lambda.
-            const auto width = area.first;
-            const auto height = area.second;
+        for (const Area& area : m_areas) {
+            if (area.platform != m_platform) {
+                continue;
+            }
+            const int width = area.width;
+            const int height = area.height;
             const bool fits = std::any_of(forms.begin(), forms.end(), [&](const Entry* form) {
                 const Property* size = find_property(*form, PropertyType::Point, u"Size");
                 return size == nullptr || (size->x <= width && size->y <= height);
@@ -256,7 +273,13 @@ class Checker {
     const SkinSource& m_source;
     std::string m_list;
     Diagnostics& m_diagnostics;
-    std::vector<std::pair<int, int>> m_areas;
+    struct Area {
+        char16_t platform;
+        int width;
+        int height;
+    };
+    std::vector<Area> m_areas;
+    char16_t m_platform = u'P';
     std::set<std::string> m_fit_checked;
     int m_line = 0;
 };

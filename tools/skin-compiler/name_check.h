@@ -5,7 +5,8 @@
 // names it reads is kept in a file and every skin is checked against it at build time. List statements,
 // one per line (words as in skin sources, "#" starts a comment):
 //
-//   workarea WIDTH HEIGHT      a work area (scale-1 units) every form family must fit with one variant
+//   workarea WIDTH HEIGHT [S]  a work area (scale-1 units) every form family must fit with one variant;
+//                              with S, a Smartphone's (else a Pocket PC's)
 //   members FAMILY NAME...     every variant of FAMILY has control entries NAME, none of them a template
 //   templates FAMILY NAME...   every variant has template entries NAME and control entries NAME
 //   closer FAMILY ACTION       every variant has a template whose control has "Action" ACTION
@@ -13,7 +14,9 @@
 //   kinds NAME...              the kind tree holds NAME
 //   dropdown FAMILY            every variant has no "Size" and "StartPosition" 6 (fits no work area)
 //
-// A family is every form whose name begins with FAMILY, as the program's form lookup chooses. Beyond the
+// A family is every form whose name begins with FAMILY and whose "Devices" admits the platform, as the
+// program's form lookup chooses; every statement holds for each platform the skin's "devices" admits
+// (Pocket PC 'P', Smartphone 'S'), with that platform's work areas. Beyond the
 // list, every kind property (KindScroll, ButtonKind, ...) must name a kind and every "FormTemplate" or
 // "DropdownForm" a form family of this skin, and a form family of the list must be a real one.
 #include <string>

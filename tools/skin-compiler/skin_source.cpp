@@ -13,6 +13,56 @@ namespace skinc {
 
 namespace {
 
+// The four hex digits of a "\\u" escape at `at` as one UTF-16 unit.
+bool read_escaped_unit(const std::string& line, std::size_t& at, char16_t& unit, std::string& error) {
+    const std::string digits = line.substr(at, 4);
+    if (digits.size() != 4 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        error = "\\u takes four hexadecimal digits";
+        return false;
+    }
+    unit = static_cast<char16_t>(std::strtoul(digits.c_str(), nullptr, 16));
+    at += 4;
+    return true;
+}
+
+// One character written as escapes after "\\u": a unit, or a surrogate pair as two escapes in a row. A
+// zero, or a surrogate without its other half, is refused: either would break the names after it.
+bool read_escaped_character(const std::string& line, std::size_t& at, std::u16string& units,
+                            std::string& error) {
+    char16_t unit = 0;
+    if (!read_escaped_unit(line, at, unit, error)) {
+        return false;
+    }
+    if (unit == 0) {
+        error = "a zero character (texts of the compiled skin cannot hold one)";
+        return false;
+    }
+    units.assign(1, unit);
+    if (unit >= 0xDC00 && unit < 0xE000) {
+        error = "\\u" + line.substr(at - 4, 4) + " is the second half of a surrogate pair without the first";
+        return false;
+    }
+    if (unit < 0xD800 || unit >= 0xDC00) {
+        return true;
+    }
+    const char* const unpaired = "a surrogate \\u escape must be followed by its second half";
+    if (line.compare(at, 2, "\\u") != 0) {
+        error = unpaired;
+        return false;
+    }
+    at += 2;
+    char16_t low = 0;
+    if (!read_escaped_unit(line, at, low, error)) {
+        return false;
+    }
+    if (low < 0xDC00 || low >= 0xE000) {
+        error = unpaired;
+        return false;
+    }
+    units.push_back(low);
+    return true;
+}
+
 // Splits one line into words: blanks separate, "..." quotes (with \" \\ \n \t \uXXXX).
 bool split_words(const std::string& line, std::vector<std::string>& words, std::string& error) {
     std::size_t i = 0;
@@ -40,11 +90,12 @@ bool split_words(const std::string& line, std::vector<std::string>& words, std::
                         d = '\n';
                     } else if (d == 't') {
                         d = '\t';
-                    } else if (d == 'u' && i + 4 <= line.size()) {
-                        const unsigned long code = std::strtoul(line.substr(i, 4).c_str(), nullptr, 16);
-                        i += 4;
-                        // Kept as UTF-8 until the word is converted.
-                        word += utf16_to_utf8(std::u16string(1, static_cast<char16_t>(code)));
+                    } else if (d == 'u') {
+                        std::u16string units;
+                        if (!read_escaped_character(line, i, units, error)) {
+                            return false;
+                        }
+                        word += utf16_to_utf8(units);  // kept as UTF-8 until the word is converted
                         continue;
                     }
                 }
@@ -104,6 +155,10 @@ class Parser {
             if (line.find('\0') != std::string::npos) {
                 // Compiled texts end at a zero: one inside a name would shift every name after it.
                 report("a zero character (texts of the compiled skin cannot hold one)");
+            } else if (const std::size_t at = malformed_utf8_at(line); at != std::string::npos) {
+                // Read leniently, an overlong zero would split a name as a zero does.
+                report("malformed UTF-8 at byte " + std::to_string(at + 1) +
+                       " of the line (cut short, overlong or not UTF-8 at all; sources are UTF-8)");
             } else if (!split_words(line, words, error)) {
                 report(error);
             } else if (!words.empty()) {
@@ -332,28 +387,67 @@ SkinSource parse_skin_source(const std::string& text, const std::string& file, D
     return Parser(file, diagnostics).run(text);
 }
 
+namespace {
+
+// One well-formed UTF-8 sequence at `at`: its code point and length. False for a sequence that is cut
+// short, has a stray or missing continuation byte, is longer than it needs to be (an overlong form such
+// as F0 80 80 80 for U+0000), or names a surrogate or a point beyond U+10FFFF.
+bool decode_utf8_at(const std::string& text, std::size_t at, std::uint32_t& code, std::size_t& length) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+        code = c;
+        length = 1;
+        return true;
+    }
+    std::uint32_t least = 0;
+    if ((c >> 5) == 6) {
+        length = 2;
+        least = 0x80;
+    } else if ((c >> 4) == 14) {
+        length = 3;
+        least = 0x800;
+    } else if ((c >> 3) == 30) {
+        length = 4;
+        least = 0x10000;
+    } else {
+        return false;
+    }
+    if (at + length > text.size()) {
+        return false;
+    }
+    code = c & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto d = static_cast<unsigned char>(text[at + k]);
+        if ((d >> 6) != 2) {
+            return false;
+        }
+        code = code << 6 | (d & 0x3F);
+    }
+    return code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code < 0xE000);
+}
+
+}  // namespace
+
+std::size_t malformed_utf8_at(const std::string& text) {
+    std::uint32_t code = 0;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+        if (!decode_utf8_at(text, i, code, length)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 std::u16string utf8_to_utf16(const std::string& text) {
     std::u16string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0xFFFD;
-        std::size_t length = 1;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c >> 5) == 6 || (c >> 4) == 14 || (c >> 3) == 30) {
-            length = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            code = c & (0x3F >> (length - 1));
-            bool good = i + length <= text.size();
-            for (std::size_t k = 1; good && k < length; ++k) {
-                const auto d = static_cast<unsigned char>(text[i + k]);
-                good = (d >> 6) == 2;
-                code = code << 6 | (d & 0x3F);
-            }
-            if (!good || code > 0x10FFFF) {
-                code = 0xFFFD;
-                length = 1;
-            }
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        if (!decode_utf8_at(text, i, code, length)) {
+            code = 0xFFFD;
+            length = 1;
         }
         if (code >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));

@@ -55,8 +55,11 @@ struct Diagnostics {
 // Parses source text; `file` names it in messages. Errors leave the model partly filled.
 SkinSource parse_skin_source(const std::string& text, const std::string& file, Diagnostics& diagnostics);
 
-// UTF-8 to UTF-16 code units (invalid bytes become U+FFFD) and back for messages.
+// UTF-8 to UTF-16 code units (each byte of a malformed sequence becomes U+FFFD; sources holding one are
+// refused before, with their line) and back for messages.
 std::u16string utf8_to_utf16(const std::string& text);
+// Where the first malformed UTF-8 sequence of the text starts, or npos when it is well formed.
+std::size_t malformed_utf8_at(const std::string& text);
 std::string utf16_to_utf8(const std::u16string& text);
 
 }  // namespace skinc

@@ -15,8 +15,10 @@
 #include "app/today/today_fields.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "app/today/today_status_text.h"
 #include "device/base/text_encoding.h"
 #include "device/system/file_system.h"
+#include "document/app_constants.h"
 #include "foundation/registry.h"
 
 namespace {
@@ -35,7 +37,7 @@ const char* const kUsageText =
     "  insert [--show] PATH POS                  record into a file at POS (the file's own units)\n"
     "  pause [--show]                            pause or resume\n"
     "  stop [--show]                             stop playing or recording\n"
-    "  status [--show] [--json]                  print what the program does\n"
+    "  status [--show] [--json]                  print what the program does (--json: the raw fields)\n"
     "  step [--show] N                           move N items through the play list\n"
     "  watch [--interval S] [--count K]          print the status every S seconds\n"
     "  skin                                      print the Today skin and whether the item is on\n"
@@ -117,13 +119,14 @@ bool parse_options(int argc, char** argv, Options& options, std::string& problem
     return true;
 }
 
-// The program runs in a folder of its own: a relative path is made absolute here.
+// The program runs in a folder of its own: a relative path is made absolute here. A path is a file
+// name, read as one: bytes that are not UTF-8 travel as themselves and reach the same file.
 std::wstring absolute_path(const std::string& path) {
-    std::wstring wide = device::decode_ansi(path);
+    std::wstring wide = device::decode_file_name(path);
     if (!wide.empty() && wide[0] != L'/') {
         char here[4096];
         if (::getcwd(here, sizeof here) != nullptr) {
-            wide = device::decode_ansi(here) + L"/" + wide;
+            wide = device::decode_file_name(here) + L"/" + wide;
         }
     }
     return wide;
@@ -213,11 +216,7 @@ void print_status(const today::TodayStatus& s, bool json) {
             s.state, state_name(s.state), json_text(file).c_str(), s.length, s.position, s.format_code,
             s.sample_rate, s.bits_per_sample, s.bit_rate_kbps, s.stereo, s.elapsed_ms);
     } else {
-        std::printf(
-            "state: %d (%s)\nfile: %s\nlength: %d\nposition: %d\nformat code: %d\nsample rate: %d\n"
-            "bits per sample: %d\nbit rate: %d kbit/s\nstereo: %d\nelapsed: %d ms\n",
-            s.state, state_name(s.state), file.c_str(), s.length, s.position, s.format_code, s.sample_rate,
-            s.bits_per_sample, s.bit_rate_kbps, s.stereo, s.elapsed_ms);
+        std::fputs(today::status_text(s).c_str(), stdout);
     }
     std::fflush(stdout);
 }
@@ -242,7 +241,7 @@ int watch_command(const Options& o) {
             std::fputs("tamberlivoxen-today: the program is not answering\n", stderr);
             return kNotAnswering;
         }
-        std::printf("%s %s %d/%d %d ms\n", state_name(s.state), device::encode_ansi(s.file).c_str(),
+        std::printf("%s %s %d/%d %d ms\n", state_name(s.state), device::encode_file_name(s.file).c_str(),
                     s.position, s.length, s.elapsed_ms);
         std::fflush(stdout);
     }
@@ -251,13 +250,13 @@ int watch_command(const Options& o) {
 
 int skin_command() {
     std::wstring skin;
-    if (!os::registry_get_string(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\APPS\\WEXA Tamberlivoxen", L"TodaySkin",
-                                 skin)) {
-        skin = L"%windows%/Today Default.skin";
+    if (!os::registry_get_string(std::wstring(app_constants::app_registry_key),
+                                 std::wstring(app_constants::today_skin_value), skin)) {
+        skin = std::wstring(app_constants::default_today_skin_path);
     }
     uint32_t enabled = 0;
-    const bool known = os::registry_get_dword(
-        L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Today\\Items\\Tamberlivoxen", L"Enabled", enabled);
+    const bool known =
+        os::registry_get_dword(std::wstring(app_constants::today_item_key), L"Enabled", enabled);
     std::printf("skin: %s\nenabled: %s\n", device::encode_ansi(skin).c_str(),
                 known ? (enabled != 0 ? "yes" : "no") : "unknown");
     return kTrue;

@@ -39,6 +39,12 @@ class FileWriterWAV : public Processor<Data, Data>, public FileWriter {
         return m_output.write_error();
     }
 
+    // Every block is written as it comes; this brings the header's sizes on disk up to date.
+    void write_held() override {
+        liba::Lock lock(this->stage_lock());
+        m_output.refresh_sizes();
+    }
+
     // Patches the header's sizes and closes the file; true when everything written reached the file
     // and the header is right. A writer that never made its file returns is_ok().
     bool close() {

@@ -90,12 +90,27 @@ uint32_t WAVFileOutput::write_whole_units(const uint8_t* data, int length, int u
         return units;
     }
     m_since_refresh += static_cast<uint32_t>(written);
-    if (m_since_refresh >= m_refresh_bytes) {
-        m_since_refresh = 0;
-        // Overwrites bytes that exist (and a pad byte that the next data overwrites again).
-        m_ok = m_header.write_sizes(*m_stream) && m_stream->seek(end_of_data);
+    if (m_since_refresh >= refresh_interval()) {
+        m_ok = refresh_sizes();
     }
     return units;
+}
+
+uint32_t WAVFileOutput::refresh_interval() const {
+    if (m_refresh_bytes != 0) {
+        return m_refresh_bytes;
+    }
+    return std::clamp<uint32_t>(m_header.avg_bytes_per_second, 1, kRefreshBytes);
+}
+
+bool WAVFileOutput::refresh_sizes() {
+    if (!m_ok || m_stream == nullptr || !m_header_valid) {
+        return m_ok;
+    }
+    m_since_refresh = 0;
+    // Overwrites bytes that exist (and a pad byte that the next data overwrites again).
+    m_ok = m_header.write_sizes(*m_stream) && m_stream->seek(m_header.data_offset + m_header.data_size);
+    return m_ok;
 }
 
 bool WAVFileOutput::close() {

@@ -3,8 +3,10 @@
 // existing one to append), writes whole codec units behind the header, and patches the header's sizes
 // when it closes. The format checks of each kind of file stay with the writers.
 //
-// While a recording runs, the sizes on disk are brought up to date every kRefreshBytes of data, so that a
-// crash or power loss leaves a file that other programs play at least that far.
+// While a recording runs, the sizes on disk are brought up to date after every second of data (the
+// header's bytes per second; at most every kRefreshBytes), so that a crash or power loss leaves a file
+// that other programs, which trust the header, play to within a second of its end; `refresh_sizes` does
+// it at once (a paused recording). Every unit is written as it comes: none is held back.
 //
 // Failures are sticky: once a create, open or write fails, is_ok() is false and nothing more is written,
 // but closing still patches the sizes of the whole units that did reach the file, so what was recorded
@@ -36,7 +38,7 @@ class WAVFileOutput {
   public:
     // A RIFF chunk cannot pass 4 GiB: its size field is 32 bits. The last byte is kept for a pad byte.
     static constexpr uint32_t kMaxFileSize = 0xFFFFFFFEu;
-    // About 6 s of 44.1 kHz stereo PCM, 4 min of 8 kHz ADPCM.
+    // The longest interval between two refreshes of the sizes: about 6 s of 44.1 kHz stereo PCM.
     static constexpr uint32_t kRefreshBytes = 1u << 20;
 
     // `header` belongs to the writer and must outlive this object. With `append` the file is opened now
@@ -61,6 +63,8 @@ class WAVFileOutput {
     // is_ok() false; the data size then covers only whole units, and the next write would start right
     // after them.
     uint32_t write_units(const uint8_t* data, int length, int unit);
+    // Writes the sizes of the data written so far into the header on disk now.
+    bool refresh_sizes();
     // Patches the header's sizes and closes the file; true when the file holds everything written so
     // far with a correct header. Closing twice does nothing more.
     bool close();
@@ -71,6 +75,7 @@ class WAVFileOutput {
 
   private:
     uint32_t write_whole_units(const uint8_t* data, int length, int unit);
+    uint32_t refresh_interval() const;
 
     WAVInfo& m_header;
     std::wstring m_path;
@@ -81,12 +86,11 @@ class WAVFileOutput {
     bool m_closed = false;
     bool m_close_result = false;
     uint32_t m_size_limit = kMaxFileSize;
-    uint32_t m_refresh_bytes = kRefreshBytes;
-    uint32_t m_since_refresh = 0;  // data bytes written since the sizes on disk were brought up to date
-    std::vector<uint8_t> m_partial;
-    int m_write_error = 0;  // kept when the stream goes at close
-    bool m_created =
-        false;  // the file is new, made by create()  // the start of a unit that the last block cut off
+    uint32_t m_refresh_bytes = 0;    // 0: a second of the header's rate
+    uint32_t m_since_refresh = 0;    // data bytes written since the sizes on disk were brought up to date
+    std::vector<uint8_t> m_partial;  // the start of a unit that the last block cut off
+    int m_write_error = 0;           // kept when the stream goes at close
+    bool m_created = false;          // the file is new, made by create()
 };
 
 }  // namespace audio

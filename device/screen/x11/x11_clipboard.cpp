@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/base/text_encoding.h"
+#include "device/screen/x11/x11_window_properties.h"
 
 namespace device {
 
@@ -42,15 +43,17 @@ std::string latin1_of_utf8(const std::string& utf8) {
 
 X11Clipboard::X11Clipboard() : m_x(std::make_unique<Connection>()) {}
 
-std::unique_ptr<X11Clipboard> X11Clipboard::open(const std::string& display_name) {
+std::unique_ptr<X11Clipboard> X11Clipboard::open(const std::string& display_name,
+                                                 const DesktopIdentity& identity, unsigned long owner) {
     std::unique_ptr<X11Clipboard> clipboard(new X11Clipboard());
-    if (!clipboard->start(display_name)) {
+    if (!clipboard->start(display_name, identity, owner)) {
         return nullptr;
     }
     return clipboard;
 }
 
-bool X11Clipboard::start(const std::string& display_name) {
+bool X11Clipboard::start(const std::string& display_name, const DesktopIdentity& identity,
+                         unsigned long owner) {
     m_x->display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (m_x->display == nullptr || pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "x11: no connection for the clipboard\n");
@@ -58,6 +61,7 @@ bool X11Clipboard::start(const std::string& display_name) {
     }
     Display* d = m_x->display;
     m_x->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    set_desktop_identity(d, m_x->window, identity, owner);
     m_x->clipboard = XInternAtom(d, "CLIPBOARD", False);
     m_x->utf8 = XInternAtom(d, "UTF8_STRING", False);
     m_x->text = XInternAtom(d, "TEXT", False);

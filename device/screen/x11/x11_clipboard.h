@@ -14,14 +14,17 @@
 #include <string>
 #include <thread>
 
+#include "device/screen/desktop_identity.h"
 #include "device/system/clipboard.h"
 
 namespace device {
 
 class X11Clipboard : public DesktopClipboard {
   public:
-    // None when the display cannot be opened.
-    static std::unique_ptr<X11Clipboard> open(const std::string& display_name);
+    // None when the display cannot be opened. Its window carries the program's identity and belongs
+    // to `owner` (the device screen's window), as every top-level window of ours does.
+    static std::unique_ptr<X11Clipboard> open(const std::string& display_name,
+                                              const DesktopIdentity& identity = {}, unsigned long owner = 0);
     ~X11Clipboard() override;
 
     void publish_text(const std::wstring& text) override;
@@ -31,7 +34,7 @@ class X11Clipboard : public DesktopClipboard {
 
   private:
     X11Clipboard();
-    bool start(const std::string& display_name);
+    bool start(const std::string& display_name, const DesktopIdentity& identity, unsigned long owner);
     void run();
     void wake();
     void handle_pending_events();

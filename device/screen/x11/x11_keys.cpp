@@ -18,6 +18,10 @@ uint32_t virtual_key_from_keysym(unsigned long keysym) {
         return VK_APP1 + static_cast<uint32_t>(keysym - XK_F5);
     }
     switch (keysym) {
+        case XK_F1:
+            return VK_F1;  // the left soft key
+        case XK_F2:
+            return VK_F2;  // the right soft key
         case XK_BackSpace:
             return VK_BACK;
         case XK_Tab:

@@ -18,6 +18,7 @@
 #include "device/screen/raw_input.h"
 #include "device/screen/x11/x11_clipboard.h"
 #include "device/screen/x11/x11_keys.h"
+#include "device/screen/x11/x11_window_properties.h"
 
 namespace device {
 
@@ -157,15 +158,15 @@ X11ScreenBackend::X11ScreenBackend(Size size, bool mapped)
     : m_size(size), m_x(std::make_unique<Connection>()), m_mapped(mapped) {}
 
 std::unique_ptr<X11ScreenBackend> X11ScreenBackend::open(Size size, const std::string& display_name,
-                                                         bool mapped) {
+                                                         bool mapped, const DesktopIdentity& identity) {
     std::unique_ptr<X11ScreenBackend> backend(new X11ScreenBackend(size, mapped));
-    if (!backend->start(display_name)) {
+    if (!backend->start(display_name, identity)) {
         return nullptr;
     }
     return backend;
 }
 
-bool X11ScreenBackend::start(const std::string& display_name) {
+bool X11ScreenBackend::start(const std::string& display_name, const DesktopIdentity& identity) {
     const char* name = display_name.empty() ? nullptr : display_name.c_str();
     m_x->present = XOpenDisplay(name);
     m_x->events = XOpenDisplay(name);
@@ -188,7 +189,9 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     m_window = XCreateWindow(ev, RootWindow(ev, screen), 0, 0, static_cast<unsigned>(m_size.width),
                              static_cast<unsigned>(m_size.height), 0, depth, InputOutput, visual,
                              CWBackPixel | CWEventMask, &attributes);
-    XStoreName(ev, m_window, "Tamberlivoxen");
+    m_own_title = m_title = identity.title;
+    set_window_title(ev, m_window, m_title);
+    set_desktop_identity(ev, m_window, identity);
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize;
     hints.min_width = hints.max_width = m_size.width;
@@ -260,7 +263,9 @@ bool X11ScreenBackend::start(const std::string& display_name) {
     }
     XSync(ev, False);
     m_input = std::thread([this] { run_input(); });
-    m_clipboard = X11Clipboard::open(display_name);
+    DesktopIdentity helper = identity;  // the clipboard's window is never shown: no icon
+    helper.icons.clear();
+    m_clipboard = X11Clipboard::open(display_name, helper, m_window);
     if (m_clipboard) {
         set_desktop_clipboard(m_clipboard.get());
     }
@@ -330,6 +335,16 @@ void X11ScreenBackend::set_mapped(bool mapped) {
         XUnmapWindow(m_x->present, m_window);
     }
     XSync(m_x->present, False);
+}
+
+void X11ScreenBackend::set_title(const std::wstring& title) {
+    const std::wstring& shown = title.empty() ? m_own_title : title;
+    if (shown == m_title) {
+        return;
+    }
+    m_title = shown;
+    set_window_title(m_x->present, m_window, m_title);
+    XFlush(m_x->present);
 }
 
 void X11ScreenBackend::present(const WindowSurface& frame, const Rect& region) {

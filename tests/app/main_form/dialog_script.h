@@ -13,13 +13,13 @@
 
 namespace app_testing {
 
-class DialogScript {
+// A hidden helper window whose 5 ms timer calls `on_tick` from whatever message loop runs.
+class TickingWindow {
   public:
-    explicit DialogScript(std::chrono::seconds limit = std::chrono::seconds(60))
-        : m_deadline(std::chrono::steady_clock::now() + limit) {
-        device::register_class({"DialogScript", device::default_window_proc, 0});
+    explicit TickingWindow(std::function<void()> on_tick) : m_on_tick(std::move(on_tick)) {
+        device::register_class({"TickingWindow", device::default_window_proc, 0});
         device::CreateParams params;
-        params.class_name = "DialogScript";
+        params.class_name = "TickingWindow";
         params.message_only = true;
         m_window = device::create_window(params);
         device::set_window_proc(m_window,
@@ -27,12 +27,24 @@ class DialogScript {
                                     if (m != device::WM_TIMER) {
                                         return device::default_window_proc(w, m, wp, lp);
                                     }
-                                    step();
+                                    m_on_tick();
                                     return device::LResult{0};
                                 });
         device::set_timer(m_window, 1, 5);
     }
-    ~DialogScript() { device::destroy_window(m_window); }
+    ~TickingWindow() { device::destroy_window(m_window); }
+    TickingWindow(const TickingWindow&) = delete;
+    TickingWindow& operator=(const TickingWindow&) = delete;
+
+  private:
+    std::function<void()> m_on_tick;
+    device::WindowId m_window = device::kNoWindow;
+};
+
+class DialogScript {
+  public:
+    explicit DialogScript(std::chrono::seconds limit = std::chrono::seconds(60))
+        : m_deadline(std::chrono::steady_clock::now() + limit), m_ticks([this] { step(); }) {}
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 
@@ -65,7 +77,7 @@ class DialogScript {
     }
 
     std::chrono::steady_clock::time_point m_deadline;
-    device::WindowId m_window = device::kNoWindow;
+    TickingWindow m_ticks;
     std::deque<std::function<bool()>> m_steps;
     bool m_running = false;
     bool m_timed_out = false;

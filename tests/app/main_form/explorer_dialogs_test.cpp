@@ -39,10 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string built(const std::string& name) {
-    return std::string(TLX_BINARY_DIR) + "/" + name;
-}
-
 std::string text_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -61,15 +57,7 @@ class MainFormDialogsTest : public MainFormTest {
     void SetUp() override {
         MainFormTest::SetUp();
         m_app = device::encode_file_name(expanded_path(L"%app_path%"));
-        fs::create_directories(m_app + "/skins");
-        fs::copy(built("skins/settings"), m_app + "/skins/settings",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file(built("English.lng"), m_app + "/English.lng", fs::copy_options::overwrite_existing);
-        // The About box shows the logos the program ships beside its skins; the menu bar its toolbar strips.
-        for (const char* folder : {"fun", "resources"}) {
-            fs::copy(built(folder), m_app + "/" + folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        install_program_files();
         m_env.set("TAMBERLIVOXEN_RUNTIME_DIR", path("run"));  // no infrared peers but the test's own
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/English.lng")));

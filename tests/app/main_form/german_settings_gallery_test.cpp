@@ -3,12 +3,12 @@
 // TLX_SCREENSHOT_DIR set, each page is saved there as "settings-<page>-de-480x640.png"
 // (scripts/screenshots.sh), to judge whether the longer German texts fit their controls.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/settings/settings_form.h"
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
+#include "device/shell/hardware_button_keys.h"
 #include "foundation/path_macros.h"
 #include "foundation/string_translator.h"
 #include "tests/app/main_form/dialog_script.h"
@@ -17,24 +17,15 @@
 namespace app_testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 class GermanSettingsGalleryTest : public MainFormTest {
   protected:
     GermanSettingsGalleryTest() { m_real_clock = true; }
 
     void SetUp() override {
         MainFormTest::SetUp();
-        const std::string app = device::encode_file_name(expanded_path(L"%app_path%"));
-        for (const char* folder : {"skins/settings", "skins/Default"}) {
-            fs::create_directories(app + "/" + folder);
-            fs::copy(built_file(folder), app + "/" + folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        for (const char* file : {"English.lng", "German.lng"}) {
-            fs::copy_file(built_file(file), app + "/" + file, fs::copy_options::overwrite_existing);
-        }
-        testing_support::DocumentHome::add_hardware_keys(3);
+        install_program_files();
+        ASSERT_TRUE(
+            device::write_default_hardware_button_keys());  // the device's own buttons, as a start makes
         ASSERT_TRUE(m_properties->set_language(built_file("German.lng")));
         ASSERT_TRUE(dialog_properties().skin().is_valid());
         ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/German.lng")));

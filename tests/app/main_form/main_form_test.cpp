@@ -1,96 +1,24 @@
-// The main form: which commands it carries out itself, the clicks that raise them, the panels and play
-// modes, playing and recording through the commands, the turn-off countdown of its timer, the failed
-// recording's message, and hardware buttons and the joystick.
+// The main form: the idle deck, the panels and play modes, playing and recording through the commands,
+// the turn-off countdown of its timer, the failed recording's message, and hardware buttons and the
+// joystick. Every command's own effect is checked in main_form_commands_test.cpp.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "device/system/idle_timer.h"
 #include "device/system/memory_status.h"
 #include "device/window/hot_keys.h"
+#include "device/window/paint.h"
 #include "device/window/window.h"
+#include "device/window/window_surface.h"
+#include "tests/app/main_form/box_answerer.h"
 #include "tests/app/main_form/main_form_fixture.h"
 
 namespace app_testing {
 namespace {
-
-// Answers every message box that opens while the form runs, noting its caption.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(MainForm& form) : m_form(form) {
-        device::register_class({"BoxAnswerer", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "BoxAnswerer";
-        params.message_only = true;
-        m_window = device::create_window(params);
-        device::set_window_proc(m_window,
-                                [this](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const device::WindowId front = device::get_foreground_window();
-                                    if (front && front != m_form.get_window()) {
-                                        captions.push_back(device::get_window_text(front));
-                                        device::post_message(front, device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(m_window, 1, 5);
-    }
-    ~BoxAnswerer() { device::destroy_window(m_window); }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    std::vector<std::wstring> captions;
-
-  private:
-    MainForm& m_form;
-    device::WindowId m_window = device::kNoWindow;
-};
-
-TEST(MainFormCommands, TheFormKeepsItsOwnCommandsAndPassesTheRestToTheExplorer) {
-    struct Case {
-        const wchar_t* command;
-        bool own;
-    };
-    const Case cases[] = {
-        {L"Settings", true},    {L"Help", true},    {L"About", true},      {L"Exit", true},
-        {L"Mode", true},        {L"Next", true},    {L"Prev", true},       {L"Play", true},
-        {L"Record", true},      {L"Stop", true},    {L"PlayStop", true},   {L"RecordStop", true},
-        {L"Forward", true},     {L"Rewind", true},  {L"VolumeUp", true},   {L"VolumeDown", true},
-        {L"NewBookmark", true}, {L"Panel", true},   {L"ClockMode", true},  {L"#ScreenResolution#", true},
-        {L"Cut", false},        {L"Rename", false}, {L"Bookmarks", false}, {L"Properties", false},
-        {L"play", false},       {L"Play ", false},  {L"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MainForm::is_own_command(c.command), c.own) << std::wstring(c.command).size();
-    }
-}
-
-TEST(MainFormCommands, EachTransportButtonRaisesItsCommand) {
-    struct Case {
-        const wchar_t* control;
-        const wchar_t* command;
-    };
-    const Case cases[] = {
-        {L"btnForward", L"Next"},
-        {L"btnRewind", L"Prev"},
-        {L"btnPlay", L"Play"},
-        {L"btnRecord", L"Record"},
-        {L"btnStop", L"Stop"},
-        {L"btnMode", L"Panel"},
-        {L"btnClockMode", L"ClockMode"},
-        {L"btnNewMark", L"NewBookmark"},
-        {L"pbOutput", L""},
-        {L"Clock", L""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MainForm::command_of_control(c.control), c.command);
-    }
-}
 
 TEST_F(MainFormTest, IdleFormOffersRecordingAndNothingToStop) {
     MainForm& f = form();
@@ -173,6 +101,28 @@ TEST_F(MainFormTest, PlayingTurnsTheDisplayOffAfterThePlayingTurnOffTime) {
     EXPECT_TRUE(document().is_playing());
 }
 
+// A file handed over by a second start: the explorer lists only some kinds of sound file, and a file it
+// does not show (or one that is gone) must never start another file of that folder.
+TEST_F(MainFormTest, AFileHandedOverPlaysItselfEvenWhereTheListDoesNotShowIt) {
+    write_pcm_wav("Documents/first.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/second.wav", 44100, 2, 44100);
+    write_pcm_wav("Documents/tune.mpc", 44100, 2, 44100, 2);  // a type the list leaves out
+    MainForm& f = form();
+    struct Case {
+        const char* file;
+        bool plays;
+    };
+    for (const Case& c : {Case{"Documents/second.wav", true}, Case{"Documents/tune.mpc", true},
+                          Case{"Documents/gone.wav", false}}) {
+        f.on_command(L"Stop");
+        f.on_copy_data(wpath(c.file));
+        EXPECT_EQ(document().is_playing(), c.plays) << c.file;
+        if (c.plays) {
+            EXPECT_EQ(document().get_current_file(), wpath(c.file)) << c.file;
+        }
+    }
+}
+
 TEST_F(MainFormTest, RecordPausesResumesAndStopKeepsTheFileSelected) {
     use_format(L"PCM", 8000, 0);
     m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 3, 0x10));
@@ -207,19 +157,8 @@ TEST_F(MainFormTest, AFailedRecordingShowsTheErrorOnceAndStopsOnlyThatRecording)
     device::set_available_physical_memory(0);  // the recording queue takes nothing more
     BoxAnswerer answerer(f);
     // The queue's writer thread fails on its own time and the form's tick reports it: give it up to 2 s
-    // of device time, then keep ticking in real time (a generous bound) until the form has seen it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int device_ms = 0;
-    while ((document().is_recording() || answerer.captions.empty()) &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (device_ms < 2000) {
-            run_ticks(200);
-            device_ms += 200;
-        } else {
-            tick();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // of device time, then keep ticking in real time until the form has seen it.
+    tick_until([&] { return !document().is_recording() && !answerer.captions.empty(); }, 2000);
     device::set_available_physical_memory(100000000);
     run_ticks(1000);
     EXPECT_FALSE(document().is_recording());
@@ -258,6 +197,72 @@ TEST_F(MainFormTest, AHardwareButtonBoundToPlayStartsPlaybackAndTheJoystickSeeks
     m_form.reset();
     EXPECT_TRUE(device::shell_holds_button(0xC1));  // given back with the form
     device::reset_hardware_buttons();
+}
+
+// The pixels of the form's window that a full repaint changes: what a repaint of part of it left stale.
+int stale_pixels(MainForm& form) {
+    skinner::pump_messages();
+    const device::WindowSurface shown = *device::get_window_surface(form.get_window());
+    form.repaint_all();
+    skinner::pump_messages();
+    const device::WindowSurface whole = *device::get_window_surface(form.get_window());
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            stale += shown.pixel(x, y) != whole.pixel(x, y);
+        }
+    }
+    return stale;
+}
+
+// A stop tapped while a lamp is lit: the clock's digits and the speed text repaint in one box that
+// covers the lower part of the lamps, and the lamp's next tick turns it off whole.
+TEST_F(MainFormTest, AfterAStopTheLampsShowOnePictureWhole) {
+    const struct {
+        const char* what;
+        const wchar_t* lamp;
+        std::function<void()> start;
+    } cases[] = {
+        {"playing", L"checkPlay",
+         [&] {
+             write_pcm_wav("Documents/tone.wav", 8000 * 30, 1, 8000);
+             form().explorer().refresh();
+             form().explorer().select_path(wpath("Documents/tone.wav"));
+             form().on_command(L"Play");
+         }},
+        {"recording MP3", L"checkRec",
+         [&] {
+             use_format(L"MP3", 8000, 16);
+             m_backend->supply_capture(std::vector<uint8_t>(8000 * 2 * 10, 0x10));
+             form().on_command(L"Record");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        auto* lamp = dynamic_cast<ControlFlash*>(form().find_control(c.lamp));
+        ASSERT_NE(lamp, nullptr);
+        for (int step = 0; step < 40 && !lamp->shows_on(); ++step) {
+            device::Clock::advance(100);
+            document().player().sync();
+            tick();
+            skinner::pump_messages();
+        }
+        ASSERT_TRUE(lamp->shows_on());
+        device::Clock::advance(50);
+        skinner::pump_messages();  // the lamp's tick paints it lit
+        skinner::Control* stop = form().find_control(L"btnStop");
+        const skinner::Point at{stop->get_position().x + stop->get_size().x / 2,
+                                stop->get_position().y + stop->get_size().y / 2};
+        device::set_foreground_window(form().get_window());
+        device::MemoryScreenBackend::tap(device::client_to_screen(form().get_window(), at));
+        skinner::pump_messages();
+        ASSERT_FALSE(document().is_playing() || document().is_recording());
+        run_ticks(1000);
+        skinner::pump_messages();
+        EXPECT_EQ(stale_pixels(form()), 0);
+        m_form.reset();
+    }
 }
 
 TEST_F(MainFormTest, TheFileMenuListsSettingsHelpAboutAndExit) {

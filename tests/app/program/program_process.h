@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,7 +31,7 @@ class ProgramHome {
         fs::create_directories(documents());
         fs::create_directories(runtime());
         for (const char* name :
-             {"skins", "system", "resources", "fun", "help", "English.lng", "German.lng"}) {
+             {"skins", "system", "resources", "fun", "help", "icons", "English.lng", "German.lng"}) {
             fs::create_symlink(fs::path(TLX_BINARY_DIR) / name, fs::path(app()) / name);
         }
         ::chmod(runtime().c_str(), 0700);
@@ -141,6 +144,93 @@ class ProgramProcess {
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_ended;
 };
+
+// ALSA's file plugin as the program's sound card: playback goes to a file, capture reads a FIFO that a
+// thread fills with a 1 kHz tone (16-bit, 44.1 kHz stereo) in real time, 200 ms a piece, for up to
+// `seconds` (the plugin itself does not keep time).
+class ToneSoundCard {
+  public:
+    ToneSoundCard(const ProgramHome& home, int seconds)
+        : m_fifo(home.file("capture.fifo")),
+          m_played(home.file("played.raw")),
+          m_echo(home.file("echo.raw")),
+          m_config(home.file("asound.conf")) {
+        ::mkfifo(m_fifo.c_str(), 0600);
+        std::ofstream(m_config)
+            << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << m_played
+            << "\"\n  format \"raw\"\n}\n"
+            << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_echo
+            << "\"\n  infile \"" << m_fifo << "\"\n  format \"raw\"\n}\n"
+            << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
+        m_writer = std::thread([this, seconds] {
+            std::ofstream out(m_fifo, std::ios::binary);
+            std::vector<int16_t> piece(44100 / 5 * 2);
+            for (int n = 0; n < 5 * seconds && out && m_writing; ++n) {
+                for (size_t i = 0; i < piece.size(); ++i) {
+                    piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
+                }
+                out.write(reinterpret_cast<const char*>(piece.data()),
+                          static_cast<std::streamsize>(piece.size() * 2));
+                out.flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            m_done = true;
+        });
+    }
+    ~ToneSoundCard() { stop(); }
+    ToneSoundCard(const ToneSoundCard&) = delete;
+    ToneSoundCard& operator=(const ToneSoundCard&) = delete;
+
+    // The program's sound through this card.
+    void use_in(std::map<std::string, std::string>& env) const {
+        env.erase("TAMBERLIVOXEN_SOUND");
+        env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_config;
+        env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
+    }
+    const std::string& played() const { return m_played; }
+    // What capture read so far.
+    const std::string& echo() const { return m_echo; }
+    // Ends the tone. The writer may wait in a write the program no longer reads, or for a reader that
+    // never came: the FIFO is drained here until it has ended.
+    void stop() {
+        m_writing = false;
+        if (!m_writer.joinable()) {
+            return;
+        }
+        const int fd = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        char sink[4096];
+        while (!m_done) {
+            while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_writer.join();
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+  private:
+    std::string m_fifo;
+    std::string m_played;
+    std::string m_echo;
+    std::string m_config;
+    std::atomic<bool> m_writing{true};
+    std::atomic<bool> m_done{false};
+    std::thread m_writer;
+};
+
+// A file's bytes, empty when it cannot be read; its size, 0 when it is not there.
+inline std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline size_t file_size(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<size_t>(size);
+}
 
 // Polls `ready` every 20 ms for up to `seconds`.
 template <typename Ready>

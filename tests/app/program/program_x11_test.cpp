@@ -1,9 +1,10 @@
 // The built program end to end, as a person starts it: headless and in an X11 window under Xvfb, driven
-// by xdotool. A plain start shows "Main" as the headless run draws it; "-hide" maps no window; a second
-// start hands its file over and ends; a broken default skin shows the warning and the settings are still
-// saved; a recording made and played through the window's buttons, over ALSA's file plugin; the File
-// menu's About box and a file's menu converting it to MP3, opened with the pen; and a hardware button
-// given "Play" on the settings dialog's buttons page, which then plays.
+// by xdotool. A plain start shows "Main" as the headless run draws it; a first start with a file plays
+// it; "-hide" maps no window; a second start hands its file over and ends; a broken default skin shows the
+// warning and the settings are still saved; a recording made and played through the window's buttons, over
+// ALSA's file plugin; the File menu's About box and a file's menu converting it to MP3, opened with the pen;
+// a hardware button given "Play" on the settings dialog's buttons page, which then plays; and SIGTERM with
+// a form or a menu open.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,10 +12,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "device/base/text_encoding.h"
+#include "device/gdi/picture_codec.h"
 #include "device/gdi/surface_png.h"
 #include "tests/app/program/program_process.h"
+#include "tests/foundation/test_home.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/xvfb_server.h"
 
@@ -23,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::run_tool;
+using testing_support::TestHome;
 
 // Screen points of the 480x640 main form (the form starts below the 52-pixel title strip).
 constexpr int kButtonsY = 276;
@@ -38,6 +44,8 @@ constexpr int kFileRowX = 110, kFileRowY = 464;
 constexpr int kConvertX = 200, kConvertY = 487;
 // The Settings row of the File menu.
 constexpr int kSettingsItemX = 58, kSettingsItemY = 445;
+// The Delete button of the menu bar's toolbar.
+constexpr int kDeleteX = 427, kDeleteY = 615;
 // The settings dialog at 480x640: its OK in the title strip, the buttons page's tab, the key list's
 // second row ("Button 2", the case's second button: F6 on a keyboard), the command chooser's drop
 // button and, in its open list, the row of "Play".
@@ -47,15 +55,63 @@ constexpr int kSecondKeyX = 150, kSecondKeyY = 198;
 constexpr int kChooserDropX = 452, kChooserDropY = 560;
 constexpr int kPlayCommandX = 217, kPlayCommandY = 406;
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
+bool write_tone_wav(const std::string& path, int frames) {
+    return run_tool(
+               {"python3", "-c",
+                "import wave,math,struct,sys\n"
+                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
+                "range(int(sys.argv[2]))))\n"
+                "w.close()",
+                path, std::to_string(frames)})
+               .exit_code == 0;
 }
 
-size_t file_size(const std::string& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return error ? 0 : static_cast<size_t>(size);
+// The environment's sound card becomes ALSA's file plugin: what the program plays lands in `played`.
+void play_into_file(const ProgramHome& home, std::map<std::string, std::string>& env,
+                    const std::string& played) {
+    std::ofstream(home.file("asound.conf"))
+        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
+        << "\"\n  format \"raw\"\n}\n";
+    env.erase("TAMBERLIVOXEN_SOUND");
+    env["TAMBERLIVOXEN_ALSA_CONFIG"] = home.file("asound.conf");
+    env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+}
+
+// The window's icons side by side over the skins' surface colour, as a task bar would show them.
+void save_icon_sheet(const std::vector<device::RgbaPicture>& icons, const std::string& path) {
+    constexpr int kGap = 16;
+    int width = kGap;
+    int height = 0;
+    for (const device::RgbaPicture& icon : icons) {
+        width += icon.width + kGap;
+        height = std::max(height, icon.height);
+    }
+    device::PixelBuffer sheet(width, height + 2 * kGap);
+    const uint32_t surface = 0x1E2226;
+    int left = kGap;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            sheet.set(x, y, surface);
+        }
+    }
+    for (const device::RgbaPicture& icon : icons) {
+        const int top = kGap + height - icon.height;
+        for (int y = 0; y < icon.height; ++y) {
+            for (int x = 0; x < icon.width; ++x) {
+                const uint8_t* p = &icon.rgba[(static_cast<size_t>(y) * icon.width + x) * 4];
+                uint32_t mixed = 0;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const uint32_t under = (surface >> (16 - 8 * channel)) & 0xFF;
+                    mixed = mixed << 8 | (p[channel] * p[3] + under * (255 - p[3])) / 255;
+                }
+                sheet.set(left + x, top + y, mixed);
+            }
+        }
+        left += icon.width + kGap;
+    }
+    device::save_png(sheet, path);
 }
 
 class ProgramX11Test : public ::testing::Test {
@@ -71,15 +127,27 @@ class ProgramX11Test : public ::testing::Test {
     std::string display() const { return m_server->display(); }
     std::map<std::string, std::string> env() const { return m_home.environment(display()); }
 
-    // The program's window ids on the display (mapped or not: --all with --onlyvisible decides).
+    // The device screen's window (mapped, or also unmapped), found by the program's class: its title
+    // follows the active window. The program's other top-level window (the clipboard's, never mapped)
+    // has the same class but belongs to the screen's.
     std::string find_window(bool visible_only) const {
         std::vector<std::string> argv{"xdotool", "search"};
         if (visible_only) {
             argv.push_back("--onlyvisible");
         }
-        argv.insert(argv.end(), {"--name", "^Tamberlivoxen$"});
-        const auto result = run_tool_on_display(argv);
-        return result.substr(0, result.find('\n'));
+        argv.insert(argv.end(), {"--classname", "^tamberlivoxen$"});
+        std::istringstream ids(run_tool_on_display(argv));
+        std::string id;
+        while (std::getline(ids, id)) {
+            if (property(id, "WM_TRANSIENT_FOR").find("not found") != std::string::npos) {
+                return id;
+            }
+        }
+        return {};
+    }
+    // One property of a window as xprop prints it (in UTF-8).
+    std::string property(const std::string& window, const std::string& name) const {
+        return run_tool_on_display({"env", "LC_ALL=C.UTF-8", "xprop", "-id", window, name});
     }
     std::string run_tool_on_display(std::vector<std::string> argv) const {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + display()});
@@ -113,6 +181,29 @@ class ProgramX11Test : public ::testing::Test {
         const std::string before = shown(window);
         tap(x, y);
         return wait_until(seconds, [&] { return shown(window) != before; });
+    }
+    // Starts the program plainly with `program_env` and waits until its window shows and its message loop
+    // runs (the start-up screenshot is saved from inside the loop): the window then takes input. Its id,
+    // empty when it never got so far; the program's output is in NAME.log.
+    std::string start_and_wait(std::unique_ptr<ProgramProcess>& program,
+                               std::map<std::string, std::string> program_env,
+                               const std::string& name) const {
+        const std::string shot = m_home.file(name + ".png");
+        program_env["TAMBERLIVOXEN_SCREENSHOT"] = shot;
+        program = std::make_unique<ProgramProcess>(program_env, std::vector<std::string>{},
+                                                   m_home.file(name + ".log"));
+        const std::string window = wait_for_window();
+        return !window.empty() && wait_until(30, [&] { return file_size(shot) > 0; }) ? window
+                                                                                      : std::string();
+    }
+    // A second start with `file`, without a display, hands it over before it would open a display, ends
+    // at once and says nothing.
+    void hand_over(const std::string& file) const {
+        auto second_env = env();
+        second_env.erase("DISPLAY");
+        ProgramProcess second(second_env, {file}, m_home.file("second.log"));
+        EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
+        EXPECT_EQ(read_all(m_home.file("second.log")), "");
     }
     std::string wait_for_window(double seconds = 20) const {
         std::string window;
@@ -159,13 +250,8 @@ TEST_F(ProgramX11Test, APlainStartShowsMainAsTheHeadlessRunDrawsIt) {
 TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     // The first instance plays through ALSA's file plugin into a file.
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
     auto first_env = env();
-    first_env.erase("TAMBERLIVOXEN_SOUND");
-    first_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    first_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
+    play_into_file(m_home, first_env, played);
     // Its screenshot is taken from inside its message loop, so once the file is there the start is over.
     const std::string started_shot = m_home.file("hidden.png");
     first_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
@@ -178,23 +264,10 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     })) << read_all(m_home.file("first.log"));
     EXPECT_FALSE(ever_mapped);
     EXPECT_TRUE(find_window(true).empty());
-    // A WAV to play: one second of a tone, written by python3's wave module.
+    // A WAV to play: one second of a tone.
     const std::string wav = m_home.documents() + "/handed.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(8000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
-    // The second start hands over before it would open a display: without one it says nothing of it.
-    auto second_env = env();
-    second_env.erase("DISPLAY");
-    ProgramProcess second(second_env, {wav}, m_home.file("second.log"));
-    EXPECT_EQ(second.wait_exit(20), 0) << read_all(m_home.file("second.log"));
-    EXPECT_EQ(read_all(m_home.file("second.log")), "");
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    hand_over(wav);
     // The first instance shows its window and plays the file.
     EXPECT_FALSE(wait_for_window(20).empty());
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
@@ -204,6 +277,23 @@ TEST_F(ProgramX11Test, HideMapsNoWindowAndASecondStartHandsItsFileOver) {
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
 }
 
+// The first instance started with a file plays it (headless: no display is needed for this).
+TEST(ProgramHeadlessTest, TheFirstStartWithAFilePlaysIt) {
+    ProgramHome home;
+    const std::string played = home.file("played.raw");
+    const std::string wav = home.documents() + "/given.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    auto env = home.environment("");
+    play_into_file(home, env, played);
+    ProgramProcess program(env, {wav}, home.file("given.log"));
+    EXPECT_TRUE(wait_until(30, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(home.file("given.log"));
+    EXPECT_EQ(program.terminate(20), 0);
+}
+
+// The warning comes before the main form exists, while the start still holds the single-instance lock:
+// a second start then gives up after its hand-over time-out (10 s) with a message and status 1, and the
+// Today peer, whose hidden start does the same, reports that the program does not answer.
 TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSaved) {
     fs::remove(m_home.app() + "/skins");
     fs::create_directories(m_home.app() + "/skins/Default");
@@ -214,6 +304,23 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     EXPECT_EQ(program.wait_exit(1.5), -1);
     const std::string screen = m_home.file("warning.png");
     run_tool_on_display({"import", "-window", find_window(true), screen});
+    auto second_env = env();
+    second_env.erase("DISPLAY");
+    ProgramProcess second(second_env, {m_home.documents() + "/any.wav"}, m_home.file("second.log"));
+    auto today_env = env();
+    today_env["TAMBERLIVOXEN_PROGRAM"] = std::string(TLX_BINARY_DIR) + "/tamberlivoxen";
+    std::vector<std::string> today{"env", "-i"};
+    for (const auto& [k, v] : today_env) {
+        today.push_back(k + "=" + v);
+    }
+    today.insert(today.end(), {std::string(TLX_BINARY_DIR) + "/tamberlivoxen-today", "status"});
+    const auto today_started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_tool(today).exit_code, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - today_started, std::chrono::seconds(30));
+    EXPECT_EQ(second.wait_exit(30), 1);
+    EXPECT_NE(read_all(m_home.file("second.log")).find("has not finished starting"), std::string::npos)
+        << read_all(m_home.file("second.log"));
+    EXPECT_EQ(program.wait_exit(0), -1) << "the first start still waits for its answer";
     run_tool_on_display({"xdotool", "key", "Return"});
     EXPECT_EQ(program.wait_exit(20), 0);
     EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));
@@ -222,54 +329,77 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     }
 }
 
-// ALSA's file plugin stands in for the sound card: capture reads a FIFO that a writer fills in real
-// time (the plugin itself does not keep time), playback goes to a file.
-TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) {
-    const std::string fifo = m_home.file("capture.fifo");
+// A settings file that does not read is kept aside, and the message says so once, in the dialog skin,
+// over the main form, exactly as the headless run draws it. The start has let go of the lock by then: a
+// second start hands its file over at once and ends, and the file plays. The defaults are saved in the
+// file's place.
+TEST_F(ProgramX11Test, AnUnreadableSettingsFileIsKeptAsideAndSaidOnceWhileASecondStartIsHandedOver) {
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    const std::string kept = settings + ".unreadable";
+    const std::string unreadable = "<Settings><Record Prefix=\"Memo\" Folder=\"/home/me/caf\xE9\"";
+    const std::string headless_png = m_home.file("headless.png");
+    {
+        std::ofstream(settings, std::ios::binary) << unreadable;
+        auto headless_env = m_home.environment("");
+        headless_env["TAMBERLIVOXEN_SCREENSHOT"] = headless_png;
+        ProgramProcess headless(headless_env, {}, m_home.file("headless.log"));
+        ASSERT_EQ(headless.wait_exit(30), 0) << read_all(m_home.file("headless.log"));
+        fs::remove(kept);
+    }
+    std::ofstream(settings, std::ios::binary) << unreadable;
     const std::string played = m_home.file("played.raw");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n"
-        << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_home.file("echo.raw")
-        << "\"\n  infile \"" << fifo << "\"\n  format \"raw\"\n}\n"
-        << "pcm.tlx {\n  type asym\n  playback.pcm \"tlx_out\"\n  capture.pcm \"tlx_in\"\n}\n";
-    // A 1 kHz tone, 16-bit, for any rate and channel count the recorder asks: 200 ms pieces in time.
-    std::atomic<bool> writing{true};
-    std::thread writer([fifo, &writing] {
-        std::ofstream out(fifo, std::ios::binary);
-        std::vector<int16_t> piece(44100 / 5 * 2);
-        for (int n = 0; n < 5 * 12 && out && writing; ++n) {
-            for (size_t i = 0; i < piece.size(); ++i) {
-                piece[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000.0 * (i / 2) / 44100.0));
-            }
-            out.write(reinterpret_cast<const char*>(piece.data()),
-                      static_cast<std::streamsize>(piece.size() * 2));
-            out.flush();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    });
-    struct JoinWriter {
-        std::thread& thread;
-        std::atomic<bool>& writing;
-        ~JoinWriter() {
-            writing = false;
-            thread.join();
-        }
-    } join_writer{writer, writing};
+    auto first_env = env();
+    play_into_file(m_home, first_env, played);
+    ProgramProcess program(first_env, {}, m_home.file("first.log"));
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("first.log"));
+    const std::string expected = run_tool({"convert", headless_png, "-depth", "8", "rgb:-"}).output;
+    ASSERT_EQ(expected.size(), 480u * 640u * 3u);
+    EXPECT_TRUE(wait_until(20, [&] { return shown(window) == expected; })) << "the message is up";
+    EXPECT_EQ(TestHome::read(kept), unreadable);
+
+    const std::string wav = m_home.documents() + "/handed.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    hand_over(wav);
+    // The hand-over is served under the message (it plays already); the message's OK (its frame at
+    // 480x640 spans about 310-418 by 393-430) takes it away, and the main form shows where its text was.
+    EXPECT_FALSE(differs(shown(window), expected, 60, 250, 420, 380));
+    tap(363, 411);
+    EXPECT_TRUE(wait_until(20, [&] { return differs(shown(window), expected, 60, 250, 420, 380); }));
+    EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
+        << read_all(m_home.file("first.log"));
+    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(TestHome::read(kept), unreadable) << "never replaced";
+    EXPECT_FALSE(fs::exists(kept + "-2")) << "said and kept once";
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Record/@Prefix)", settings}).output, "\n");
+}
+
+// A skin in the settings that loads but lacks the main window's form (the tests' own skin) is passed
+// over for the default one, as a skin that does not load is; the setting stays as the user left it.
+TEST_F(ProgramX11Test, ASettingsSkinLackingTheMainFormStartsWithTheDefaultSkin) {
+    const std::string test_skin = std::string(TLX_BINARY_DIR) + "/test-skins/Test/Test.skin";
+    const std::string settings = m_home.app() + "/Tamberlivoxen.xml";
+    std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<Settings><Skin Skin=\"" << test_skin
+                            << "\"/></Settings>\n";
+    auto headless_env = m_home.environment("");
+    headless_env["TAMBERLIVOXEN_SCREENSHOT"] = m_home.file("shot.png");
+    ProgramProcess program(headless_env, {}, m_home.file("run.log"));
+    EXPECT_EQ(program.wait_exit(30), 0) << read_all(m_home.file("run.log"));
+    EXPECT_GT(file_size(m_home.file("shot.png")), 0u);
+    EXPECT_EQ(run_tool({"xmllint", "--xpath", "string(/Settings/Skin/@Skin)", settings}).output,
+              test_skin + "\n");
+}
+
+// ALSA's file plugin stands in for the sound card (ToneSoundCard).
+TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) {
+    ToneSoundCard card(m_home, 12);
+    const std::string& played = card.played();
     auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx";
+    card.use_in(program_env);
     // PCM recordings, so the test reads the tone back with python3's wave module.
-    // The screenshot is taken from inside the message loop: once it is there, the window takes input.
-    const std::string started_shot = m_home.file("rec_start.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("rec.log"));
-    ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("rec.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
-        << read_all(m_home.file("rec.log"));
-    const std::string echo = m_home.file("echo.raw");
+    std::unique_ptr<ProgramProcess> program;
+    ASSERT_FALSE(start_and_wait(program, program_env, "rec").empty()) << read_all(m_home.file("rec.log"));
+    const std::string& echo = card.echo();
     const size_t echoed_before = file_size(echo);
     tap(kRecordX, kButtonsY);
     // Recording has begun once capture reads the FIFO; then three seconds of tone.
@@ -292,7 +422,7 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     tap(kPlayX, kButtonsY);
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) > 44100; }))
         << read_all(m_home.file("rec.log"));
-    EXPECT_EQ(program.terminate(30), 0);
+    EXPECT_EQ(program->terminate(30), 0);
     // The played sound holds the tone: its strongest frequency is 1 kHz at the device's rate.
     const auto check =
         run_tool({"python3", "-c",
@@ -309,22 +439,10 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
 
 TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWindow) {
     const std::string wav = m_home.documents() + "/memo.wav";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  wav})
-            .exit_code,
-        0);
-    auto program_env = env();
-    const std::string started_shot = m_home.file("started.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("menus.log"));
-    const std::string window = wait_for_window();
+    ASSERT_TRUE(write_tone_wav(wav, 16000));
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, env(), "menus");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("menus.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }));
     const std::string main = shown(window);
     // The File menu shows above its entry, and its About opens the About box over the whole form.
     tap(kFileX, kFileY);
@@ -343,7 +461,7 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
     tap(kConvertX, kConvertY);
     EXPECT_TRUE(wait_until(30, [&] { return file_size(m_home.documents() + "/memo.mp3") > 8000; }))
         << read_all(m_home.file("menus.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
-    EXPECT_EQ(program.terminate(20), 0);
+    EXPECT_EQ(program->terminate(20), 0);
 }
 
 // The buttons page end to end: File > Settings, the buttons tab, "Play" chosen for the second key, the
@@ -352,29 +470,12 @@ TEST_F(ProgramX11Test, TheFileMenuOpensAboutAndAFilesMenuConvertsItThroughTheWin
 // but not while the dialog is open again.
 TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     const std::string played = m_home.file("played.raw");
-    std::ofstream(m_home.file("asound.conf"))
-        << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << played
-        << "\"\n  format \"raw\"\n}\n";
-    ASSERT_EQ(
-        run_tool({"python3", "-c",
-                  "import wave,math,struct,sys\n"
-                  "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                  "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(16000)))\n"
-                  "w.close()",
-                  m_home.documents() + "/tone.wav"})
-            .exit_code,
-        0);
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/tone.wav", 16000));
     auto program_env = env();
-    program_env.erase("TAMBERLIVOXEN_SOUND");
-    program_env["TAMBERLIVOXEN_ALSA_CONFIG"] = m_home.file("asound.conf");
-    program_env["TAMBERLIVOXEN_ALSA_DEVICE"] = "tlx_out";
-    const std::string started_shot = m_home.file("buttons_start.png");
-    program_env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;
-    ProgramProcess program(program_env, {}, m_home.file("buttons.log"));
-    const std::string window = wait_for_window();
+    play_into_file(m_home, program_env, played);
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, program_env, "buttons");
     ASSERT_FALSE(window.empty()) << read_all(m_home.file("buttons.log"));
-    ASSERT_TRUE(wait_until(30, [&] { return file_size(started_shot) > 0; }))
-        << read_all(m_home.file("buttons.log"));
     const auto keep_screen = [&](const std::string& name) {
         if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
             run_tool_on_display({"import", "-window", window, std::string(shots) + "/" + name + ".png"});
@@ -407,9 +508,144 @@ TEST_F(ProgramX11Test, AKeyGivenPlayOnTheButtonsPagePlaysAfterTheDialogCloses) {
     run_tool_on_display({"xdotool", "key", "F6"});
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) >= 8000 * 2; }))
         << read_all(m_home.file("buttons.log"));
-    EXPECT_EQ(program.terminate(30), 0);
+    EXPECT_EQ(program->terminate(30), 0);
     const std::string log = read_all(m_home.file("buttons.log"));
     EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+}
+
+// What the desktop needs of the window (task bars, window switchers, docks, the dialog that offers to
+// end a program that hangs): its class (the desktop entry's StartupWMClass), its process and machine,
+// its title in UTF-8, kept in step with the active window's, and its icon from the shipped drawing at
+// 16, 32, 48 and 64 pixels; every top-level window of the program carries the class and belongs to the
+// screen's window.
+TEST_F(ProgramX11Test, TheWindowTellsTheDesktopItsClassProcessTitleAndIcon) {
+    TLX_REQUIRE_TOOL("xprop");
+    TLX_REQUIRE_TOOL("xwininfo");
+    std::unique_ptr<ProgramProcess> program;
+    const std::string window = start_and_wait(program, env(), "window");
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("window.log"));
+
+    const std::string klass = "WM_CLASS(STRING) = \"tamberlivoxen\", \"Tamberlivoxen\"\n";
+    EXPECT_EQ(property(window, "WM_CLASS"), klass);
+    EXPECT_EQ(property(window, "_NET_WM_PID"),
+              "_NET_WM_PID(CARDINAL) = " + std::to_string(program->pid()) + "\n");
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(property(window, "WM_CLIENT_MACHINE"),
+              "WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\"\n");
+    EXPECT_EQ(property(window, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n");
+    EXPECT_NE(property(window, "WM_HINTS").find("accepts input"), std::string::npos);
+
+    // The icon: width, height and ARGB pixels per size, exactly the pictures the build drew.
+    const std::string icon =
+        run_tool_on_display({"xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "=$0+\n", "_NET_WM_ICON"});
+    std::vector<uint32_t> numbers;
+    std::istringstream list(icon.substr(icon.find('=') + 1));
+    for (std::string number; std::getline(list, number, ',');) {
+        numbers.push_back(static_cast<uint32_t>(std::stoul(number)));
+    }
+    std::vector<device::RgbaPicture> icons;
+    for (size_t at = 0; at + 2 <= numbers.size();) {
+        device::RgbaPicture picture{static_cast<int>(numbers[at]), static_cast<int>(numbers[at + 1]), {}};
+        const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+        ASSERT_LE(at + 2 + pixels, numbers.size()) << icon.substr(0, 200);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint32_t argb = numbers[at + 2 + i];
+            picture.rgba.insert(picture.rgba.end(),
+                                {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                 static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+        }
+        at += 2 + pixels;
+        icons.push_back(std::move(picture));
+    }
+    ASSERT_EQ(icons.size(), 4u) << icon.substr(0, 200);
+    const int sizes[] = {16, 32, 48, 64};
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const std::string file = std::string(TLX_BINARY_DIR) + "/icons/hicolor/" + std::to_string(sizes[i]) +
+                                 "x" + std::to_string(sizes[i]) + "/apps/tamberlivoxen.png";
+        const std::string bytes = read_all(file);
+        const device::RgbaPicture drawn =
+            device::decode_png_rgba(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(icons[i].width, sizes[i]);
+        EXPECT_EQ(icons[i].height, sizes[i]);
+        EXPECT_TRUE(icons[i].rgba == drawn.rgba) << file;
+    }
+    if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
+        save_icon_sheet(icons, std::string(shots) + "/desktop-window-icons.png");
+    }
+
+    // Every top-level window of the program's process: the same class, and all but the screen's own
+    // belong to the screen's window.
+    std::istringstream tree(run_tool_on_display({"xwininfo", "-root", "-children"}));
+    const std::regex child(R"(^\s+(0x[0-9a-f]+) )");
+    int ours = 0;
+    for (std::string line; std::getline(tree, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, child)) {
+            continue;
+        }
+        const std::string id = match[1];
+        if (property(id, "_NET_WM_PID") !=
+            "_NET_WM_PID(CARDINAL) = " + std::to_string(program->pid()) + "\n") {
+            continue;
+        }
+        ++ours;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(property(id, "WM_CLASS"), klass);
+        if (std::stoul(id, nullptr, 16) != std::stoul(window)) {
+            char owner[32];
+            std::snprintf(owner, sizeof owner, "0x%lx", std::stoul(window));
+            EXPECT_EQ(property(id, "WM_TRANSIENT_FOR"),
+                      "WM_TRANSIENT_FOR(WINDOW): window id # " + std::string(owner) + "\n");
+        }
+    }
+    EXPECT_GE(ours, 2) << "the screen's window and the clipboard's";
+
+    // The title follows the active window: the settings dialog's, then the main form's again.
+    const auto title = [&] { return property(window, "_NET_WM_NAME"); };
+    ASSERT_TRUE(tap_and_see(window, kFileX, kFileY)) << "the File menu opens";
+    tap(kSettingsItemX, kSettingsItemY);
+    EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Settings\"\n"; }))
+        << title();
+    EXPECT_EQ(property(window, "WM_NAME"), "WM_NAME(STRING) = \"Settings\"\n");
+    tap(kOkX, kOkY);
+    EXPECT_TRUE(wait_until(20, [&] { return title() == "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n"; }))
+        << title();
+    EXPECT_EQ(program->terminate(20), 0);
+}
+
+// SIGTERM (as a desktop session sends it, and as Ctrl-C does) with a question, the settings dialog or a
+// menu open: every loop ends as Cancel would, the program saves its settings and is gone within 2 s.
+// The question is the one of a file's deletion: the file stays.
+TEST_F(ProgramX11Test, SigtermWithAFormOrMenuOpenSavesTheSettingsAndEndsWithinTwoSeconds) {
+    const std::string wav = m_home.documents() + "/keep.wav";
+    ASSERT_TRUE(write_tone_wav(wav, 8000));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> taps;  // each must change what the window shows
+    };
+    const Case cases[] = {
+        {"a question", {{kFileRowX, kFileRowY}, {kDeleteX, kDeleteY}}},
+        {"the settings dialog", {{kFileX, kFileY}, {kSettingsItemX, kSettingsItemY}}},
+        {"the File menu", {{kFileX, kFileY}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ProgramProcess> program;
+        const std::string window = start_and_wait(program, env(), "closing");
+        ASSERT_FALSE(window.empty()) << read_all(m_home.file("closing.log"));
+        for (const auto& [x, y] : c.taps) {
+            ASSERT_TRUE(tap_and_see(window, x, y)) << x << "," << y;
+        }
+        // Whatever the start wrote, the settings file must come from the close.
+        const std::string settings_file = m_home.app() + "/Tamberlivoxen.xml";
+        fs::remove(settings_file);
+        EXPECT_EQ(program->terminate(2.0), 0) << "not gone within 2 s of SIGTERM\n"
+                                              << read_all(m_home.file("closing.log"));
+        EXPECT_TRUE(fs::exists(settings_file)) << "the settings were not saved";
+        EXPECT_TRUE(fs::exists(wav)) << "the question was answered otherwise than Cancel";
+    }
 }
 
 }  // namespace

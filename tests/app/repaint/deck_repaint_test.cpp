@@ -1,9 +1,10 @@
 // What the deck's application controls repaint on the main form of the default skin, counted as the
 // boxes the window system hands the compositor: a lamp's tick repaints the lamp only when its picture
-// changes, and a position notice while playing repaints the position bar and, once a second, the clock's
-// digits, and nothing else.
+// changes (and a paint over part of it never leaves it showing two pictures), and a position notice while
+// playing repaints the position bar and, once a second, the clock's digits, and nothing else.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/controls/control_clock.h"
@@ -18,6 +19,7 @@
 #include "device/window/message_queue.h"
 #include "device/window/paint.h"
 #include "device/window/window.h"
+#include "device/window/window_surface.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/form.h"
 #include "skinner/skin/properties.h"
@@ -114,6 +116,48 @@ TEST_F(DeckRepaintTest, LampTicksRepaintOnlyALampWhosePictureChanges) {
     deck.play.on_timer(deck.play.get_timer_id());
     deck.rec.on_timer(deck.rec.get_timer_id());
     EXPECT_TRUE(pump().empty());
+}
+
+// A box repainted over part of a lamp (a neighbour's repaint, a closing form) while the lamp's picture has
+// changed since it was last painted whole: after the lamp's next tick it shows one picture over its whole
+// box, as a full repaint of the form draws it.
+TEST_F(DeckRepaintTest, APaintOverPartOfALampNeverLeavesItHalfLit) {
+    const struct {
+        const char* what;
+        bool lit;  // what the lamp shows, painted whole, before the change
+        std::function<void(ControlFlash&)> change;
+    } cases[] = {
+        {"the blink turns it on", false, [](ControlFlash&) { device::Clock::advance(500); }},
+        {"a stop turns it off", true, [](ControlFlash& lamp) { lamp.set_flashing(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Deck deck(m_properties.get());
+        deck.show(true);
+        deck.rec.set_flashing(true);
+        device::Clock::advance(c.lit ? 1500 : 1000);  // an odd ("On") or even ("Off") half of the blink
+        deck.repaint_all();
+        pump();
+        ASSERT_EQ(deck.rec.shows_on(), c.lit);
+        c.change(deck.rec);
+        const skinner::Point at = deck.rec.get_position();
+        const skinner::Point size = deck.rec.get_size();
+        deck.invalidate_rect(at, {size.x / 2, size.y});
+        pump();
+        deck.rec.on_timer(deck.rec.get_timer_id());
+        pump();
+        const device::WindowSurface shown = *device::get_window_surface(deck.get_window());
+        deck.repaint_all();
+        pump();
+        const device::WindowSurface whole = *device::get_window_surface(deck.get_window());
+        int stale = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                stale += shown.pixel(x, y) != whole.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(stale, 0);
+    }
 }
 
 TEST_F(DeckRepaintTest, PositionNoticesRepaintTheBarAndOnceASecondTheDigits) {

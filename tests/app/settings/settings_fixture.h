@@ -4,6 +4,7 @@
 // installed program would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "device/window/window.h"
 #include "document/associations/file_associations.h"
 #include "document/settings/dialog_properties.h"
+#include "explorer/error_form.h"
 #include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"
@@ -118,8 +120,38 @@ class SettingsTest : public testing_support::DocumentFixture {
         return script;
     }
 
+    // A script that waits for the dialog skin's error form, reads its caption and message and closes it
+    // (the caller destroys the returned window).
+    static device::WindowId start_error_reader(std::wstring& caption, std::wstring& message) {
+        return start_script([&caption, &message] {
+            auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
+            if (error == nullptr || !device::is_window_visible(error->get_window())) {
+                return false;
+            }
+            if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
+                message = frame->get_text();
+            }
+            if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
+                caption = frame->get_text();
+            }
+            error->close();
+            return true;
+        });
+    }
+
     std::unique_ptr<SettingsForm> open(UserSettings& settings) {
         return std::make_unique<SettingsForm>(m_main.get(), &dialog_properties(), &settings);
+    }
+
+    // Chooses the named language file on the language page and applies the page, as closing the dialog
+    // does: the open windows switch at once.
+    static void choose_language(SettingsForm& form, const std::wstring& name, UserSettings& settings) {
+        SettingsLanguage& page = form.language();
+        const auto& items = page.languages().items();
+        const auto it = std::find(items.begin(), items.end(), name);
+        ASSERT_NE(it, items.end());
+        page.languages().set_selected_index(static_cast<int>(it - items.begin()));
+        page.apply(settings);
     }
 
     UserSettings saved_settings() const {

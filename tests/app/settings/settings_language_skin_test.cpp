@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_form/main_skin_check.h"
 #include "foundation/registry.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/support/test_skin.h"
@@ -31,12 +32,7 @@ TEST_F(SettingsLanguageTest, ChoosingALanguageSwitchesTheOpenWindowsAtOnce) {
     { std::ofstream(path("Zweite.lng")) << "PlaybackModeShuffle Zufall\nform.Settings.btnOk.Text Gut\n"; }
     UserSettings s = document().settings();
     auto form = open(s);
-    SettingsLanguage& page = form->language();
-    const auto& items = page.languages().items();
-    const auto it = std::find(items.begin(), items.end(), L"Zweite");
-    ASSERT_NE(it, items.end());
-    page.languages().set_selected_index(static_cast<int>(it - items.begin()));
-    page.apply(s);
+    choose_language(*form, L"Zweite", s);
     EXPECT_EQ(s.language, L"Zweite");
     EXPECT_EQ(m_main_properties->translate(L"PlaybackModeShuffle"), L"Zufall") << "the main window's texts";
     EXPECT_EQ(dialog_properties().translate(L"form.Settings.btnOk.Text"), L"Gut") << "the dialog's";
@@ -63,7 +59,36 @@ void write_skin(const std::string& file, const std::string& name, const std::str
     testing_support::write_test_file(file, testing_support::compile_test_skin(source));
 }
 
-class SettingsSkinTest : public SettingsTest {};
+class SettingsSkinTest : public SettingsTest {
+  protected:
+    // Selects the main skin of that name on the page; false when the page does not list it.
+    static bool choose_main_skin(SettingsSkin& page, const std::wstring& name) {
+        const auto& items = page.main_chooser().items();
+        const auto it = std::find(items.begin(), items.end(), name);
+        if (it == items.end()) {
+            return false;
+        }
+        page.main_chooser().set_selected_index(static_cast<int>(it - items.begin()));
+        return true;
+    }
+    // Applies the page while a script reads the refusal's message (the skin's name in it) and closes
+    // it; empty when no message came.
+    std::wstring apply_and_read_refusal(SettingsSkin& page, UserSettings& settings) {
+        std::wstring caption;
+        std::wstring message;
+        const device::WindowId script = start_error_reader(caption, message);
+        page.apply(settings);
+        device::destroy_window(script);
+        EXPECT_EQ(caption, dialog_properties().translate(L"on_skin_refused_caption"));
+        EXPECT_NE(message.find(L"cannot be used"), std::wstring::npos) << device::encode_ansi(message);
+        for (const std::wstring& name : {std::wstring(L"Broken"), std::wstring(L"Test")}) {
+            if (message.find(name) != std::wstring::npos) {
+                return name;
+            }
+        }
+        return message;
+    }
+};
 
 TEST_F(SettingsSkinTest, FinderListsFittingSkinsOnceAndNeverFollowsALinkLoop) {
     write_skin(path("skins/Caps/CAPS.SKIN"), "Tamberlivoxen_500", "P", "240 320");
@@ -121,15 +146,44 @@ TEST_F(SettingsSkinTest, ASkinThatDoesNotLoadKeepsTheOldSkinAndSetting) {
     const std::wstring old_skin = s.skin;
     auto form = open(s);
     SettingsSkin& page = form->skin();
-    const auto& items = page.main_chooser().items();
-    const auto it = std::find(items.begin(), items.end(), L"Broken");
-    if (it == items.end()) {
+    if (!choose_main_skin(page, L"Broken")) {
         GTEST_SKIP() << "the header test already refuses this file";
     }
-    page.main_chooser().set_selected_index(static_cast<int>(it - items.begin()));
-    page.apply(s);
+    EXPECT_EQ(apply_and_read_refusal(page, s), L"Broken");
     EXPECT_EQ(s.skin, old_skin);
     EXPECT_TRUE(m_main_properties->skin().is_valid());
+}
+
+// The tests' own skin loads and fits, but has no "Main": chosen, it would end the program at the main
+// form's first look-up. It is refused with a message, and the main window keeps its skin.
+TEST_F(SettingsSkinTest, ASkinLackingAFormTheProgramNeedsKeepsTheOldSkinWithAMessage) {
+    std::filesystem::create_directories(path("skins/Test"));
+    std::filesystem::copy_file(built("test-skins/Test/Test.skin"), path("skins/Test/Test.skin"));
+    UserSettings s = document().settings();
+    const std::wstring old_skin = s.skin;
+    auto form = open(s);
+    SettingsSkin& page = form->skin();
+    ASSERT_TRUE(choose_main_skin(page, L"Test")) << "its header fits, so the page lists it";
+    EXPECT_EQ(apply_and_read_refusal(page, s), L"Test");
+    EXPECT_EQ(s.skin, old_skin);
+    EXPECT_EQ(m_main_properties->skin().skin_path(), expanded_path(L"%app_path%/skins/Default/Default.skin"));
+    EXPECT_TRUE(m_main_properties->skin().find_form(L"Main").has_value());
+}
+
+// What the build tree offers (`make run` starts from it) are skins a user may choose: each main skin the
+// page lists serves the main window at every screen the program knows.
+TEST_F(SettingsSkinTest, EverySkinTheBuildTreeOffersServesTheMainWindow) {
+    for (const skinner::ScreenSize screen :
+         {skinner::ScreenSize{240, 320}, skinner::ScreenSize{480, 640}, skinner::ScreenSize{640, 480}}) {
+        MySkinFinder finder(screen);
+        finder.find(device::decode_file_name(built("skins")), L"*.skin", L"*", false);
+        EXPECT_FALSE(finder.main_skins.empty());
+        for (const std::wstring& skin : finder.main_skins) {
+            skinner::PropertiesImpl loaded(skin, screen);
+            EXPECT_EQ(missing_main_skin_part(loaded), L"")
+                << device::encode_file_name(skin) << " at " << screen.width << "x" << screen.height;
+        }
+    }
 }
 
 TEST_F(SettingsSkinTest, TodaySwitchWritesItsValuesAndDoesNotRerunWhenNothingChanged) {

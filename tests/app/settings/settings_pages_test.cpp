@@ -1,7 +1,10 @@
 // The pages of the settings dialog one by one: the recording format rows, the buttons' commands, the
 // schedule's working list, the play mode.
+#include "device/shell/hardware_button_keys.h"
+#include "device/system/registry_store.h"
 #include "device/window/virtual_keys.h"
 #include "explorer/error_form.h"
+#include "foundation/registry.h"
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/control_path_frame.h"
 #include "skinner/draw/canvas.h"
@@ -180,6 +183,33 @@ TEST_F(SettingsTest, ButtonsPageAssignsCommandsPerKeyAndJoystick) {
     EXPECT_EQ(s.joy_right_action, L"");
 }
 
+// A fresh program's registry holds the device's own buttons (one renamed here, as a user or another
+// program may): those keep to the dialog's language, switched while the dialog is open too, and the
+// renamed one keeps its name.
+TEST_F(SettingsTest, TheDevicesOwnButtonsAreNamedInTheLanguage) {
+    std::filesystem::remove(device::registry_store_path());  // the fixture's keys go with it
+    ASSERT_TRUE(device::write_default_hardware_button_keys());
+    ASSERT_TRUE(os::registry_set_string(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shell\\Keys\\40C2",
+                                        L"Name", L"Memo"));
+    ASSERT_TRUE(dialog_properties().set_language(expanded_path(L"%app_path%/German.lng")));
+    UserSettings s = document().settings();
+    s.language = L"German";
+    auto form = open(s);
+    SettingsButtons& page = form->buttons();
+    const auto names = [&] {
+        std::vector<std::wstring> out;
+        for (const SettingsButtons::Button& row : page.rows()) {
+            out.push_back(row.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Taste 1", L"Memo", L"Taste 3", L"Taste 4",
+                                                  L"Aufnahmetaste", L"Joystick links", L"Joystick rechts"}));
+    choose_language(*form, L"English", s);
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Button 1", L"Memo", L"Button 3", L"Button 4", L"Record",
+                                                  L"Joystick left", L"Joystick right"}));
+}
+
 TEST_F(SettingsTest, ButtonsListIsAGridThatTheTapAndTheArrowKeysMove) {
     UserSettings s = document().settings();
     s.buttons = {L"Stop", L"", L"Next"};
@@ -218,20 +248,7 @@ TEST_F(SettingsTest, ScheduleRefusalsShowTheDialogSkinsErrorForm) {
     // The error form's loop runs; a script reads it and closes it.
     std::wstring caption;
     std::wstring message;
-    const device::WindowId script = start_script([&] {
-        auto* error = dynamic_cast<ErrorForm*>(skinner::Form::get_modal_form());
-        if (error == nullptr || !device::is_window_visible(error->get_window())) {
-            return false;
-        }
-        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmMessage"))) {
-            message = frame->get_text();
-        }
-        if (auto* frame = dynamic_cast<skinner::ControlFrame*>(error->find_control(L"frmCaption"))) {
-            caption = frame->get_text();
-        }
-        error->close();
-        return true;
-    });
+    const device::WindowId script = start_error_reader(caption, message);
     EXPECT_FALSE(page.add());
     device::destroy_window(script);
     EXPECT_EQ(message, dialog_properties().translate(L"SettingsScheduleOverlaped"));

@@ -2,6 +2,11 @@
 // independent python peer as well), the argument fields and their guards, and the command table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,6 +91,84 @@ TEST_F(TodayLinkTest, AreaWithABrokenCountRefusesEveryOperation) {
     EXPECT_FALSE(m_area.read(junk.data(), 1));
     std::wstring text;
     EXPECT_FALSE(load_text(m_area, text));
+}
+
+// The area's file cut to nothing, removed, replaced or opened to others under a side that has it mapped:
+// every operation is refused as with a broken count, nothing is touched (a touch would fault), and the
+// next exchange, which opens the area again, finds the file the name gives then.
+TEST_F(TodayLinkTest, AnAreaCutShortRemovedOrReplacedUnderARunningSideIsRefused) {
+    const std::string path = m_dir.file("run") + "/" + kAreaName;
+    const auto refused = [&](const char* what) {
+        const uint8_t byte = 1;
+        uint8_t got = 0;
+        std::wstring text;
+        EXPECT_FALSE(m_area.usable()) << what;
+        EXPECT_FALSE(m_area.write(&byte, 1)) << what;
+        EXPECT_FALSE(m_area.read(&got, 1)) << what;
+        EXPECT_FALSE(m_area.peek(&got, 1)) << what;
+        EXPECT_FALSE(m_area.clear()) << what;
+        EXPECT_FALSE(load_text(m_area, text)) << what;
+        EXPECT_EQ(m_area.count(), kAreaPayload + 1) << what;
+    };
+    ASSERT_TRUE(save_text(m_area, L"argument"));
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    refused("cut to nothing");
+    ASSERT_TRUE(m_area.reopen_if_unusable());
+    EXPECT_EQ(m_area.count(), 0u) << "the argument went with the cut";
+    ASSERT_TRUE(save_flag(m_area, true));
+
+    ASSERT_EQ(::truncate(path.c_str(), kAreaSize - 1), 0);
+    refused("one byte short");
+    ASSERT_TRUE(m_area.reopen_if_unusable());
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    refused("removed");
+    TodayArea peer;  // the peer's next exchange makes the area anew
+    ASSERT_TRUE(peer.open());
+    ASSERT_TRUE(save_flag(peer, true));
+    ASSERT_TRUE(m_area.reopen_if_unusable());
+    EXPECT_EQ(m_area.count(), 1u) << "the area the name gives now";
+
+    std::ofstream(m_dir.file("other"), std::ios::binary) << std::string(kAreaSize, '\0');
+    ::chmod(m_dir.file("other").c_str(), 0600);
+    ASSERT_EQ(::rename(m_dir.file("other").c_str(), path.c_str()), 0);
+    refused("replaced");
+    ASSERT_TRUE(m_area.reopen_if_unusable());
+
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    refused("readable by others");
+    EXPECT_FALSE(m_area.reopen_if_unusable()) << "a file others may read is never taken";
+}
+
+// With the runtime folder's file system full before the first write, the area is not made (a sparse
+// file would fault at the first write): the open fails, no file is left, and the peer says it cannot
+// reach the program instead of dying.
+TEST(TodayAreaOnAFullVolume, IsRefusedAtOpenAndThePeerSaysSo) {
+    testing_support::TempDir dir;
+    const std::string run = dir.file("run");
+    std::filesystem::create_directories(run);
+    testing_support::SmallVolume volume(run, "64k");
+    if (!volume.error().empty()) {
+        GTEST_SKIP() << volume.error();
+    }
+    ASSERT_EQ(::chmod(run.c_str(), 0700), 0);  // a runtime folder is private
+    {
+        std::ofstream filler(run + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+             ++i) {
+            filler.flush();
+        }
+    }
+    testing_support::ScopedEnv env;
+    env.set("TAMBERLIVOXEN_RUNTIME_DIR", run);
+    TodayArea area;
+    EXPECT_FALSE(area.open());
+    EXPECT_FALSE(std::filesystem::exists(run + "/" + kAreaName));
+    const auto peer = run_tool({"env", "TAMBERLIVOXEN_RUNTIME_DIR=" + run,
+                                "TAMBERLIVOXEN_PROGRAM=/nonexistent/tamberlivoxen",
+                                std::string(TLX_BINARY_DIR) + "/tamberlivoxen-today", "status"});
+    EXPECT_EQ(peer.exit_code, 2) << peer.output;
 }
 
 TEST_F(TodayLinkTest, TextRecordsRoundTripAndMatchThePythonPeer) {

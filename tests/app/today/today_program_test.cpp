@@ -17,6 +17,7 @@
 #include "app/today/today_constants.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "device/ipc/remote_windows.h"
 #include "tests/app/program/program_process.h"
 #include "tests/support/other_user.h"
 #include "tests/support/outside_tool.h"
@@ -29,11 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::run_tool;
 using testing_support::ToolResult;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 uintmax_t size_of(const std::string& path) {
     std::error_code error;
@@ -187,6 +183,7 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
         "{\"state\": 1, \"state_name\": \"idle\", \"file\": \"\", \"length\": -1, \"position\": -1, "
         "\"format_code\": 2, \"sample_rate\": 0, \"bits_per_sample\": 0, \"bit_rate_kbps\": 0, \"stereo\": "
         "2, \"elapsed_ms\": 0}\n");
+    EXPECT_EQ(peer({"status"}).output, "Idle\n") << "a person reads no file or numbers while idle";
 
     const std::string take = doc("take.wav");
     ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0) << read_all(m_home.file("log"));
@@ -199,6 +196,9 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(json_field(recording, "stereo"), "0");
     EXPECT_TRUE(wait_until(20, [&] { return std::stoi(json_field(status_json(), "elapsed_ms")) > 1000; }))
         << status_json();
+    const std::string told = peer({"status"}).output;
+    EXPECT_EQ(told.rfind("Recording: " + take + "\nRecorded: 0:", 0), 0u) << told;
+    EXPECT_NE(told.find("\nFormat: WAV, 11025 Hz, 16-bit, mono, 176 kbit/s\n"), std::string::npos) << told;
     // A second record command naming the file being recorded is refused and does not end the recording.
     EXPECT_EQ(peer({"record", "--format", "5", take}).exit_code, 1);
     EXPECT_EQ(json_field(status_json(), "state"), "3");
@@ -239,6 +239,9 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     EXPECT_EQ(json_field(playing, "sample_rate"), "11025");
     EXPECT_EQ(json_field(playing, "stereo"), "0");
     EXPECT_NE(json_field(playing, "length"), "-1");
+    const std::string playing_told = peer({"status"}).output;
+    EXPECT_EQ(playing_told.rfind("Playing: " + played + "\nPosition: 0:", 0), 0u) << playing_told;
+    EXPECT_NE(playing_told.find(" of 1:0"), std::string::npos) << "a minute of sound: " << playing_told;
     // Recording onto the file being played would empty it: refused, and the file stays whole.
     EXPECT_EQ(peer({"record", "--format", "5", played}).exit_code, 1);
     EXPECT_EQ(size_of(played), played_size);
@@ -272,10 +275,41 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     const ToolResult watch = peer({"watch", "--count", "2", "--interval", "0.1"});
     EXPECT_EQ(watch.exit_code, 0);
     EXPECT_EQ(watch.output, "idle  -1/-1 0 ms\nidle  -1/-1 0 ms\n");
-    EXPECT_EQ(peer({"skin"}).exit_code, 0);
+    const ToolResult skin = peer({"skin"});
+    EXPECT_EQ(skin.exit_code, 0);
+    EXPECT_EQ(skin.output.rfind("skin: %windows%/Today Default.skin\n", 0), 0u)
+        << skin.output;  // none chosen
     EXPECT_EQ(peer({"frobnicate"}).exit_code, 3);
     EXPECT_EQ(peer({"record", "--format", "9", doc("x.wav")}).exit_code, 3);
     EXPECT_EQ(m_program->terminate(30), 0);
+}
+
+// File names need not be UTF-8: the peer hands such a name over as the file name it is, and the program
+// plays that very file, records to that very name, and reports it back byte for byte.
+TEST_F(TodayProgramTest, PlayAndRecordReachFilesWhoseNamesAreNotUtf8) {
+    start_program();
+    const std::string name = doc("caf\xE9 \xFF.wav");
+    ASSERT_EQ(
+        run_tool(
+            {"python3", "-c",
+             "import wave,math,struct,sys,os\n"
+             "w=wave.open(os.fsdecode(sys.argv[1].encode('utf-8','surrogateescape')),'wb')\n"
+             "w.setnchannels(1);w.setsampwidth(2);w.setframerate(11025)\n"
+             "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in range(11025*30)))\n"
+             "w.close()",
+             name})
+            .exit_code,
+        0);
+    ASSERT_TRUE(fs::exists(name));
+    ASSERT_EQ(peer({"play", name}).exit_code, 0) << read_all(m_home.file("log"));
+    const std::string status = peer({"status"}).output;
+    EXPECT_EQ(status.rfind("Playing: " + name + "\n", 0), 0u) << status;
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    const std::string take = doc("Aufnahme \xFC.wav");
+    ASSERT_EQ(peer({"record", "--format", "5", take}).exit_code, 0);
+    ASSERT_EQ(peer({"stop"}).exit_code, 0);
+    EXPECT_TRUE(wait_until(10, [&] { return size_of(take) > 44; }));
+    EXPECT_FALSE(fs::exists(doc("Aufnahme \xC3\xBC.wav")));
 }
 
 TEST_F(TodayProgramTest, PathsTooLongOrHoldingACommaAreRefusedByThePeerAndByTheProgram) {
@@ -337,6 +371,22 @@ TEST_F(TodayProgramTest, APeerThatDiesMidExchangeDoesNotBreakTheNext) {
     EXPECT_EQ(peer({"status"}).exit_code, 0);
     EXPECT_EQ(json_field(status_json(), "state"), "1");
     EXPECT_EQ(python_peer({"count"}).output, "0\n");
+}
+
+// The area's file cut to nothing under the running program: a request that reaches it then is refused
+// as a broken record (the handler cannot read its argument and answers 0), the program lives on, and
+// the next exchange of a peer, which makes the area whole again, is answered.
+TEST_F(TodayProgramTest, AnAreaCutToNothingUnderTheProgramIsRefusedAndTheProgramLivesOn) {
+    start_program();
+    ASSERT_EQ(::truncate((runtime() + "/" + today::kAreaName).c_str(), 0), 0);
+    testing_support::ScopedEnv env;
+    env.set("TAMBERLIVOXEN_RUNTIME_DIR", runtime());
+    const device::RemoteSendResult sent =
+        device::send_message_to_class(today::kWindowClass, today::kCommandMessage, today::kStatus, 0, 5000);
+    EXPECT_EQ(sent.status, device::RemoteSendStatus::Answered);
+    EXPECT_EQ(sent.result, 0);
+    EXPECT_EQ(m_program->wait_exit(0), -1) << "the program still runs";
+    EXPECT_EQ(json_field(status_json(), "state"), "1");
 }
 
 TEST_F(TodayProgramTest, APeerStartsTheProgramHiddenWhenItIsNotRunning) {

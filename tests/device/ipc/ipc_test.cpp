@@ -278,6 +278,44 @@ TEST_F(Ipc, NamedMutexExcludesOtherProcessesAndDiesWithItsHolder) {
     EXPECT_FALSE(mutex.open("a/b"));
 }
 
+// A timed wait ends at its time-out while another process holds the lock, and takes the lock soon after
+// the holder lets it go.
+TEST_F(Ipc, NamedMutexWaitsAtMostItsTimeOut) {
+    TLX_REQUIRE_TOOL("flock");
+    device::NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("Lock_C"));
+    const std::string path = device::runtime_folder() + "/Lock_C.lock";
+    // The holder lets go when its standard input closes.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        ::close(pipe_fds[1]);
+        ::dup2(pipe_fds[0], 0);
+        ::execlp("flock", "flock", path.c_str(), "cat", nullptr);
+        _exit(127);
+    }
+    ::close(pipe_fds[0]);
+    const auto held = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mutex.try_lock()) {  // until the holder has it
+        mutex.unlock();
+        ASSERT_LT(std::chrono::steady_clock::now(), held);
+        usleep(1000);
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mutex.lock_for(200));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_FALSE(mutex.is_held());
+    ::close(pipe_fds[1]);
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(mutex.lock_for(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(mutex.is_held());
+    waitpid(holder, nullptr, 0);
+}
+
 TEST_F(Ipc, NamedMutexAgreesWithFlockTool) {
     TLX_REQUIRE_TOOL("flock");
     device::NamedMutex mutex;

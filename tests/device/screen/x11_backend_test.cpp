@@ -16,6 +16,7 @@
 #include "device/screen/screen.h"
 #include "device/screen/x11/x11_screen_backend.h"
 #include "device/shell/shell.h"
+#include "device/window/window.h"
 #include "skinner/menus/control_menu_main.h"
 #include "skinner/menus/menu_main_button.h"
 #include "tests/device/screen/x11_close_box.h"
@@ -199,6 +200,50 @@ TEST(X11Backend, AWindowOpenedUnmappedShowsOnlyOnceMapped) {
     EXPECT_EQ(visible(), "");
     backend->set_mapped(true);
     EXPECT_EQ(visible(), std::to_string(backend->window()) + "\n");
+}
+
+// The desktop's title of the screen's window follows the active window's (as the title strip does), in
+// UTF-8 for today's desktops and in the old encodings for the rest: Latin-1 where it reaches, compound
+// text beyond it. With no window active it is the program's name again.
+TEST(X11Backend, TheDesktopTitleFollowsTheActiveWindowInUtf8AndTheOldEncodings) {
+    TLX_REQUIRE_TOOL("Xvfb");
+    TLX_REQUIRE_TOOL("xprop");
+    testing_support::TestHome home;
+    testing_support::XvfbServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    auto backend = device::X11ScreenBackend::open({240, 320}, server.display());
+    ASSERT_TRUE(backend) << "no connection to " << server.display();
+    const std::string window = std::to_string(backend->window());
+    device::Screen screen(std::move(backend));
+    device::Shell shell(screen);
+    // xprop prints what it reads in its own locale's encoding: UTF-8 here.
+    const auto property = [&](const char* name) {
+        return testing_support::run_tool(
+                   {"env", "DISPLAY=" + server.display(), "LC_ALL=C.UTF-8", "xprop", "-id", window, name})
+            .output;
+    };
+    EXPECT_EQ(property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n");
+    EXPECT_EQ(property("WM_NAME"), "WM_NAME(STRING) = \"Tamberlivoxen\"\n");
+
+    device::register_class({"X11TitleWindow", device::default_window_proc, 0});
+    device::CreateParams params;
+    params.class_name = "X11TitleWindow";
+    params.title = L"Запись — 録音";
+    params.style = device::WS_VISIBLE;
+    const device::WindowId shown = device::create_window(params);
+    shell.refresh();
+    EXPECT_EQ(property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Запись — 録音\"\n");
+    EXPECT_EQ(property("_NET_WM_ICON_NAME"), "_NET_WM_ICON_NAME(UTF8_STRING) = \"Запись — 録音\"\n");
+    EXPECT_EQ(property("WM_NAME"), "WM_NAME(COMPOUND_TEXT) = \"Запись — 録音\"\n");
+
+    device::set_window_text(shown, L"Größe");
+    shell.refresh();
+    EXPECT_EQ(property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Größe\"\n");
+    EXPECT_EQ(property("WM_NAME"), "WM_NAME(STRING) = \"Größe\"\n");
+
+    device::destroy_window(shown);
+    shell.refresh();
+    EXPECT_EQ(property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Tamberlivoxen\"\n");
 }
 
 }  // namespace

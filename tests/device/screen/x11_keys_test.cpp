@@ -1,5 +1,6 @@
-// The keyboard of an X server as the device's keys: letters, digits, the navigation keys, and F5 to F9
-// standing for the five hardware buttons of the case; keys the device has not give 0.
+// The keyboard of an X server as the device's keys: letters, digits, the navigation keys, F1 and F2
+// standing for the two soft keys and F5 to F9 for the five hardware buttons of the case; keys the device
+// has not give 0.
 #include "device/screen/x11/x11_keys.h"
 
 #include <X11/keysym.h>
@@ -27,7 +28,9 @@ TEST(X11Keys, KeysymsBecomeTheDevicesVirtualKeys) {
         {XK_F9, 0xC5},
         {XK_F4, 0},
         {XK_F10, 0},
-        {XK_F1, 0},
+        {XK_F1, device::VK_F1},
+        {XK_F2, device::VK_F2},
+        {XK_F3, 0},
         {XK_eacute, 0},
     };
     for (const Case& c : cases) {

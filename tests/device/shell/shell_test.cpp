@@ -17,44 +17,14 @@
 #include "device/window/message_queue.h"
 #include "device/window/virtual_keys.h"
 #include "device/window/window.h"
+#include "tests/device/shell/shell_fixture.h"
 
 namespace device {
 namespace {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ShellFixture {
   protected:
-    void SetUp() override {
-        Clock::use_real();
-        auto backend = std::make_unique<MemoryScreenBackend>(Size{240, 320});
-        m_backend = backend.get();
-        m_screen = std::make_unique<Screen>(std::move(backend));
-        m_shell = std::make_unique<Shell>(*m_screen, true);
-        register_class({"ShellTestWindow", default_window_proc, 0});
-    }
-    void TearDown() override {
-        set_shell_popup_listener({});
-        for (WindowId w : m_windows) {
-            destroy_window(w);
-        }
-        m_shell.reset();
-        m_screen.reset();
-        Message msg;
-        while (peek_message(msg, kNoWindow, 0, 0, PeekMode::Remove)) {
-        }
-    }
-    WindowId make_window(const std::wstring& title) {
-        CreateParams params;
-        params.class_name = "ShellTestWindow";
-        params.title = title;
-        params.style = WS_VISIBLE;
-        const WindowId w = create_window(params);
-        m_windows.push_back(w);
-        return w;
-    }
-    MemoryScreenBackend* m_backend = nullptr;
-    std::unique_ptr<Screen> m_screen;
-    std::unique_ptr<Shell> m_shell;
-    std::vector<WindowId> m_windows;
+    ShellTest() : ShellFixture(true) {}
 };
 
 TEST_F(ShellTest, MessageBoxWaitsForOkAndIgnoresOtherLoopsEnds) {
@@ -107,6 +77,34 @@ TEST_F(ShellTest, ATrackedMenuReachesTheScreenWithoutTheFormsLoop) {
     destroy_menu(menu);
     EXPECT_NE(shown, m_backend->pixel(probe.x, probe.y)) << "shown while tracked, gone afterwards";
     EXPECT_NE(highlighted, shown) << "the highlight was drawn too";
+}
+
+TEST_F(ShellTest, KeysWalkAMenusRowsFromEitherEnd) {
+    const WindowId owner = make_window(L"Owner");
+    const MenuId menu = create_popup_menu();
+    append_menu(menu, MF_STRING, 41, L"First");
+    append_menu(menu, MF_SEPARATOR, 0, L"");
+    append_menu(menu, MF_STRING | MF_GRAYED, 42, L"Greyed");
+    append_menu(menu, MF_STRING, 43, L"Last");
+    struct Case {
+        std::vector<uint32_t> keys;
+        uint32_t chosen;
+    };
+    const Case cases[] = {
+        {{VK_DOWN}, 41},          {{VK_UP}, 43},           // from no highlight, Up lands on the last row
+        {{VK_UP, VK_UP}, 41},                              // over the greyed row and the separator
+        {{VK_DOWN, VK_DOWN}, 43}, {{VK_UP, VK_DOWN}, 41},  // round the end
+    };
+    for (const Case& c : cases) {
+        set_shell_popup_listener([&](ShellPopup, WindowId) {
+            for (uint32_t key : c.keys) {
+                MemoryScreenBackend::key(key);
+            }
+            MemoryScreenBackend::key(VK_RETURN);
+        });
+        EXPECT_EQ(track_popup_menu(menu, TPM_RETURNCMD, {120, 100}, owner), c.chosen) << c.keys.size();
+    }
+    destroy_menu(menu);
 }
 
 TEST_F(ShellTest, AMenuTallerThanTheScreenGoesOnInAnotherColumn) {

@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -73,6 +77,79 @@ TEST(DesktopOpener, PassesEachArgumentAsItIsWithoutAShell) {
     unsetenv("TAMBERLIVOXEN_MAILER");
     EXPECT_FALSE(device::spawn_program({L"/no/such/program"}));
     EXPECT_FALSE(device::spawn_program({}));
+}
+
+// How the watched opener ended, once it has.
+class OpenerEnd {
+  public:
+    std::function<void(const device::ProgramEnd&)> callback() {
+        return [this](const device::ProgramEnd& end) {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_end = end;
+            m_ended = true;
+            m_changed.notify_all();
+        };
+    }
+    // False when it has not ended within a minute.
+    bool wait(device::ProgramEnd& end) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        const bool ended = m_changed.wait_for(hold, std::chrono::minutes(1), [this] { return m_ended; });
+        end = m_end;
+        return ended;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    device::ProgramEnd m_end;
+};
+
+TEST(DesktopOpener, AWatchedOpenerReportsItsExitAndItsErrors) {
+    testing_support::TempDir dir;
+    const std::string script = dir.file("opener.sh");
+    const std::string child = dir.file("child.pid");
+    const struct {
+        const char* what;
+        std::string body;  // empty: no opener at all
+        bool started;
+        int exit_code;
+        std::string errors;
+    } cases[] = {
+        {"no program for the document", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3",
+         true, 3, "xdg-open: no method available for opening '/a b.html'\n"},
+        // The program it starts keeps its standard error: the end is told when the opener ends.
+        {"handed to a program that runs on", "sleep 600 &\necho $! >'" + child + "'\nexit 0", true, 0, ""},
+        {"no opener", "", false, -1, "cannot be started"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.body.empty()) {
+            setenv("TAMBERLIVOXEN_OPENER", dir.file("no such opener").c_str(), 1);
+        } else {
+            std::ofstream(script) << "#!/bin/sh\n" << c.body << "\n";
+            chmod(script.c_str(), 0700);
+            setenv("TAMBERLIVOXEN_OPENER", script.c_str(), 1);
+        }
+        OpenerEnd watched;
+        device::open_with_desktop_watched(L"/a b.html", watched.callback());
+        device::ProgramEnd end;
+        EXPECT_TRUE(watched.wait(end));
+        EXPECT_EQ(end.started, c.started);
+        EXPECT_EQ(end.exit_code, c.exit_code);
+        EXPECT_EQ(end.succeeded(), c.started && c.exit_code == 0);
+        if (c.started) {
+            EXPECT_EQ(end.errors, c.errors);
+        } else {
+            EXPECT_NE(end.errors.find(c.errors), std::string::npos) << end.errors;
+        }
+    }
+    unsetenv("TAMBERLIVOXEN_OPENER");
+    std::ifstream pid_file(child);
+    pid_t pid = 0;
+    if (pid_file >> pid && pid > 0) {
+        kill(pid, SIGKILL);
+    }
 }
 
 TEST(MessageBox, GoesToStandardErrorAndToThePresenter) {

@@ -163,6 +163,31 @@ TEST_F(DocumentCoreTest, WritesTheSettingsFileWhenDestroyed) {
     EXPECT_DOUBLE_EQ(document().get_volume(), 0.25);
 }
 
+// A settings file that does not read is kept aside before anything saves, and the document tells what
+// happened; one it could not move aside is never saved over, not even at the end.
+TEST_F(DocumentCoreTest, KeepsAnUnreadableSettingsFileAsideAndNeverSavesOverOneLeftInPlace) {
+    const std::string settings = path("Tamberlivoxen.xml");
+    testing_support::TestHome::write(settings, "<Settings><Record Prefix=\"Memo\"");
+    document().set_volume(0.25);
+    EXPECT_EQ(document().settings_file_reading().outcome, SettingsFileReading::Outcome::KeptAside);
+    EXPECT_EQ(document().settings_file_reading().unreadable_file, wpath("Tamberlivoxen.xml.unreadable"));
+    m_document.reset();
+    EXPECT_EQ(testing_support::TestHome::read(path("Tamberlivoxen.xml.unreadable")),
+              "<Settings><Record Prefix=\"Memo\"");
+    EXPECT_DOUBLE_EQ(document().get_volume(), 0.25) << "the run's own settings were saved";
+    EXPECT_EQ(document().settings_file_reading().outcome, SettingsFileReading::Outcome::Read);
+    m_document.reset();
+
+    for (int n = 2; n <= 100; ++n) {
+        testing_support::TestHome::write(path("Tamberlivoxen.xml.unreadable-" + std::to_string(n)), "");
+    }
+    testing_support::TestHome::write(settings, "not xml");
+    document().set_volume(0.5);
+    EXPECT_EQ(document().settings_file_reading().outcome, SettingsFileReading::Outcome::LeftInPlace);
+    m_document.reset();
+    EXPECT_EQ(testing_support::TestHome::read(settings), "not xml");
+}
+
 TEST_F(DocumentCoreTest, SetSpeedFollowsThePitchLockTable) {
     struct Case {
         double speed;
@@ -229,7 +254,10 @@ TEST_F(DocumentCoreTest, InputAndVoiceActivationSettersKeepTheirValues) {
     doc.set_volume(0.4);
     EXPECT_DOUBLE_EQ(doc.get_volume(), 0.4);
     doc.set_volume(3.0);
-    EXPECT_DOUBLE_EQ(doc.get_volume(), 1.0);  // the player clamps
+    EXPECT_DOUBLE_EQ(doc.get_volume(), 1.0);       // the player clamps
+    EXPECT_DOUBLE_EQ(doc.settings().volume, 1.0);  // and the settings keep what plays
+    doc.set_volume(-0.1);
+    EXPECT_DOUBLE_EQ(doc.settings().volume, 0.0);
 }
 
 TEST_F(DocumentCoreTest, LogsTheInputGainAndEveryItemPlayed) {

@@ -226,20 +226,68 @@ TEST(UserSettings, MissingOrMalformedValuesKeepTheirDefaults) {
     }
 }
 
+// Files that are there but hold no settings document. Each keeps every default, and load says so, so
+// that the caller does not save over what the user had (a missing file is no such case).
+std::vector<std::pair<std::string, std::string>> unreadable_settings_files() {
+    UserSettings good;
+    good.prefix = L"Memo";
+    TestHome home;
+    good.save(device::decode_file_name(home.file("good.xml")));
+    const std::string whole = TestHome::read(home.file("good.xml"));
+    std::string nested = "<Settings>";
+    for (int i = 0; i < 200000; ++i) {
+        nested += "<Record>";
+    }
+    return {
+        {"empty", ""},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\xff garbage \x01", 19)},
+        {"not xml", "not xml"},
+        {"entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Settings [<!ENTITY p \"Memo\">]>\n"
+         "<Settings><Record Prefix=\"&p;\"/></Settings>"},
+        {"nested 200,000 deep", nested},
+        {"another root", "<Other><Record Channels='2'/></Other>"},
+    };
+}
+
 TEST(UserSettings, MissingOrBrokenFilesKeepEveryDefault) {
     DocumentHome home;
     DocumentHome::add_hardware_keys(1);
     const UserSettings defaults;
-    for (const char* content : {"", "<Settings><Record Channels='2'", "not xml", "<Other Channels='2'/>"}) {
+    for (const auto& [what, content] : unreadable_settings_files()) {
         TestHome::write(home.file("s.xml"), content);
         UserSettings s;
         s.schedule.push_back(ScheduleEntry());
-        EXPECT_TRUE(s.load(home.wfile("s.xml")));
-        EXPECT_EQ(s, defaults) << content;
+        EXPECT_FALSE(s.load(home.wfile("s.xml"))) << what;
+        EXPECT_EQ(s, defaults) << what;
+        EXPECT_EQ(TestHome::read(home.file("s.xml")), content) << what << ": loading never writes";
     }
     UserSettings s;
     EXPECT_TRUE(s.load(home.wfile("missing.xml")));
     EXPECT_EQ(s, defaults);
+}
+
+// File names need not be UTF-8: a value holding such bytes, whether written by hand or chosen in the
+// program (where each stands as U+DC00 + byte), comes back byte for byte.
+TEST(UserSettings, BytesThatAreNotUtf8KeepTheirBytes) {
+    DocumentHome home;
+    const std::string folder = "/rec/caf\xE9 \xFF\xFE/\xC3\xA9t\xC3\xA9";
+    TestHome::write(home.file("s.xml"),
+                    "<Settings><Record Folder=\"" + folder + "\" Prefix=\"\xE9\"/><Skin Skin=\"" + folder +
+                        "/x.skin\"/><FileExplorer Folder=\"" + folder + "\"/></Settings>");
+    UserSettings loaded;
+    ASSERT_TRUE(loaded.load(home.wfile("s.xml")));
+    EXPECT_EQ(loaded.record_folder, device::decode_file_name(folder));
+    EXPECT_EQ(device::encode_file_name(loaded.record_folder), folder);
+    ASSERT_TRUE(loaded.save(home.wfile("again.xml")));
+    const std::string again = TestHome::read(home.file("again.xml"));
+    EXPECT_NE(again.find("Folder=\"" + folder + "\""), std::string::npos) << again;
+    EXPECT_NE(again.find("Prefix=\"\xE9\""), std::string::npos) << again;
+    EXPECT_NE(again.find("Skin=\"" + folder + "/x.skin\""), std::string::npos) << again;
+    UserSettings reloaded;
+    ASSERT_TRUE(reloaded.load(home.wfile("again.xml")));
+    EXPECT_EQ(reloaded, loaded);
 }
 
 // A save that stops before it is complete (a crash, a full disk) must leave the last good file.

@@ -2,7 +2,6 @@
 // namespace: nothing of a source or of an old target is ever lost, a full volume fails a file at once,
 // and no temporary file stays behind. Needs the right to mount (root, as in CI); skips otherwise.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -10,25 +9,11 @@
 #include <filesystem>
 
 #include "tests/explorer/file_operations/scripted_manager.h"
+#include "tests/support/private_mounts.h"
 
 namespace {
 
 using namespace explorer_testing;
-
-// Why mounting is not possible here, or empty when it is (the namespace is entered once per process).
-std::string private_mounts() {
-    static const std::string reason = [] {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            return std::string("cannot enter a private mount namespace (") + std::strerror(errno) +
-                   "): needs root";
-        }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return std::string("cannot make the mounts private (") + std::strerror(errno) + ")";
-        }
-        return std::string();
-    }();
-    return reason;
-}
 
 std::string pattern(size_t n, char c) {
     std::string s(n, c);
@@ -56,7 +41,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 class SmallVolumes : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string reason = private_mounts();
+        const std::string reason = testing_support::private_mounts();
         if (!reason.empty()) {
             std::printf("skipping the tmpfs cases: %s\n", reason.c_str());
             GTEST_SKIP() << reason;

@@ -1,11 +1,14 @@
 // The explorer's file operations: an audio file's ".bm" bookmark file goes where the audio file goes
-// (and stays where it stays), and Cancel in the progress form stops a copy within 0.1 s of its tap and
-// leaves no partial file.
+// (and stays where it stays), and Cancel in the progress form, or the program's closing, stops a copy
+// within 0.1 s and leaves no partial file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "explorer/explorer_manager.h"
+#include "skinner/forms/closing_request.h"
+#include "skinner/forms/message_loop.h"
 #include "tests/explorer/file_operations/scripted_manager.h"
 #include "tests/explorer/forms/explorer_forms_fixture.h"
 
@@ -119,6 +122,36 @@ TEST_F(ExplorerOperations, CancelStopsTheCopyWithinATenthOfASecondAndLeavesNoPar
     EXPECT_TRUE(manager.progress_form().is_cancelled());
     EXPECT_LE(device::Clock::now_ms() - tapped_at, 100u) << reports_after_tap << " reports after the tap";
     EXPECT_EQ(diff_r(trees.at("dst"), trees.at("dst-before")), "") << "no partial file, no temporary file";
+}
+
+// Ctrl-C or SIGTERM while the progress form is up: the request comes from the signal's own thread, and
+// the copy stops as Cancel stops it, leaving no partial file; a question after it answers Cancel.
+TEST_F(ExplorerOperations, AClosingRequestStopsTheCopyAsCancelWould) {
+    trees.file("src/big.wav", std::string(8 << 20, 'x'));
+    trees.file("src/small.wav", "small");
+    trees.file("dst/small.wav", "old small");
+    trees.snapshot("dst", "dst-before");
+    device::Clock::use_manual(1000);
+    const skinner::ClosingRequest closing;
+    TimedManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    uint64_t requested_at = 0;
+    manager.before = [&](const std::wstring& path, double file) {
+        if (requested_at == 0 && path == trees.wat("src/big.wav") && file >= 0.4) {
+            std::thread signal_thread(
+                [&] { EXPECT_TRUE(skinner::ClosingRequest::request(closing.window())); });
+            signal_thread.join();
+            requested_at = device::Clock::now_ms();
+        }
+    };
+    EXPECT_FALSE(manager.copy({trees.wat("src/big.wav"), trees.wat("src/small.wav")}, trees.wat("dst")));
+    ASSERT_NE(requested_at, 0u);
+    EXPECT_TRUE(skinner::is_ending_every_loop());
+    EXPECT_LE(device::Clock::now_ms() - requested_at, 100u);
+    EXPECT_EQ(diff_r(trees.at("dst"), trees.at("dst-before")), "") << "no partial file, nothing replaced";
+    EXPECT_FALSE(manager.progress_form().is_window_visible());
+    // A question asked now ends at once and answers Cancel, whatever a closed form would answer.
+    EXPECT_EQ(manager.ask_overwrite(trees.wat("src/small.wav"), trees.wat("dst/small.wav")), Cancel);
+    skinner::stop_ending_every_loop();
 }
 
 TEST_F(ExplorerOperations, TheProgressFormShowsTheFileAndBothFractions) {

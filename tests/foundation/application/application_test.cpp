@@ -67,7 +67,8 @@ class SingleInstance : public ::testing::Test {
     }
 
     // Starts this test program again as a first instance ("first": takes one hand-over and exits;
-    // "hung": never looks at its messages) and waits until its window exists.
+    // "hung": never looks at its messages; "starting": keeps the lock and makes no window, as a start
+    // whose message box waits for an answer) and waits until it is that far.
     void start_first_instance(const std::string& role) {
         setenv("TLX_INSTANCE_ROLE", role.c_str(), 1);
         setenv("TLX_INSTANCE_DIR", m_dir.path().c_str(), 1);
@@ -140,6 +141,20 @@ TEST_F(SingleInstance, AFirstThatNeverAnswersDoesNotHangTheSecond) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
+// A first start that holds the lock without end (a message box of its start-up waits for an answer)
+// does not hold the second start for ever: it gives up after the hand-over time-out, opening no window.
+TEST_F(SingleInstance, AFirstStillStartingDoesNotHangTheSecond) {
+    start_first_instance("starting");
+    os::Application::set_handover_timeout_ms(300);
+    os::Application app(nullptr, m_name);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app.check_single_instance(L"/x.wav"));
+    EXPECT_TRUE(app.handover_timed_out());
+    EXPECT_TRUE(app.still_starting());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_FALSE(device::is_serving_window_class(device::encode_ansi(app.window_class_name())));
+}
+
 // A runtime folder that another user (or a link) holds is given up for a private one, the check stays on,
 // and the log says so.
 TEST_F(SingleInstance, AForeignRuntimeFolderIsReplacedAndLogged) {
@@ -209,6 +224,11 @@ TEST(InstanceChild, DISABLED_Run) {
     os::Application app(nullptr, device::decode_ansi(std::getenv("TLX_INSTANCE_NAME")));
     if (app.check_single_instance(L"")) {
         _exit(50);
+    }
+    if (role == "starting") {
+        std::ofstream(dir / "ready") << "1";
+        for (;;)
+            pause();
     }
     const std::string class_name = device::encode_ansi(app.window_class_name());
     const auto ui_thread = std::this_thread::get_id();

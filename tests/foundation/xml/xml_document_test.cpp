@@ -147,6 +147,37 @@ TEST(XmlDocument, TextOfNodesAndEdits) {
     EXPECT_TRUE(empty.append_child(L"x").is_empty());
 }
 
+// Look-ups by index walk on from the last one: in any order, under two parents in turn, and after the
+// children change, each index still finds its own child and the count follows every change.
+TEST(XmlDocument, ChildrenByIndexInAnyOrderAndAfterChanges) {
+    const XmlDocument doc = XmlDocument::create();
+    const XmlDocument a = doc.append_child(L"a");
+    const XmlDocument b = doc.append_child(L"b");
+    for (int i = 0; i < 5; ++i) {
+        a.append_child(L"a" + std::to_wstring(i));
+        b.append_child(L"b" + std::to_wstring(i));
+    }
+    EXPECT_EQ(a.child_count(), 5);
+    EXPECT_EQ(b.child_count(), 5);
+    for (int i : {0, 1, 4, 2, 2, 3, 0, 4}) {
+        EXPECT_EQ(a.child_at(i).name(), L"a" + std::to_wstring(i));
+        EXPECT_EQ(b.child_at(4 - i).name(), L"b" + std::to_wstring(4 - i));
+    }
+    EXPECT_TRUE(a.child_at(5).is_empty());
+    EXPECT_EQ(a.child_at(3).name(), L"a3");
+    a.append_child(L"a5");
+    EXPECT_EQ(a.child_count(), 6);
+    EXPECT_EQ(a.child_at(5).name(), L"a5");
+    EXPECT_TRUE(a.set_text(L"only text"));
+    EXPECT_EQ(a.child_count(), 1);
+    EXPECT_EQ(a.child_at(0).name(), L"#text");
+    EXPECT_TRUE(a.child_at(3).is_empty());
+    // A handle copied from another keeps finding the same children.
+    const XmlDocument b_again = doc.child_at(1);
+    EXPECT_EQ(b_again.child_at(2).name(), L"b2");
+    EXPECT_EQ(b_again.child_count(), 5);
+}
+
 TEST(XmlDocument, ReadsUtf16WithByteOrderMark) {
     TempDir dir;
     const std::string utf16 =

@@ -1,12 +1,16 @@
 // Tabs: the first page shown and focused, header widths from captions, the scroll buttons when one
-// pixel is missing, Left and Right, a tap on the header, the shown page destroyed, the header at the
-// bottom, and the menu's view of the pages.
+// pixel is missing, Left and Right, a tap on the header, the header grid's single-column selection, the
+// shown page destroyed, the header at the bottom, and the pages as the soft-key menu's "#smartphone_tab#"
+// entry (a Smartphone's tab has no header).
 #include <cstdlib>
 #include <functional>
 
+#include "device/base/platform.h"
 #include "device/gdi/surface_png.h"
 #include "skinner/controls/control_tab.h"
 #include "skinner/menus/menu_item.h"
+#include "skinner/menus/menu_main_button.h"
+#include "skinner/menus/menu_manager_impl_pocket.h"
 #include "tests/skinner/controls/control_test_form.h"
 
 namespace skinner::testing {
@@ -188,6 +192,77 @@ TEST_F(TabTest, ATapOnTheHeaderShowsAndFocusesItsPage) {
     paint_now();
     EXPECT_EQ(shown_colour({100, 100}), kThree);
     EXPECT_EQ(shown_colour({10 + 26 + 26 + 1, 12}), device::rgb(0, 0, 90));  // its column selected
+}
+
+TEST_F(TabTest, TheHeaderIsAGridSelectingOneColumn) {
+    ControlTab::Grid& header = tab->get_header();
+    EXPECT_EQ(header.get_row_count(), 1);
+    EXPECT_EQ(header.get_current_cell(), (GridCell{0, -1}));
+    EXPECT_TRUE(header.is_selected(0, 0));
+    EXPECT_FALSE(header.is_selected(1, 0));
+    // The single-column keys: handled at the first column without moving, otherwise one column on.
+    EXPECT_TRUE(header.on_key(KEY_LEFT));
+    EXPECT_EQ(header.get_current_column(), 0);
+    EXPECT_TRUE(header.on_key(KEY_END));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "the new column shows its page";
+    EXPECT_TRUE(header.on_key(KEY_RIGHT));
+    EXPECT_EQ(header.get_current_column(), 2);
+    EXPECT_FALSE(header.on_key(KEY_UP));
+    header.select(1, 0, {2, 2}, {0, 0}, &header);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    // Hovering a column lights that column only.
+    header.set_highlight(2, 0);
+    EXPECT_TRUE(header.is_highlighted(2, 0));
+    EXPECT_FALSE(header.is_highlighted(1, 0));
+    paint_now();
+    EXPECT_EQ(shown_colour({10 + 26 + 1, 12}), device::rgb(0, 0, 90)) << "the selected column drawn so";
+    EXPECT_EQ(shown_colour({10 + 1, 12}), device::rgb(220, 220, 220));
+}
+
+TEST_F(TabTest, WithoutTheHeaderTheTabIsTheSoftKeyMenusPages) {
+    const auto& items = form->get_menu_item_list().items();
+    EXPECT_TRUE(items.empty()) << "a tab with its header stands on no soft key";
+    MenuMainButton other(form.get(), L"menuOther", L"Other", 0);
+    tab->set_header_visible(false);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], &tab->get_menu_entry()) << "before ordinary entries";
+    EXPECT_EQ(items[0]->get_command_id(), L"#smartphone_tab#");
+    EXPECT_TRUE(items[0]->is_submenu());
+    EXPECT_EQ(items[0]->get_z_order(), -10);
+    // The right soft key: the other entry, then the pages between separators, the shown one checked.
+    MenuItem right(L"#FakeId#", L"");
+    fill_right_soft_key(form->get_menu_item_list(), right, m_properties.get());
+    ASSERT_EQ(right.children.size(), 4);
+    const std::vector<std::wstring> ids{right.children[0].id, right.children[1].id, right.children[2].id,
+                                        right.children[3].id};
+    EXPECT_EQ(ids, (std::vector<std::wstring>{L"menuOther", L"pgOne", L"pgTwo", L"pgThree"}));
+    EXPECT_TRUE(right.children[0].separator_after);
+    EXPECT_TRUE(right.children[1].checked);
+    EXPECT_TRUE(right.children[3].separator_after);
+    right.children[3].listener->on_command(right.children[3].id);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "choosing a page shows it";
+    // A menu of something else that reaches the tab is not given the pages.
+    MenuItem foreign(L"menuTools", L"");
+    tab->on_init_menu(foreign);
+    EXPECT_TRUE(foreign.children.empty());
+    tab->set_header_visible(true);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], &other) << "shown again, the header takes the entry away";
+}
+
+TEST_F(TabTest, ASmartphonesTabHasNoHeaderAndItsEntryGoesWithIt) {
+    device::ScopedPlatform platform(device::Platform::Smartphone);
+    auto phone = std::make_unique<ControlTab>(form.get(), L"tbLow");
+    auto page = std::make_unique<ControlTabElement>(phone.get(), L"pgLow");
+    EXPECT_FALSE(phone->is_header_visible());
+    EXPECT_FALSE(phone->get_header().is_visible());
+    EXPECT_EQ(page->get_size(), (Point{200, 90})) << "the page fills the tab";
+    const auto& items = form->get_menu_item_list().items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], &phone->get_menu_entry());
+    page.reset();
+    phone.reset();
+    EXPECT_TRUE(items.empty());
 }
 
 TEST_F(TabTest, APageChosenWhileTheTabIsHiddenIsTheOneShownAfter) {

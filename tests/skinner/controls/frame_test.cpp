@@ -96,5 +96,16 @@ TEST_F(FrameTest, EllipsisCutsOneLineAndMarksLinesThatDoNotFit) {
                                    "tests/skinner/controls/golden/frames.png");
 }
 
+TEST_F(FrameTest, AWrappingFrameBreaksItsLinesAgainAtANewWidth) {
+    // A template frame is read before its container gives it its place: its lines follow the width.
+    ControlFrame lines(&m_form, L"lines");
+    lines.set_rect({0, 0}, {90, 30});
+    EXPECT_EQ(lines.get_lines(), std::vector<std::wstring>{L"aa bb cc dd"});
+    lines.set_rect({0, 0}, {40, 30});
+    EXPECT_EQ(lines.get_lines(), (std::vector<std::wstring>{L"aa bb", L"cc dd"}));
+    lines.set_rect({10, 10}, {40, 30});
+    EXPECT_EQ(lines.get_lines().size(), 2u);
+}
+
 }  // namespace
 }  // namespace skinner::testing

@@ -15,6 +15,7 @@
 #include "audio/formats/mp3/mp3_info_frame.h"
 #include "audio/pipeline/connect.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/mp3_streams.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -98,6 +99,41 @@ TEST(Mp3FileWriter, AppendsBehindExistingBytesAndKeepsTheTag) {
     EXPECT_EQ(read_all(tagged), appended);
 }
 
+// Held at most a second of the stream (the record chain's setting), or until write_held: a copy of the
+// file taken before close, as a killed program leaves it, has all but the held bytes. When appending, the
+// copy also ends with the file's tag.
+TEST(Mp3FileWriter, AFileKilledBeforeCloseHasAllButTheHeldBytesAndItsTag) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("rec.mp3");
+    std::vector<uint8_t> tag(128, ' ');
+    std::memcpy(tag.data(), "TAGMemo", 7);
+    std::vector<uint8_t> old_frames(700, 3);
+    std::vector<uint8_t> original = old_frames;
+    original.insert(original.end(), tag.begin(), tag.end());
+    write_all(path, original);
+    FileWriterMP3 writer(wide(path), true);
+    EXPECT_EQ(read_all(path), original) << "opening changes nothing";
+    writer.hold_at_most(4000);  // 32 kbit/s
+    std::vector<uint8_t> expected = old_frames;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> run(417, static_cast<uint8_t>(i));
+        writer.on_data(run_of(run));
+        expected.insert(expected.end(), run.begin(), run.end());
+        const std::vector<uint8_t> killed = read_all(path);
+        ASSERT_GE(killed.size(), tag.size());
+        EXPECT_TRUE(std::equal(tag.begin(), tag.end(), killed.end() - 128)) << "the tag is gone";
+        const size_t frames = killed.size() - tag.size();
+        EXPECT_GT(frames + 4000, expected.size()) << "more than a second held";
+        EXPECT_TRUE(std::equal(killed.begin(), killed.begin() + static_cast<long>(frames), expected.begin()));
+    }
+    writer.write_held();
+    std::vector<uint8_t> whole = expected;
+    whole.insert(whole.end(), tag.begin(), tag.end());
+    EXPECT_EQ(read_all(path), whole);
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(read_all(path), whole);
+}
+
 // An Info frame whose counts would describe another stream: at the start of a new file, and at the start
 // of a file appended to, it keeps everything but its tag name; anywhere else it passes as it is.
 TEST(Mp3FileWriter, AnInfoFrameAtTheStartLosesItsTagName) {
@@ -179,6 +215,40 @@ TEST(Mp3FileWriter, AFullDiskCountsOnlyWrittenBytesAndLeavesNoEmptyFile) {
         EXPECT_EQ(writer.get_length(), 0);
         EXPECT_FALSE(std::ifstream(path).good());
     }
+}
+
+// A file that a killed recording left ends in part of a frame: appending writes over it, so the stream
+// goes on without a broken frame between the old and the new.
+TEST(Mp3FileWriter, AppendingWritesOverAPartOfAFrameAtTheEnd) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("killed.mp3");
+    const std::vector<uint8_t> frame = testing_support::silent_frame_22k_mono();
+    std::vector<uint8_t> killed = testing_support::repeat(frame, 3);
+    killed.insert(killed.end(), frame.begin(), frame.begin() + 100);
+    write_all(path, killed);
+    {
+        FileWriterMP3 writer(wide(path), true);
+        EXPECT_EQ(writer.get_length(), 3 * 208);
+        writer.on_data(run_of(testing_support::repeat(frame, 2)));
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(read_all(path), testing_support::repeat(frame, 5));
+}
+
+// A full disk in the middle of a frame: the file is cut back to the frames that reached it whole.
+TEST(Mp3FileWriter, AFullDiskLeavesOnlyWholeFrames) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("frames.mp3");
+    const std::vector<uint8_t> frames = testing_support::repeat(testing_support::silent_frame_22k_mono(), 10);
+    {
+        testing_support::FileSizeLimit limit(1000);  // four frames of 208 bytes and part of a fifth
+        FileWriterMP3 writer(wide(path), false);
+        writer.on_data(run_of(std::vector<uint8_t>(frames.begin(), frames.begin() + 300)));
+        writer.on_data(run_of(std::vector<uint8_t>(frames.begin() + 300, frames.end())));
+        EXPECT_FALSE(writer.close());
+        EXPECT_EQ(writer.get_length(), 4 * 208);
+    }
+    EXPECT_EQ(read_all(path), std::vector<uint8_t>(frames.begin(), frames.begin() + 4 * 208));
 }
 
 TEST(Mp3FileWriter, RecordChainMakesACompleteFile) {

@@ -68,10 +68,13 @@ GSMData gsm_unit(int blocks) {
     return out;
 }
 
-// Records 1.5 MiB (the header is refreshed once, at 1 MiB), "kills" the process by copying the bytes
-// before the writer closes, then reads the copy and appends to it. Nothing recorded may be lost.
+// Records 1.5 MiB in pieces of less than a second (the header's sizes are refreshed after every second
+// of data), "kills" the process by copying the bytes before the writer closes, between two refreshes,
+// then reads the copy and appends to it. Nothing recorded may be lost, and the stated size, which
+// other programs trust, is at most a second behind.
 template <class Writer, class Reader, class Data>
-void check_killed_recording(const Data& piece, int units_per_piece, int unit_bytes, uint32_t size_offset) {
+void check_killed_recording(const Data& piece, int units_per_piece, int unit_bytes, uint32_t size_offset,
+                            uint32_t bytes_per_second) {
     // The PCM reader counts bytes, the others blocks.
     const int reader_units_per_unit = std::is_same_v<Data, PCMData> ? unit_bytes : 1;
     MemoryFiles files;
@@ -83,8 +86,9 @@ void check_killed_recording(const Data& piece, int units_per_piece, int unit_byt
     }
     const Bytes killed = files.bytes(L"killed.wav");
     const uint32_t stated = le32_at(killed, size_offset);
-    ASSERT_GT(stated, 0u);                            // the refresh happened...
-    ASSERT_LT(stated, uint32_t(units) * unit_bytes);  // ...and the tail came after it
+    ASSERT_GT(stated, 0u);                                               // the refresh happened...
+    ASSERT_LT(stated, uint32_t(units) * unit_bytes);                     // ...and the tail came after it...
+    EXPECT_GE(stated + bytes_per_second, uint32_t(units) * unit_bytes);  // ...within a second
     {
         Reader reader(std::make_unique<MemoryWAVStream>(killed));
         ASSERT_TRUE(reader.is_open());
@@ -102,15 +106,16 @@ void check_killed_recording(const Data& piece, int units_per_piece, int unit_byt
 TEST(KilledRecording, PlaysAndAppendsFromItsRealEnd) {
     {
         SCOPED_TRACE("PCM");
-        check_killed_recording<FileWriterWAVPCM, FileReaderWAVPCM>(pcm_unit(4000), 4000, 2, 40);
+        check_killed_recording<FileWriterWAVPCM, FileReaderWAVPCM>(pcm_unit(4000), 4000, 2, 40, 16000);
     }
     {
         SCOPED_TRACE("MS ADPCM");
-        check_killed_recording<FileWriterWAVADPCM, FileReaderWAVADPCM>(adpcm_unit(20), 20, 256, 86);
+        // 8000 Hz in 256-byte blocks of 500 samples: 4096 bytes a second.
+        check_killed_recording<FileWriterWAVADPCM, FileReaderWAVADPCM>(adpcm_unit(3), 3, 256, 86, 4096);
     }
     {
         SCOPED_TRACE("GSM");
-        check_killed_recording<FileWriterWAVGSM, FileReaderWAVGSM>(gsm_unit(50), 50, 65, 56);
+        check_killed_recording<FileWriterWAVGSM, FileReaderWAVGSM>(gsm_unit(10), 10, 65, 56, 1625);
     }
 }
 
