@@ -9,6 +9,7 @@
 #include "device/shell/shell_style.h"
 #include "device/system/clipboard.h"
 #include "device/widgets/edit_text.h"
+#include "device/window/hot_keys.h"
 #include "device/window/message_queue.h"
 #include "device/window/virtual_keys.h"
 #include "device/window/window.h"
@@ -391,6 +392,13 @@ LResult procedure(WindowId window, uint32_t message, WParam wparam, LParam lpara
             return 0;
         case WM_KEYDOWN:
             key_down(window, *edit, static_cast<uint32_t>(wparam));
+            return 0;
+        case WM_HOTKEY:
+            // The Smartphone's Back key, handed on by its soft-key bar: each press is a Backspace.
+            if (high_word(static_cast<uintptr_t>(lparam)) == VK_ESCAPE &&
+                (low_word(static_cast<uintptr_t>(lparam)) & MOD_KEYUP) == 0) {
+                key_down(window, *edit, VK_BACK);
+            }
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

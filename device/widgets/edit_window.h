@@ -16,7 +16,9 @@
 // character that would run past the right edge is refused; with it the text scrolls so the caret stays in
 // view. Keys (WM_KEYDOWN): Left and Right (with Ctrl by words), Home, End, each extending the selection
 // with Shift; Backspace and Delete; Ctrl+C or Ctrl+Insert copies, Ctrl+X or Shift+Delete cuts, Ctrl+V or
-// Shift+Insert pastes. The pen places the caret, drags a selection, and a double tap selects the word
+// Shift+Insert pastes. The Smartphone's Back key, which its soft-key bar hands to the focused edit as
+// WM_HOTKEY (VK_ESCAPE in the high word of lParam), deletes as Backspace does at each press (not at
+// its release). The pen places the caret, drags a selection, and a double tap selects the word
 // with the spaces after it. WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR do what those keys do.
 //
 // The clipboard holds CF_UNICODETEXT (UTF-16 with a terminating zero); a paste takes the text up to its

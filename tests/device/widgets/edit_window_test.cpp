@@ -14,6 +14,7 @@
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/shell/shell_style.h"
 #include "device/system/clipboard.h"
+#include "device/window/hot_keys.h"
 #include "device/window/virtual_keys.h"
 #include "tests/device/window/window_fixture.h"
 
@@ -347,6 +348,26 @@ TEST_F(EditWindowTest, KeysAndTypingEditTheTextAndTellEachChange) {
         }
         EXPECT_EQ(clipboard(), c.want_clipboard);
     }
+}
+
+TEST_F(EditWindowTest, TheBackKeyHandedOnAsAHotKeyDeletesAtEachPress) {
+    set_window_text(edit, L"abcd");
+    set_selection(3, 3);
+    changes.clear();
+    const auto back = [&](uint32_t modifiers, uint32_t key) {
+        send_message(edit, WM_HOTKEY, key, make_lparam(static_cast<int>(modifiers), static_cast<int>(key)));
+    };
+    back(0, VK_ESCAPE);
+    EXPECT_EQ(view().text, L"abd");
+    back(MOD_KEYUP, VK_ESCAPE);
+    EXPECT_EQ(view().text, L"abd") << "its release deletes nothing";
+    back(0, VK_RETURN);
+    EXPECT_EQ(view().text, L"abd") << "another key's hot key is not Back";
+    back(0, VK_ESCAPE);
+    back(0, VK_ESCAPE);
+    back(0, VK_ESCAPE);
+    EXPECT_EQ(view().text, L"d");
+    EXPECT_EQ(changes, (std::vector<std::wstring>{L"abd", L"ad", L"d"}));
 }
 
 TEST_F(EditWindowTest, PasteTakesTheTextUpToItsZeroWithoutControlCharacters) {

@@ -18,6 +18,8 @@
 #include "skinner/controls/control_edit.h"
 #include "skinner/controls/control_edit_native_impl.h"
 #include "skinner/forms/control_subclass.h"
+#include "skinner/forms/form_impl.h"
+#include "skinner/menus/menu_manager_impl.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/forms/platform.h"
 #include "tests/skinner/controls/control_test_form.h"
@@ -271,6 +273,14 @@ TEST_F(NativeEditTest, TypingIntoTheWindowIsCopiedBackOncePerChange) {
     press(device::VK_BACK);
     EXPECT_EQ(name->get_text(), L"ab");
     EXPECT_EQ(changes.size(), 4u);
+    // The Back key (Escape), which the Smartphone's soft-key bar (made as a modal loop makes it) hands on
+    // to the focused edit.
+    form->get_impl()->menu_manager().mark_dirty(form.get());
+    form->get_impl()->menu_manager().update(form.get());
+    press(device::VK_ESCAPE);
+    EXPECT_EQ(name->get_text(), L"a");
+    type(L"b");
+    EXPECT_EQ(changes.size(), 6u);
     // The same text through the window, or an EN_CHANGE with nothing new, raises nothing.
     device::set_window_text(window, L"ab");
     device::send_message(form->get_window(), device::WM_COMMAND,
@@ -280,7 +290,7 @@ TEST_F(NativeEditTest, TypingIntoTheWindowIsCopiedBackOncePerChange) {
     device::set_window_text(native_of(*year), L"1999");
     EXPECT_EQ(name->get_text(), L"ab");
     EXPECT_EQ(year->get_text(), L"1999");
-    EXPECT_EQ(changes.size(), 5u);
+    EXPECT_EQ(changes.size(), 7u);
     // The program setting the text raises its change once, not again through the window.
     changes.clear();
     name->set_text(L"renamed");
