@@ -16,8 +16,4 @@ TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_tests" \
   --gtest_filter='AboutFormTest.OkClosesTheModalBox:Id3TagFormTest.ATagWrittenFromTheFormReadsBackWithOutsideTools:PropertiesFormTest.OkClosesAndTheGalleryShowsTheForm:ConvertFormTest.ProgressMovesWhileTheWorkerRuns:SelectFolderFormTest.OkConfirmsAndCancelDoesNot:SelectFileFormTest.OkGivesTheFilesDraggedOverAsFullPaths:SelectFileFormTest.TheTypeChosenInTheDropDownFiltersTheList' >/dev/null
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_bookmarks_tests" \
   --gtest_filter='BookmarksFormTest.OkClosesAndTheGalleryShowsTheForm' >/dev/null
-# The rename edit on Smartphone: the file's name in the native edit window over its row.
-cmake --build "$build" --target explorer_panel_smartphone_tests -j6
-TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_panel_smartphone_tests" \
-  --gtest_filter='SmartphoneRename.TheKeyboardRenamesAFileThroughTheNativeEdit' >/dev/null
 echo "explorer screenshots in $root/docs/screenshots"
