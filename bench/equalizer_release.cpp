@@ -1,7 +1,7 @@
 // What lifting the pen after dragging an equalizer band costs: the panel writes the settings (the whole
 // settings file) and links the play path again with the bands. Goal: under 20 ms per release.
-// Run on a Release build from the build tree:
-//   bench_equalizer_release [releases, default 200] [skin file, default ../skins/Default/Default.skin]
+// Run on a Release build:
+//   bench_equalizer_release [releases, default 200] [skin file, default the build tree's default skin]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/panels/panel_equalizer.h"
+#include "bench/bench_paths.h"
 #include "device/base/text_encoding.h"
 #include "device/sound/memory/memory_sound_backend.h"
 #include "device/sound/sound_backend.h"
@@ -22,9 +23,8 @@
 
 int main(int argc, char** argv) {
     const int releases = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const std::filesystem::path here = std::filesystem::absolute(argv[0]).parent_path();
     const std::string skin =
-        argc > 2 ? argv[2] : (here / ".." / "skins" / "Default" / "Default.skin").string();
+        argc > 2 ? argv[2] : (bench_support::build_folder() / "skins" / "Default" / "Default.skin").string();
     char folder_template[] = "/tmp/tlx-bench-XXXXXX";
     const std::string folder = mkdtemp(folder_template);
     setenv("TAMBERLIVOXEN_HOME", folder.c_str(), 1);

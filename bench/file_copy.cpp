@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_paths.h"
 #include "device/base/clock.h"
 #include "device/base/text_encoding.h"
 #include "device/screen/memory/memory_screen_backend.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     const int files = argc > 2 ? std::atoi(argv[2]) : 10000;
     const fs::path base = argc > 3 ? fs::path(argv[3]) : fs::current_path();
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
-    const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+    const fs::path build = bench_support::build_folder();
     const fs::path work = base / ("bench-file-copy-" + std::to_string(::getpid()));
     fs::create_directories(work / "home");
     setenv("TAMBERLIVOXEN_HOME", (work / "home").c_str(), 1);

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_paths.h"
+#include "tests/support/xvfb_server.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -142,37 +145,10 @@ void write_wav(const fs::path& path, int frames, double tone) {
     }
 }
 
-pid_t g_xvfb = -1;
-
-std::string start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return "";
-    }
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x700x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t n = read(fds[0], buffer, 15);
-    close(fds[0]);
-    if (n <= 0) {
-        return "";
-    }
-    std::string display = ":" + std::string(buffer, buffer + n);
-    display.erase(std::remove(display.begin(), display.end(), '\n'), display.end());
-    return display;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_build = argc > 1 ? argv[1] : fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+    g_build = (argc > 1 ? fs::absolute(argv[1]) : bench_support::build_folder()).string();
     g_home = fs::temp_directory_path() / ("tlx-bench-program-" + std::to_string(getpid()));
     fs::create_directories(g_home / "app");
     fs::create_directories(g_home / "Documents");
@@ -205,7 +181,10 @@ int main(int argc, char** argv) {
     }
     std::printf("start to first paint (1,000 files, headless): %.1f ms (goal < 150 ms)\n", best);
 
-    const std::string display = start_xvfb();
+    // The tests' server, which answers only once it lets clients in (a program started earlier would
+    // find no display and run headless).
+    const testing_support::XvfbServer xvfb("640x700x24");
+    const std::string display = xvfb.display();
     std::map<std::string, std::string> shown;
     if (display.empty()) {
         std::printf("(no Xvfb: the window runs on the headless screen)\n");
@@ -243,10 +222,6 @@ int main(int argc, char** argv) {
                 have_mp3 ? "an MP3" : "a WAV (no MP3 encoder found)", cpu_percent(program, 10));
     kill(program, SIGTERM);
     wait_for(program, 20);
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-    }
     fs::remove_all(g_home);
     return 0;
 }

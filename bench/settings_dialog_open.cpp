@@ -1,6 +1,6 @@
 // What opening the settings dialog costs with 50 skins installed: building the form and its seven
 // pages, the skin page's walk of the skin folders (each file's header read) and the two previews.
-// Goal: under 100 ms per opening. Run on a Release build from the build tree:
+// Goal: under 100 ms per opening. Run on a Release build:
 //   bench_settings_dialog_open [openings, default 20] [skins, default 50]
 #include <algorithm>
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/settings/settings_form.h"
+#include "bench/bench_paths.h"
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     const int openings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int skins = argc > 2 ? std::max(0, std::atoi(argv[2])) : 50;
     namespace fs = std::filesystem;
-    const fs::path build = fs::absolute(argv[0]).parent_path().parent_path();
+    const fs::path build = bench_support::build_folder();
     char folder_template[] = "/tmp/tlx-bench-XXXXXX";
     const std::string folder = mkdtemp(folder_template);
     setenv("TAMBERLIVOXEN_HOME", folder.c_str(), 1);

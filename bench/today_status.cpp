@@ -19,6 +19,7 @@
 #include "app/today/today_constants.h"
 #include "app/today/today_link.h"
 #include "app/today/today_records.h"
+#include "bench/bench_paths.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -43,8 +44,7 @@ bool status_once(today::TodayStatus& status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string build =
-        fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path().parent_path()).string();
+    const std::string build = (argc > 1 ? fs::absolute(argv[1]) : bench_support::build_folder()).string();
     char pattern[] = "/tmp/tlx-bench-today-XXXXXX";
     const fs::path home = ::mkdtemp(pattern);
     for (const char* dir : {"app", "Documents", "run", "home"}) {

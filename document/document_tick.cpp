@@ -16,6 +16,13 @@ bool Document::item_has_ended() {
 }
 
 void Document::on_timer() {
+    if (m_play_requested && is_playing() && m_play_chain->has_pcm_output() && !m_player.is_ok()) {
+        // The device failed (lost, or it refused a buffer): the player pulls nothing more of the item, so
+        // the item would never end. Playback stops; the next play opens the device afresh.
+        stop(nullptr);
+        notify(ChangeNotice(false, true, true, false));
+        return;
+    }
     if (m_play_requested && item_has_ended()) {
         const bool stops = (m_route_bookmarks && m_settings.mode > SingleRepeat) ||
                            m_settings.mode == SingleOnce ||
@@ -23,9 +30,8 @@ void Document::on_timer() {
                             !m_play_order.has_next()) ||
                            m_settings.mode < SingleOnce || m_settings.mode > PlaylistShuffle;
         // A stop waits until the player has played out what it holds, so the end of the item is heard;
-        // moving on does not wait: the next item follows on the open device. A player that failed holds
-        // what it could not play for good.
-        if (stops && !m_player.is_idle() && m_player.is_ok()) {
+        // moving on does not wait: the next item follows on the open device.
+        if (stops && !m_player.is_idle()) {
             notify(kPositionChanged);
             return;
         }

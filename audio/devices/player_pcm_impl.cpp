@@ -25,13 +25,18 @@ PlayerPCMImpl::~PlayerPCMImpl() {
 bool PlayerPCMImpl::request(Request request) {
     m_ready.wait();
     switch (request) {
-        case Request::Play:
+        case Request::Play: {
+            // The failure is cleared at the request, so no one reads the last failure as this play's.
+            liba::Lock lock(m_owner.stage_lock());
+            m_failed = false;
             m_play_request = true;
             m_pause_request = false;
             break;
+        }
         case Request::Stop:
             m_play_request = false;
             m_pause_request = false;
+            m_stop_request = true;
             break;
         case Request::Pause:
             m_pause_request = true;
@@ -147,8 +152,19 @@ void PlayerPCMImpl::run() {
 }
 
 void PlayerPCMImpl::on_wake() {
+    const bool stop = m_stop_request.exchange(false);
     const bool play = m_play_request;
     const bool pause = m_pause_request;
+    if (stop) {
+        // Nothing pulled before a stop plays after it: not the block a failed device left waiting, nor
+        // one still pending when a play follows the stop before this thread woke.
+        m_pending = PCMData();
+        m_ran_dry = false;
+        if (m_state == State::Playing) {
+            m_state = State::Draining;
+            device::wave_out_reset(m_device);  // every queued buffer comes back at once
+        }
+    }
     if (play && m_state == State::Idle) {
         if (m_pending.empty()) {
             m_pending = m_owner.pull_block(kFramesPerPull);

@@ -82,6 +82,7 @@ class PlayerPCMImpl : public liba::Thread {
     liba::Event m_marker_event;
     std::atomic<bool> m_play_request{false};
     std::atomic<bool> m_pause_request{false};
+    std::atomic<bool> m_stop_request{false};  // taken by the next wake, even when a play follows at once
 };
 
 }  // namespace audio

@@ -73,12 +73,17 @@ void end_waiter(const WaiterRecord& record) {
     }
 }
 
-// Only async-signal-safe calls between fork and exec: the program has other threads.
-[[noreturn]] void wait_and_start(char* const argv[], time_t at) {
+// Only async-signal-safe calls between fork and exec: the program has other threads. The waiter answers
+// its own process id once it bears its name, so the caller never records it under another.
+[[noreturn]] void wait_and_start(char* const argv[], time_t at, int answer) {
     sigset_t all;
     sigemptyset(&all);
     sigprocmask(SIG_SETMASK, &all, nullptr);
     prctl(PR_SET_NAME, kWaiterName, 0, 0, 0);
+    const pid_t self = ::getpid();
+    if (::write(answer, &self, sizeof self) != static_cast<ssize_t>(sizeof self)) {
+        ::_exit(127);  // nobody knows of this waiter: it must not start the program
+    }
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         ::dup2(null, 0);
@@ -97,7 +102,7 @@ void end_waiter(const WaiterRecord& record) {
 }
 
 // Starts the detached waiter (its own session, a child of init once its parent has ended) and answers
-// its process id, or 0.
+// its process id once it has named itself, or 0. No time bound: a busy machine only makes it slower.
 pid_t start_waiter(const std::string& program, time_t at) {
     std::string path = program;
     std::string argument = kRunAtTimeArgument;
@@ -116,15 +121,16 @@ pid_t start_waiter(const std::string& program, time_t at) {
         ::setsid();
         const pid_t waiter = ::fork();
         if (waiter != 0) {
-            pid_t reported = waiter > 0 ? waiter : 0;
-            const ssize_t written = ::write(pipe_fds[1], &reported, sizeof reported);
-            ::_exit(written == sizeof reported ? 0 : 1);
+            ::_exit(waiter > 0 ? 0 : 1);  // no waiter: the caller reads the end of the pipe
         }
-        wait_and_start(argv, at);
+        wait_and_start(argv, at, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
     pid_t waiter = 0;
-    if (::read(pipe_fds[0], &waiter, sizeof waiter) != sizeof waiter) {
+    ssize_t got = 0;
+    while ((got = ::read(pipe_fds[0], &waiter, sizeof waiter)) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof waiter)) {
         waiter = 0;
     }
     ::close(pipe_fds[0]);
@@ -168,14 +174,7 @@ class WaiterRunAtTime : public RunAtTimeBackend {
             std::filesystem::remove(store, ignored);
             return false;
         }
-        // The waiter names itself first thing; the record is kept once it has, so that the next call
-        // knows it by its name (a brief wait, bounded).
-        for (int i = 0; i < 1000; ++i) {
-            if (!process_facts(waiter, ticks, name) || name == kWaiterName) {
-                break;
-            }
-            ::usleep(1000);
-        }
+        process_facts(waiter, ticks, name);  // a time already past: it may be the program, or gone, by now
         std::filesystem::create_directories(std::filesystem::path(store).parent_path(), ignored);
         const std::string text =
             std::to_string(waiter) + " " + std::to_string(ticks) + "\n" + systemd_calendar_text(*when) + "\n";

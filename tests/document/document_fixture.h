@@ -1,17 +1,20 @@
 #pragma once
-// A document on the in-memory devices: its own application and documents folders, a manual clock and
-// the in-memory sound device, whose record of everything played is the sound a test checks. `run`
-// moves the clock in steps, lets the player refill after each and calls the document's tick every
-// 200 ms, as the main form's timer does.
+// A document on the in-memory devices: its own application and documents folders, a manual clock, the
+// in-memory sound device, whose record of everything played is the sound a test checks, and a
+// run-at-time service that only notes the registrations (a test's schedule never leaves a real start
+// behind). `run` moves the clock in steps, lets the player refill after each and calls the document's
+// tick every 200 ms, as the main form's timer does.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/base/clock.h"
 #include "device/sound/memory/memory_sound_backend.h"
 #include "device/sound/sound_backend.h"
+#include "device/system/run_at_time.h"
 #include "document/document.h"
 #include "document/play_order.h"
 #include "tests/document/document_home.h"
@@ -20,17 +23,34 @@
 
 namespace testing_support {
 
+// Notes every registration instead of making it.
+class NotedRunAtTime : public device::RunAtTimeBackend {
+  public:
+    struct Call {
+        std::wstring program;
+        std::optional<SYSTEMTIME> when;
+    };
+    bool set(const std::wstring& program, const std::optional<SYSTEMTIME>& when) override {
+        calls.push_back({program, when});
+        return true;
+    }
+    std::vector<Call> calls;
+};
+
 class DocumentFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         device::Clock::use_manual(1000);
         m_backend = std::make_shared<device::MemorySoundBackend>();
         device::set_sound_backend(m_backend);
+        m_run_at_time = std::make_shared<NotedRunAtTime>();
+        device::set_run_at_time_backend(m_run_at_time);
         PlayOrder::fix_random_start(12345u);
     }
     void TearDown() override {
         m_document.reset();
         PlayOrder::fix_random_start(std::nullopt);
+        device::set_run_at_time_backend(nullptr);
         device::set_sound_backend(nullptr);
         device::Clock::use_real();
     }
@@ -95,6 +115,7 @@ class DocumentFixture : public ::testing::Test {
 
     DocumentHome m_home;
     std::shared_ptr<device::MemorySoundBackend> m_backend;
+    std::shared_ptr<NotedRunAtTime> m_run_at_time;
     std::unique_ptr<Document> m_document;
     int m_elapsed = 0;
 };

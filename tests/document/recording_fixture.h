@@ -1,7 +1,6 @@
 #pragma once
 // The document fixture with what the recording road needs besides: the system sounds from the source
-// tree, plenty of free memory for the queue, a run-at-time service that only notes the registrations,
-// and a local calendar that moves with the manual clock.
+// tree, plenty of free memory for the queue, and a local calendar that moves with the manual clock.
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -11,24 +10,9 @@
 #include "device/base/system_time.h"
 #include "device/sound/system_sound.h"
 #include "device/system/memory_status.h"
-#include "device/system/run_at_time.h"
 #include "tests/document/document_fixture.h"
 
 namespace testing_support {
-
-// Notes every registration instead of making it.
-class NotedRunAtTime : public device::RunAtTimeBackend {
-  public:
-    struct Call {
-        std::wstring program;
-        std::optional<SYSTEMTIME> when;
-    };
-    bool set(const std::wstring& program, const std::optional<SYSTEMTIME>& when) override {
-        calls.push_back({program, when});
-        return true;
-    }
-    std::vector<Call> calls;
-};
 
 class RecordingFixture : public DocumentFixture {
   protected:
@@ -36,13 +20,10 @@ class RecordingFixture : public DocumentFixture {
         DocumentFixture::SetUp();
         setenv("TAMBERLIVOXEN_SYSTEM", TLX_SOURCE_DIR "/data/sounds", 1);
         device::set_available_physical_memory(100000000);
-        m_run_at_time = std::make_shared<NotedRunAtTime>();
-        device::set_run_at_time_backend(m_run_at_time);
         device::clear_system_sounds_played();
     }
     void TearDown() override {
         DocumentFixture::TearDown();
-        device::set_run_at_time_backend(nullptr);
         device::set_available_physical_memory(std::nullopt);
         device::set_local_time_start(std::nullopt);
         unsetenv("TAMBERLIVOXEN_SYSTEM");
@@ -61,8 +42,6 @@ class RecordingFixture : public DocumentFixture {
 
     // Device time in 50 ms steps with the tick every 200 ms; the queue's worker runs in real time.
     void record_for(int ms) { run(ms); }
-
-    std::shared_ptr<NotedRunAtTime> m_run_at_time;
 };
 
 // A mono 16-bit tone of `amplitude` (0..1 of full scale) or silence (0).

@@ -29,6 +29,29 @@ class FullDiskTest : public MainFormTest {
         }
         MainFormTest::SetUp();
     }
+    // As tick_until, but device time waits for the queue's writer thread after each tick: on a busy
+    // machine it would otherwise run seconds ahead, and the stop would drain the queue under the wait
+    // form, whose timer never fires on the test's clock.
+    template <typename Done>
+    void record_until(Done done, int device_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto writer_caught_up = [&] {
+            return document().active_buffer().get_queued_bytes() < kQueueBehind ||
+                   std::chrono::steady_clock::now() > deadline;
+        };
+        for (int elapsed = 0; !done() && std::chrono::steady_clock::now() < deadline; elapsed += kTickMs) {
+            if (elapsed < device_ms) {
+                run_ticks(kTickMs);
+            } else {
+                tick();
+            }
+            while (!writer_caught_up()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    static constexpr int kQueueBehind = 20000;  // bytes: well below what the wait form shows for
 };
 
 struct FullDiskCase {
@@ -66,7 +89,7 @@ TEST_F(FullDiskTest, TheRecordingStopsWithOneErrorItsFileWholeAndTheOldFileKept)
         const std::string file = device::encode_file_name(document().get_record_file());
         EXPECT_EQ(file, card + "/2" + extension);
         // The queue's writer thread fills the volume on its own time.
-        tick_until([&] { return !document().is_recording() && !answerer.captions.empty(); }, 40000);
+        record_until([&] { return !document().is_recording() && !answerer.captions.empty(); }, 40000);
         run_ticks(1000);
         EXPECT_FALSE(document().is_recording());
         ASSERT_EQ(answerer.captions.size(), 1u) << "the error shows once";

@@ -7,6 +7,7 @@
 // a form or a menu open.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/picture_codec.h"
 #include "device/gdi/surface_png.h"
+#include "device/shell/shell_style.h"
 #include "tests/app/program/program_process.h"
 #include "tests/foundation/test_home.h"
 #include "tests/support/outside_tool.h"
@@ -169,6 +171,24 @@ class ProgramX11Test : public ::testing::Test {
         tap(x, y);
         return wait_until(seconds, [&] { return shown(window) != before; });
     }
+    // Whether the shell's message box is on the window: its caption bar, in the shell's highlight colour,
+    // below the title strip (which has that colour too). Drawn from inside the box's own loop, so from
+    // then on the box takes the keys.
+    bool shows_message_box(const std::string& window) const {
+        const std::string pixels = shown(window);
+        if (pixels.size() != 480u * 640u * 3u) {
+            return false;
+        }
+        const device::Colour bar = device::shell_style::kHighlight;
+        const char red = static_cast<char>(bar & 0xFF);
+        const char green = static_cast<char>((bar >> 8) & 0xFF);
+        const char blue = static_cast<char>((bar >> 16) & 0xFF);
+        size_t count = 0;
+        for (size_t i = 480u * 60u * 3u; i + 2 < pixels.size(); i += 3) {
+            count += pixels[i] == red && pixels[i + 1] == green && pixels[i + 2] == blue ? 1 : 0;
+        }
+        return count > 420u * 20u;  // the box is 7/8 of the screen wide and its bar a text line high
+    }
     // Starts the program plainly with `program_env` and waits until its window shows and its message loop
     // runs (the start-up screenshot is saved from inside the loop): the window then takes input. Its id,
     // empty when it never got so far; the program's output is in NAME.log.
@@ -286,11 +306,15 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
     fs::create_directories(m_home.app() + "/skins/Default");
     std::ofstream(m_home.app() + "/skins/Default/Default.skin") << "not a skin";
     ProgramProcess program(env(), {}, m_home.file("broken.log"));
-    // The warning waits on the screen for its OK; Return answers it.
-    ASSERT_FALSE(wait_for_window().empty()) << read_all(m_home.file("broken.log"));
-    EXPECT_EQ(program.wait_exit(1.5), -1);
+    // The warning waits on the screen for its OK; Return answers it. The window maps long before the
+    // skins are tried, and a key that comes before the box has nobody to take it: wait for the box.
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty()) << read_all(m_home.file("broken.log"));
+    ASSERT_TRUE(wait_until(60, [&] { return shows_message_box(window); }))
+        << read_all(m_home.file("broken.log"));
+    EXPECT_EQ(program.wait_exit(0), -1) << "the warning waits for its answer";
     const std::string screen = m_home.file("warning.png");
-    run_tool_on_display({"import", "-window", find_window(true), screen});
+    run_tool_on_display({"import", "-window", window, screen});
     auto second_env = env();
     second_env.erase("DISPLAY");
     ProgramProcess second(second_env, {m_home.documents() + "/any.wav"}, m_home.file("second.log"));
@@ -309,7 +333,7 @@ TEST_F(ProgramX11Test, ABrokenDefaultSkinShowsTheWarningAndTheSettingsAreStillSa
         << read_all(m_home.file("second.log"));
     EXPECT_EQ(program.wait_exit(0), -1) << "the first start still waits for its answer";
     run_tool_on_display({"xdotool", "key", "Return"});
-    EXPECT_EQ(program.wait_exit(20), 0);
+    EXPECT_EQ(program.wait_exit(60), 0);
     EXPECT_TRUE(fs::exists(m_home.app() + "/Tamberlivoxen.xml"));
     if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
         fs::copy_file(screen, std::string(shots) + "/skin_warning.png", fs::copy_options::overwrite_existing);
@@ -388,6 +412,8 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
     ASSERT_FALSE(start_and_wait(program, program_env, "rec").empty()) << read_all(m_home.file("rec.log"));
     const std::string& echo = card.echo();
     const size_t echoed_before = file_size(echo);
+    const std::string window = find_window(true);
+    const std::string idle = shown(window);  // nothing selected: the play button is off
     tap(kRecordX, kButtonsY);
     // Recording has begun once capture reads the FIFO; then three seconds of tone.
     ASSERT_TRUE(wait_until(30, [&] { return file_size(echo) > echoed_before; }))
@@ -405,7 +431,18 @@ TEST_F(ProgramX11Test, RecordStopAndPlayThroughTheWindowRecordTheToneAndPlayIt) 
                                return !recorded.empty();
                            }))
         << read_all(m_home.file("rec.log")) << run_tool({"ls", "-l", m_home.documents()}).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The file grows while it records: the stop is over once the record button is back as it was and
+    // the play button is on for the new recording, which the list has selected.
+    const auto button = [](int x) {
+        return std::array<int, 4>{x - 20, kButtonsY - 16, x + 20, kButtonsY + 16};
+    };
+    const auto looks_as_idle = [&](const std::string& now, const std::array<int, 4>& box) {
+        return !differs(now, idle, box[0], box[1], box[2], box[3]);
+    };
+    ASSERT_TRUE(wait_until(60, [&] {
+        const std::string now = shown(window);
+        return looks_as_idle(now, button(kRecordX)) && !looks_as_idle(now, button(kPlayX));
+    })) << read_all(m_home.file("rec.log"));
     tap(kPlayX, kButtonsY);
     EXPECT_TRUE(wait_until(20, [&] { return file_size(played) > 44100; }))
         << read_all(m_home.file("rec.log"));

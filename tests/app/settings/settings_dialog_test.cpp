@@ -90,12 +90,32 @@ TEST_F(SettingsTest, RunningTheDialogModallyClosesOnOkAndStoresThroughTheDocumen
     EXPECT_EQ(saved_settings().prefix, L"After");
 }
 
+// The dialog ignores menu commands: none plays, closes the dialog, writes a page back, turns a page
+// (a command may carry a control's id) or reaches the form it was opened over.
 TEST_F(SettingsTest, MenuCommandsChangeNothing) {
+    struct Commands : skinner::NullListener {
+        void on_command(const std::wstring& command) override { seen.push_back(command); }
+        std::vector<std::wstring> seen;
+    } parents_owner;
+    skinner::Form parent(nullptr, m_main_properties.get(), L"Main", &parents_owner);
+    write_pcm_wav("tone.wav", 8000, 1, 8000);
+    document().set_playlist(L"", items({wpath("tone.wav")}), 0, false);
     UserSettings s = document().settings();
     const UserSettings before = s;
-    auto form = open(s);
-    form->on_command(L"Play");
+    auto form = std::make_unique<SettingsForm>(&parent, &dialog_properties(), &s);
+    form->recording().prefix().set_text(L"Edited");  // written back only when the dialog closes
+    const int page = form->tab().visible_page_index();
+    for (const wchar_t* command : {L"Play", L"Record", L"Exit", L"Settings", L"btnOk", L"tabSkin"}) {
+        form->on_command(command);
+        pump_messages();
+    }
     EXPECT_EQ(s, before);
+    EXPECT_EQ(form->tab().visible_page_index(), page);
+    EXPECT_EQ(parents_owner.seen, std::vector<std::wstring>{});
+    EXPECT_FALSE(document().is_playing());
+    EXPECT_FALSE(document().is_recording());
+    EXPECT_TRUE(form->can_close());
+    EXPECT_EQ(s.prefix, L"Edited") << "the close still writes the pages back";
 }
 
 }  // namespace

@@ -262,7 +262,8 @@ TEST_F(TodayProgramTest, StatusIdleRecordingAndPlayingAndEveryCommand) {
     // The recording commands for existing files.
     ASSERT_EQ(peer({"append", take}).exit_code, 0);
     EXPECT_EQ(json_field(status_json(), "state"), "3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Some sound captured behind the old end before the stop.
+    EXPECT_TRUE(wait_until(60, [&] { return std::stoi(json_field(status_json(), "elapsed_ms")) > 500; }));
     ASSERT_EQ(peer({"stop"}).exit_code, 0);
     EXPECT_TRUE(wait_until(10, [&] { return size_of(take) > recorded_size; }));
     ASSERT_EQ(peer({"insert", take, "0"}).exit_code, 0);
@@ -454,12 +455,18 @@ TEST_F(TodayProgramTest, TenPeersAtOnceAreAllAnsweredAndTheTickKeepsTime) {
     }
     EXPECT_EQ(answered.load(), 1000);
     EXPECT_EQ(wrong.load(), 0);
-    // The recording's clock moved on with the wall clock while the peers were served.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The recording went on while the peers were served: its clock passes half the time they took (a
+    // busy machine may slow the capture, which only makes this take longer; a stalled tick never gets
+    // there).
     const double wall_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    const int elapsed = std::stoi(json_field(status_json(), "elapsed_ms")) - first_elapsed;
-    EXPECT_GT(elapsed, wall_ms * 0.5) << elapsed << " ms of recording in " << wall_ms << " ms";
+    int elapsed = 0;
+    EXPECT_TRUE(wait_until(60,
+                           [&] {
+                               elapsed = std::stoi(json_field(status_json(), "elapsed_ms")) - first_elapsed;
+                               return elapsed > wall_ms * 0.5;
+                           }))
+        << elapsed << " ms of recording, the peers took " << wall_ms << " ms";
     EXPECT_EQ(peer({"stop"}).exit_code, 0);
 }
 

@@ -169,6 +169,45 @@ TEST_F(PlayerTest, StopResetsAndTheNextPlayPullsAfresh) {
               std::vector<uint8_t>(sound.begin() + 16384, sound.begin() + 16385));
 }
 
+// What was pulled before a stop never plays after it: neither the block a lost device left waiting nor
+// one still pending when the play comes before the thread took in the stop.
+TEST_F(PlayerTest, AfterAStopTheNextPlayStartsWithTheNewSound) {
+    struct Case {
+        const char* name;
+        bool lose_device;
+        bool sync_between;  // the thread takes in the stop before the play
+    };
+    for (const Case& c : {Case{"lost device", true, true}, Case{"stop and play at once", false, false},
+                          Case{"stop, then play", false, true}}) {
+        SCOPED_TRACE(c.name);
+        audio::connect<PCMData>(&m_source, nullptr);
+        m_player = std::make_unique<audio::PlayerPCM>();
+        audio::connect<PCMData>(&m_source, m_player.get());
+        m_backend->clear_played();
+        m_source.add(pattern(16384), 1, 8, 8000);  // one pull: queued in six buffers and pending
+        const std::vector<uint8_t> next = pattern(4000, 7);
+        m_player->play();
+        play_for(300);
+        if (c.lose_device) {
+            m_backend->lose_devices();
+            play_for(100);
+            ASSERT_FALSE(m_player->is_ok());
+        }
+        const std::vector<uint8_t> before = m_backend->played();
+        ASSERT_TRUE(m_player->stop());
+        if (c.sync_between) {
+            m_player->sync();
+        }
+        m_source.add(next, 1, 8, 8000);
+        m_player->play();
+        play_for(1500);
+        std::vector<uint8_t> expected = before;
+        expected.insert(expected.end(), next.begin(), next.end());
+        EXPECT_EQ(m_backend->played(), expected);
+        EXPECT_TRUE(m_player->is_ok());
+    }
+}
+
 TEST_F(PlayerTest, VolumeIsClampedAndHeardAtOnce) {
     m_source.add(samples16(std::vector<int16_t>(8000 * 2, 10000)), 1, 16, 8000);  // 2 s
     m_player->set_volume(1.5);

@@ -261,16 +261,22 @@ TEST_F(Ipc, NamedMutexExcludesOtherProcessesAndDiesWithItsHolder) {
                   return other.open("Lock_A") && other.try_lock() ? 0 : 1;
               }),
               0);
-    // A holder that is killed leaves the mutex free for the next process.
+    // A holder that is killed leaves the mutex free for the next process. It says when it holds it.
+    int holding[2];
+    ASSERT_EQ(pipe(holding), 0);
     const pid_t holder = fork();
     if (holder == 0) {
         device::NamedMutex held;
-        held.open("Lock_A");
-        held.lock();
+        const char locked = held.open("Lock_A") && held.lock() ? 1 : 0;
+        [[maybe_unused]] const ssize_t written = write(holding[1], &locked, 1);
         for (;;)
             pause();
     }
-    usleep(100000);
+    close(holding[1]);
+    char locked = 0;
+    EXPECT_EQ(read(holding[0], &locked, 1), 1);
+    close(holding[0]);
+    EXPECT_EQ(locked, 1);
     EXPECT_FALSE(mutex.try_lock());
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);

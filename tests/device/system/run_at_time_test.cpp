@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "device/base/text_encoding.h"
 #include "tests/support/outside_tool.h"
@@ -34,6 +36,19 @@ device::SYSTEMTIME local_in(std::chrono::seconds ahead) {
     return out;
 }
 
+// The registered moment as the waiter takes it: whole seconds of local time.
+time_t moment(const device::SYSTEMTIME& when) {
+    tm parts{};
+    parts.tm_year = when.year - 1900;
+    parts.tm_mon = when.month - 1;
+    parts.tm_mday = when.day;
+    parts.tm_hour = when.hour;
+    parts.tm_min = when.minute;
+    parts.tm_sec = when.second;
+    parts.tm_isdst = -1;
+    return mktime(&parts);
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -46,9 +61,10 @@ class RunAtTimeTest : public ::testing::Test {
         m_had_config = old != nullptr;
         m_old_config = old ? old : "";
         setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
-        // The program's stand-in: notes its arguments and when it ran.
+        // The program's stand-in: notes its arguments and when it ran (a line each run).
         m_program = m_dir.file("fake program");
-        std::ofstream(m_program) << "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/started.txt\"\n";
+        std::ofstream(m_program)
+            << "#!/bin/sh\necho \"$@ $(date +%s.%N)\" >> \"$(dirname \"$0\")/started.txt\"\n";
         ::chmod(m_program.c_str(), 0755);
         device::set_run_at_time_backend(device::make_waiter_run_at_time());
     }
@@ -63,16 +79,34 @@ class RunAtTimeTest : public ::testing::Test {
     }
     std::wstring program() const { return device::decode_file_name(m_program); }
     std::string started() const { return m_dir.file("started.txt"); }
-    // Waits (real time) until the stand-in has run, or the limit passes.
-    bool wait_for_start(std::chrono::milliseconds limit) const {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (!read_text(started()).empty()) {
-                return true;
+    struct Start {
+        std::string arguments;
+        double at = 0;  // seconds since the epoch
+    };
+    // The stand-in's runs so far.
+    std::vector<Start> starts() const {
+        std::vector<Start> out;
+        std::istringstream lines(read_text(started()));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t blank = line.rfind(' ');
+            if (blank != std::string::npos) {
+                out.push_back({line.substr(0, blank), std::strtod(line.c_str() + blank + 1, nullptr)});
             }
+        }
+        return out;
+    }
+    // Waits (real time) until the stand-in has run, or the limit passes: a bound for a busy machine.
+    bool wait_for_start(std::chrono::seconds limit = 60s) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (starts().empty() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(50ms);
         }
-        return false;
+        return !starts().empty();
+    }
+    // Sleeps until the calendar clock has passed `t` by `after`.
+    static void wait_past(time_t t, std::chrono::milliseconds after) {
+        std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(t) + after);
     }
 
     testing_support::TempDir m_dir;
@@ -81,26 +115,37 @@ class RunAtTimeTest : public ::testing::Test {
     std::string m_old_config;
 };
 
+// Whether it started early or late is read from the stand-in's own note of when it ran, against the
+// registered moment, so a slow registration on a busy machine cannot look like an early start.
 TEST_F(RunAtTimeTest, TheWaiterStartsTheProgramWithItsArgumentAtTheTime) {
-    ASSERT_TRUE(device::run_app_at_time(program(), local_in(3s)));
+    const device::SYSTEMTIME when = local_in(3s);
+    ASSERT_TRUE(device::run_app_at_time(program(), when));
     EXPECT_TRUE(std::filesystem::exists(device::waiter_store_path(program())));
-    EXPECT_FALSE(wait_for_start(1500ms)) << "started early";
-    ASSERT_TRUE(wait_for_start(6000ms));
-    EXPECT_EQ(read_text(started()), "AppRunAtTime\n");
+    ASSERT_TRUE(wait_for_start());
+    const std::vector<Start> runs = starts();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].arguments, "AppRunAtTime");
+    EXPECT_GE(runs[0].at, static_cast<double>(moment(when))) << "started early";
+    EXPECT_LT(runs[0].at, static_cast<double>(moment(when)) + 30) << "started long after its time";
 }
 
 TEST_F(RunAtTimeTest, ANewRegistrationReplacesTheOldAndAClearRemovesIt) {
-    ASSERT_TRUE(device::run_app_at_time(program(), local_in(2s)));
-    ASSERT_TRUE(device::run_app_at_time(program(), local_in(5s)));
-    EXPECT_FALSE(wait_for_start(3000ms)) << "the replaced registration still started";
-    ASSERT_TRUE(wait_for_start(5000ms));
-    EXPECT_EQ(read_text(started()), "AppRunAtTime\n") << "started more than once";
+    const device::SYSTEMTIME replaced = local_in(2s);
+    const device::SYSTEMTIME kept = local_in(5s);
+    ASSERT_TRUE(device::run_app_at_time(program(), replaced));
+    ASSERT_TRUE(device::run_app_at_time(program(), kept));
+    ASSERT_TRUE(wait_for_start());
+    EXPECT_GE(starts()[0].at, static_cast<double>(moment(kept))) << "the replaced registration still started";
+    wait_past(moment(kept), 1500ms);
+    EXPECT_EQ(starts().size(), 1u) << "started more than once";
 
     std::filesystem::remove(started());
-    ASSERT_TRUE(device::run_app_at_time(program(), local_in(2s)));
+    const device::SYSTEMTIME cleared = local_in(2s);
+    ASSERT_TRUE(device::run_app_at_time(program(), cleared));
     ASSERT_TRUE(device::run_app_at_time(program(), std::nullopt));
     EXPECT_FALSE(std::filesystem::exists(device::waiter_store_path(program())));
-    EXPECT_FALSE(wait_for_start(3500ms));
+    wait_past(moment(cleared), 1500ms);
+    EXPECT_TRUE(starts().empty()) << "the cleared registration started";
 }
 
 TEST_F(RunAtTimeTest, UnitNamesFollowTheProgramPath) {

@@ -49,7 +49,15 @@ TEST(NativeThread, PriorityLevelsBecomeNiceValues) {
     EXPECT_EQ(device::priority_of_nice(-20), 1);
 }
 
+// Against the nice value this thread started with: the suite may run under `nice`.
 TEST(NativeThread, SetsThePriorityOfThatThreadOnly) {
+    errno = 0;
+    const int own_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(device::current_thread_id()));
+    ASSERT_EQ(errno, 0);
+    const int lowest_nice = device::nice_of_priority(device::NativeThread::lowest_priority);
+    if (own_nice >= lowest_nice) {
+        GTEST_SKIP() << "started at nice " << own_nice << ": the lowest level would not lower the thread";
+    }
     NativeThread thread;
     std::atomic<bool> release{false};
     ASSERT_TRUE(thread.start([&] {
@@ -58,9 +66,9 @@ TEST(NativeThread, SetsThePriorityOfThatThreadOnly) {
     }));
     ASSERT_TRUE(thread.set_priority(device::NativeThread::lowest_priority));  // lowering needs no privilege
     errno = 0;
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid())), 10);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(thread.tid())), lowest_nice);
     EXPECT_EQ(thread.priority(), 5);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(device::current_thread_id())), 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(device::current_thread_id())), own_nice);
     release = true;
     thread.join();
     EXPECT_FALSE(thread.set_priority(3));  // no thread held

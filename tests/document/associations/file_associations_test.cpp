@@ -331,8 +331,8 @@ TEST_F(DesktopAssociationsTest, TheEntriesNameEveryTypeTheProgramTakes) {
 TEST_F(DesktopAssociationsTest, AProgramPathWithCharactersToQuoteMakesAValidEntryThatStartsIt) {
     TLX_REQUIRE_TOOL("desktop-file-validate");
     const std::string file = m_home.folder() + "/a song.wav";
-    for (const std::string folder :
-         {"plain", "with blank", "double\"quote", "back`tick", "dol$lar", "back\\slash", "per%cent", "%f"}) {
+    for (const std::string folder : {"plain", "with blank", "double\"quote", "back`tick", "dol$lar",
+                                     "back\\slash", "per%cent", "%f", "the rest: 'single' ;&|<>~*?#()"}) {
         SCOPED_TRACE(folder);
         const std::string home = m_home.folder() + "/apps/" + folder;
         m_env.set("TAMBERLIVOXEN_HOME", home);

@@ -137,23 +137,43 @@ TEST_F(RouterTest, SeekingOutOfTheRangeMovesOnToTheNextEntry) {
     EXPECT_EQ(pull_all(*chain, 400), Bytes(data.begin() + 4000, data.begin() + 6000));
 }
 
+// A routed MP3 read takes one whole frame from where the reader stands: a range plays the frames that
+// begin inside it, and one that begins inside a frame plays the next frame whole (the reader finds
+// the next header), however short the range. Silent frames of 417 bytes, 1152 stereo frames each.
 TEST_F(RouterTest, Mp3RangesGiveWholeFrames) {
-    const Bytes mp3 = testing_support::repeat(testing_support::silent_frame_44k(), 20);  // 417 bytes each
+    const int f = 417;
+    const Bytes mp3 = testing_support::repeat(testing_support::silent_frame_44k(), 20);
     testing_support::write_file(m_home.file("frames.mp3"), mp3);
-    // A range shorter than one frame, starting inside frame 3, and one over frames 10 to 12.
-    const BookmarkList list =
-        marks({0, 417 * 3 + 10, 417 * 3 + 50, 417 * 10, 417 * 13}, {417 * 3 + 10, 417 * 10});
-    auto chain = create_play_chain(m_home.wfile("frames.mp3"), &list);
+    struct Case {
+        const char* name;
+        int32_t start, end;  // the listed mark and the next one
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"frames 10 to 12 exactly", 10 * f, 13 * f, 3},
+        {"from inside frame 10 to inside frame 12: frames 11 and 12", 10 * f + 5, 12 * f + 5, 2},
+        {"shorter than a frame, at a frame's start", 3 * f, 3 * f + 40, 1},
+        {"shorter than a frame, inside one: the next frame", 3 * f + 10, 3 * f + 50, 1},
+        {"the last mark: to the end of the file", 17 * f, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> positions = {0, c.start};
+        if (c.end >= 0) {
+            positions.push_back(c.end);
+        }
+        const BookmarkList list = marks(positions, {c.start});
+        auto chain = create_play_chain(m_home.wfile("frames.mp3"), &list);
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->get_codec_name(), L"mp3");
+        EXPECT_EQ(pull_all(*chain, 16384).size(), c.frames * 1152 * 4);
+        EXPECT_TRUE(chain->get_reader()->is_finished());
+    }
+    // Two ranges in one list: a short one and three frames.
+    const BookmarkList both = marks({0, 3 * f + 10, 3 * f + 50, 10 * f, 13 * f}, {3 * f + 10, 10 * f});
+    auto chain = create_play_chain(m_home.wfile("frames.mp3"), &both);
     ASSERT_NE(chain, nullptr);
-    EXPECT_EQ(chain->get_codec_name(), L"mp3");
-    const Bytes pcm = pull_all(*chain, 16384);
-    // Each frame decodes to 1152 stereo frames; the short range gives one whole frame, or none when the
-    // next header lies behind it.
-    const size_t frame_bytes = 1152 * 4;
-    EXPECT_EQ(pcm.size() % frame_bytes, 0u);
-    EXPECT_GE(pcm.size(), 3 * frame_bytes);
-    EXPECT_LE(pcm.size(), 4 * frame_bytes);
-    EXPECT_TRUE(chain->get_reader()->is_finished());
+    EXPECT_EQ(pull_all(*chain, 16384).size(), 4u * 1152 * 4);
 }
 
 TEST_F(RouterTest, FormatsWithoutARoutedReaderGiveNoChain) {

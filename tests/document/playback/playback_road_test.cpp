@@ -97,6 +97,58 @@ TEST_F(PlaybackRoadTest, RepeatModeWrapsToTheFirstItem) {
     EXPECT_TRUE(doc.stop());
 }
 
+TEST_F(PlaybackRoadTest, SingleRepeatModePlaysTheItemAgainSampleForSample) {
+    const Bytes a = write_pcm_wav("a.wav", 8000, 1, 16000, 1);
+    write_pcm_wav("b.wav", 12000, 1, 16000, 2);
+    Document& doc = document();
+    doc.set_play_mode(SingleRepeat);
+    doc.set_playlist(L"", items({wpath("a.wav"), wpath("b.wav")}), 0, false);
+    ASSERT_TRUE(doc.play_item(0));
+    run(2000);  // a.wav lasts half a second
+    EXPECT_TRUE(doc.is_playing());
+    Bytes expected = a;
+    expected.insert(expected.end(), a.begin(), a.end());
+    expected.insert(expected.end(), a.begin(), a.end());
+    const Bytes played = m_backend->played();
+    ASSERT_GE(played.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin())) << "b.wav never follows";
+    EXPECT_EQ(opens(), 1);
+    EXPECT_TRUE(doc.stop());
+}
+
+// A lost device plays nothing more of the item: playback stops within a few ticks, whether the item
+// still had sound to read or was only playing out what the player held, and the next item starts with
+// its own first sample.
+TEST_F(PlaybackRoadTest, ALostDeviceStopsPlaybackAndTheNextItemStartsClean) {
+    struct Case {
+        const char* name;
+        int mode;
+        int frames;  // of 16 kHz mono
+        int lost_after_ms;
+    };
+    for (const Case& c : {Case{"in a list, with sound still to read", PlaylistOnce, 64000, 500},
+                          Case{"a single item, while its last buffers play out", SingleOnce, 32000, 700}}) {
+        SCOPED_TRACE(c.name);
+        m_document.reset();
+        write_pcm_wav("long.wav", c.frames, 1, 16000, 1);
+        const Bytes next = write_pcm_wav("next.wav", 4000, 1, 16000, 2);
+        Document& doc = document();
+        doc.set_play_mode(c.mode);
+        doc.set_playlist(L"", items({wpath("long.wav"), wpath("next.wav")}), 0, false);
+        ASSERT_TRUE(doc.play_item(0));
+        run(c.lost_after_ms);
+        ASSERT_TRUE(doc.is_playing());
+        m_backend->lose_devices();
+        run(3 * kTickMs);
+        EXPECT_FALSE(doc.is_playing());
+        m_backend->clear_played();
+        doc.set_play_mode(SingleOnce);
+        ASSERT_TRUE(doc.play_item(1));
+        ASSERT_TRUE(run_until_stopped(5000));
+        EXPECT_EQ(m_backend->played(), next);
+    }
+}
+
 TEST_F(PlaybackRoadTest, SeekByClampsToTheFile) {
     write_pcm_wav("long.wav", 3 * 8000, 1, 8000);
     Document& doc = document();

@@ -121,6 +121,41 @@ TEST_F(AppendInsertTest, InsertMergesTheRecordingAndTheMarks) {
     EXPECT_EQ(document().get_record_file(), L"");
 }
 
+// A crash can leave a WAV whose header claims more sound than the file holds. An insert merges what is
+// there: at a place inside it, or, at a place the header promised but the file lacks, behind its end.
+TEST_F(AppendInsertTest, InsertIntoAFileCutShortMergesWhatItHolds) {
+    struct Case {
+        const char* name;
+        int32_t position;
+    };
+    const size_t held = 30000;  // of the 44100 data bytes the header claims
+    for (const Case& c : {Case{"inside what it holds", 10000}, Case{"past what it holds", 40000}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_home.documents() + "/memo.wav";
+        const Bytes target = make_target(path, kRate, {});
+        const Bytes whole_file = testing_support::read_file(path);
+        const size_t data_offset = whole_file.size() - target.size();
+        std::filesystem::resize_file(path, data_offset + held);
+        const Bytes recording =
+            testing_support::to_bytes(testing_support::test_signal(kRate / 4, 1, kRate, 5));
+        m_backend->supply_capture(recording);
+        ASSERT_TRUE(document().record_insert(device::decode_file_name(path), c.position));
+        record_for(400);
+        ASSERT_TRUE(document().stop(nullptr));
+
+        const size_t start = std::min(static_cast<size_t>(c.position), held);
+        EXPECT_EQ(testing_support::find_chunk(testing_support::read_file(path), "data"),
+                  joined({slice(target, 0, start), recording, slice(target, start, held)}));
+        const BookmarkList marks(bookmark_file_name(device::decode_file_name(path)));
+        ASSERT_EQ(marks.mark_count(), 2);
+        EXPECT_EQ(marks.mark(0).position, static_cast<int32_t>(start));
+        EXPECT_EQ(marks.mark(1).position, static_cast<int32_t>(start + recording.size()));
+        EXPECT_EQ(names_in(m_home.documents()), (std::vector<std::string>{"memo.wav", "memo.wav.bm"}));
+        FileInfo(device::decode_file_name(path)).remove();
+        FileInfo(bookmark_file_name(device::decode_file_name(path))).remove();
+    }
+}
+
 // The played file and its reader's position are taken before the insert's stop ends playback.
 TEST_F(AppendInsertTest, InsertAtThePlayPositionTakesThePlayedFile) {
     EXPECT_FALSE(document().record_insert_at_play_position());

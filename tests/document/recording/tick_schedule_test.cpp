@@ -85,8 +85,8 @@ TEST_F(TickScheduleTest, AFailingWriterStopsTheRecordingAtTheNextTick) {
     ASSERT_TRUE(document().is_recording());
     m_backend->supply_capture(tone_bytes(kRate, kRate, 0.5));
     record_for(1000);  // the writer fails with the first block the queue hands it
-    for (int i = 0; i < 200 && document().is_recording(); ++i) {
-        liba::sleep(10);  // the queue's worker runs in real time
+    for (int i = 0; i < 6000 && document().is_recording(); ++i) {
+        liba::sleep(10);  // the queue's worker runs in real time (a minute's bound for a busy machine)
         document().on_timer();
     }
     EXPECT_FALSE(document().is_recording());

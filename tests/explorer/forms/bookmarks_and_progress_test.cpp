@@ -80,18 +80,23 @@ TEST_F(ExplorerOperations, ARenameOntoAnotherFileTakesItsPlaceWithTheRightBookma
 }
 
 // Takes the place of the pen: the test taps Cancel from inside a progress report, on a manual clock that
-// moves 5 ms per report, as if every chunk took that long.
+// moves 5 ms per report, as if every chunk took that long, and reads the form after a report.
 class TimedManager : public ExplorerManager {
   public:
     using ExplorerManager::ExplorerManager;
     std::function<void(const std::wstring&, double)> before;
+    std::function<void(const std::wstring&, double, double)> after;
     bool on_progress(const std::wstring& path, const std::wstring& target, double file,
                      double total) override {
         device::Clock::advance(5);
         if (before) {
             before(path, file);
         }
-        return ExplorerManager::on_progress(path, target, file, total);
+        const bool go_on = ExplorerManager::on_progress(path, target, file, total);
+        if (after) {
+            after(path, file, total);
+        }
+        return go_on;
     }
 };
 
@@ -154,25 +159,42 @@ TEST_F(ExplorerOperations, AClosingRequestStopsTheCopyAsCancelWould) {
     skinner::stop_ending_every_loop();
 }
 
+// A report that shows (the first after kPumpInterval) puts its file's name and both fractions on the
+// form; two files of different sizes keep the file's fraction apart from the total's.
 TEST_F(ExplorerOperations, TheProgressFormShowsTheFileAndBothFractions) {
+    trees.file("src/half.wav", std::string(1 << 19, 'z'));
     trees.file("src/long.wav", std::string(1 << 20, 'y'));
     device::Clock::use_manual(1000);
     TimedManager manager(nullptr, m_properties.get(), L"Confirm5Way");
+    bool shown_once = false;
     std::wstring caption, message, name;
-    double file_fraction = -1;
+    double reported_file = -1, reported_total = -1, shown_file = -1, shown_total = -1;
     manager.before = [&](const std::wstring& path, double file) {
-        if (path == trees.wat("src/long.wav") && file >= 0.5 && name.empty()) {
-            device::Clock::advance(ExplorerManager::kPumpInterval);  // the next report pumps and repaints
-            caption = manager.progress_form().caption().get_text();
-            message = manager.progress_form().message().get_text();
-            name = L"-";
-            file_fraction = file;
+        if (path == trees.wat("src/long.wav") && file >= 0.5 && reported_file < 0) {
+            device::Clock::advance(ExplorerManager::kPumpInterval);  // this report pumps and repaints
+            reported_file = file;
         }
     };
-    ASSERT_TRUE(manager.copy({trees.wat("src/long.wav")}, trees.wat("dst")));
+    manager.after = [&](const std::wstring&, double file, double total) {
+        if (reported_file >= 0 && !shown_once) {
+            shown_once = true;
+            reported_total = total;
+            EXPECT_EQ(file, reported_file);
+            caption = manager.progress_form().caption().get_text();
+            message = manager.progress_form().message().get_text();
+            name = manager.progress_form().file_name().get_text();
+            shown_file = manager.progress_form().progress_file().get_position_value();
+            shown_total = manager.progress_form().progress_total().get_position_value();
+        }
+    };
+    ASSERT_TRUE(manager.copy({trees.wat("src/half.wav"), trees.wat("src/long.wav")}, trees.wat("dst")));
+    ASSERT_TRUE(shown_once);
     EXPECT_EQ(caption, L"Copy");
     EXPECT_EQ(message, L"Copying...");
-    EXPECT_GE(file_fraction, 0.5);
+    EXPECT_EQ(name, L"long.wav");
+    EXPECT_DOUBLE_EQ(shown_file, reported_file);
+    EXPECT_DOUBLE_EQ(shown_total, reported_total);
+    EXPECT_GT(reported_total, reported_file) << "the first file is done: the total is ahead";
     EXPECT_EQ(manager.progress_form().file_name().get_text(), L"");  // the list's final report
     EXPECT_DOUBLE_EQ(manager.progress_form().progress_total().get_position_value(), 1.0);
 }

@@ -243,13 +243,25 @@ TEST_F(Panel, WavToMp3RefusesAnMp3) {
     EXPECT_TRUE(questions.empty());
 }
 
+// What a stand-in mailer wrote: it writes a part file and renames it, so the file appears whole. The
+// mailer runs detached; on a busy machine it may take a while to start.
+std::string written_whole(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(Panel, MailHandsThePathToTheMailer) {
     const std::wstring file = write("M/it's a \"memo\".wav", 3);
     const std::string log = m_dir.file("mailer.log");
     const std::string mailer = m_dir.file("mailer.sh");
     {
         std::ofstream script(mailer);
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log << "'; done\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log << ".part'\nmv '"
+               << log << ".part' '" << log << "'\n";
     }
     std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
     testing_support::ScopedEnv env;
@@ -257,14 +269,7 @@ TEST_F(Panel, MailHandsThePathToTheMailer) {
     PanelFileExplorer& panel = open(folder("M"));
     select(panel.file_list(), L"it's a \"memo\".wav");
     panel.execute_command(L"Mail");
-    std::string got;
-    for (int i = 0; i < 200 && got.empty(); ++i) {
-        std::ifstream in(log);
-        got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (got.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
+    const std::string got = written_whole(log);
     EXPECT_EQ(got, "--attach\n" + device::encode_file_name(file) + "\n");
 }
 
@@ -278,7 +283,8 @@ TEST_F(Panel, MailReachesTheDesktopsMailHandler) {
     const std::string handler = m_dir.file("handler.sh");
     {
         std::ofstream script(handler);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log << ".part'\nmv '" << log << ".part' '" << log
+               << "'\n";
     }
     std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(m_dir.path() / "xdg-data/applications");
@@ -302,14 +308,7 @@ TEST_F(Panel, MailReachesTheDesktopsMailHandler) {
     PanelFileExplorer& panel = open(folder("M"));
     select(panel.file_list(), L"a \"memo\".wav");
     panel.execute_command(L"Mail");
-    std::string got;
-    for (int i = 0; i < 400 && got.empty(); ++i) {
-        std::ifstream in(log);
-        got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (got.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
+    const std::string got = written_whole(log);
     EXPECT_EQ(got, "mailto:?attach=" + m_dir.file("M") + "/a%20%22memo%22.wav\n");
 }
 

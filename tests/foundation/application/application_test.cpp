@@ -68,7 +68,8 @@ class SingleInstance : public ::testing::Test {
 
     // Starts this test program again as a first instance ("first": takes one hand-over and exits;
     // "hung": never looks at its messages; "starting": keeps the lock and makes no window, as a start
-    // whose message box waits for an answer) and waits until it is that far.
+    // whose message box waits for an answer) and waits until it is that far. A "first" instance ends
+    // once the test writes "answered" into the folder.
     void start_first_instance(const std::string& role) {
         setenv("TLX_INSTANCE_ROLE", role.c_str(), 1);
         setenv("TLX_INSTANCE_DIR", m_dir.path().c_str(), 1);
@@ -108,6 +109,7 @@ TEST_F(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst) {
     os::Application app(nullptr, m_name);
     EXPECT_TRUE(app.check_single_instance(line));
     EXPECT_FALSE(app.handover_timed_out());
+    std::ofstream(m_dir.path() / "answered") << "1";  // the first instance may go now
     EXPECT_EQ(wait_child(), 0);
     // dwData 0, then UTF-16LE without a terminating zero: cbData is twice the characters.
     const std::string received = read_file(m_dir.path() / "received");
@@ -257,8 +259,9 @@ TEST(InstanceChild, DISABLED_Run) {
     while (device::get_message(message) > 0) {
         device::dispatch_message(message);
     }
-    // Give the serving thread time to send the window's answer back before the process goes.
-    std::this_thread::sleep_for(500ms);
+    // The serving thread sends the window's answer back after the loop has ended: the process goes
+    // once the second start has it (or has given up on it).
+    wait_for_file(dir / "answered", 60s);
     _exit(0);
 }
 

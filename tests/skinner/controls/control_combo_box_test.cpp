@@ -125,10 +125,21 @@ TEST_F(ComboTest, DropDownOpensBelowOrAboveByTheRule) {
     // Too little room above: below, even past the form's bottom.
     ControlComboBoxStringReadonly tall(form.get(), L"cbTall");
     EXPECT_EQ(tall.dropdown_origin(), (Point{10, 84}));
-    bottom->set_rect({10, 201}, {120, 24});  // 201 - 100 > 0: above
-    EXPECT_EQ(bottom->dropdown_origin(), (Point{10, 101}));
-    bottom->set_rect({10, 100}, {120, 24});
-    EXPECT_EQ(bottom->dropdown_origin(), (Point{10, 124}));
+    // The list of 100 below a combo box 24 high must fit the form's 268 with the box's own height.
+    struct Case {
+        int y;
+        Point origin;
+    };
+    const Case cases[] = {
+        {201, {10, 101}},  // past the bottom, 201 - 100 > 0: above
+        {100, {10, 124}},  // fits below
+        {144, {10, 168}},  // 144 + 24 + 100 = 268: fits exactly, below
+        {150, {10, 50}},   // 150 + 100 fits, but not below the box's 24: above
+    };
+    for (const Case& c : cases) {
+        bottom->set_rect({10, c.y}, {120, 24});
+        EXPECT_EQ(bottom->dropdown_origin(), c.origin) << "at y " << c.y;
+    }
     // The window is where the rule says.
     bool checked = false;
     with_dropdown({[&] {

@@ -2,6 +2,9 @@
 // the pen, clamping and notifications, and the drawing at scales 1 and 2 (with the LCD's glyph strip).
 #include "skinner/controls/control_progress.h"
 
+#include <string>
+#include <tuple>
+
 #include "skinner/controls/control_lcd.h"
 #include "tests/skinner/controls/controls_fixture.h"
 
@@ -126,6 +129,58 @@ TEST_F(ProgressTest, LcdGlyphsCloseUpAndAlignRight) {
     EXPECT_EQ(lcd.get_lines(), (std::vector<std::wstring>{L"12", L""}));
     EXPECT_EQ(lcd.get_text_extent(), (Point{8, 7}));
     EXPECT_EQ(lcd.get_preferred_size(), (Point{40, 10}));
+}
+
+// A form of LCDs that differ only in their alignment, with the fixture's glyph strip, in a box that is
+// not at the container's origin.
+std::string aligned_lcds_skin() {
+    std::string text = "skin Test\nresolution 240 320\nform Lcds\n  point Size 240 268\n";
+    for (const char* alignment : {"LEFT", "CENTER", "RIGHT"}) {
+        text += std::string("  control lcd") + alignment +
+                "\n    point Position 6 0\n    point Size 40 14\n" + "    string HAlignment " + alignment +
+                "\n";
+        const char* const glyphs[][2] = {{"1", "0 0 4 7"},
+                                         {"2", "4 0 8 7"},
+                                         {"3", "8 0 12 7"},
+                                         {"4", "12 0 16 7"},
+                                         {"Colon", "16 0 18 7"}};
+        for (const auto& [name, box] : glyphs) {
+            text += std::string("    picture Symbol") + name + " glyphs " + box + "\n";
+        }
+        text += "  end\n";
+    }
+    return text + "end\n";
+}
+
+// Each line on its own: at the left edge, centred in the box, or against its right edge.
+TEST_F(ProgressTest, LcdLinesAlignLeftCentredOrRight) {
+    Properties properties(load_test_skin(aligned_lcds_skin(), {240, 320}, {240, 268}, {"glyphs"}));
+    Container form(nullptr, &properties, L"Lcds", 0, &m_values);
+    struct Case {
+        const wchar_t* id;
+        int first_line_x;   // "12:34", 18 wide, in a box 40 wide
+        int second_line_x;  // "12", 8 wide
+    };
+    const Case cases[] = {{L"lcdLEFT", 0, 0}, {L"lcdCENTER", 11, 16}, {L"lcdRIGHT", 22, 32}};
+    const device::Colour white = device::colour_from_pixel(0xFFFFFF) & 0xFFFFFF;
+    const device::Colour edge = device::colour_from_pixel(0x101010) & 0xFFFFFF;  // each glyph's first column
+    for (const Case& c : cases) {
+        ControlLCD lcd(&form, c.id);
+        lcd.set_text(L"12:34\n12");
+        const auto shown = snapshot(lcd);
+        for (const auto& [x, width, y] :
+             {std::tuple{c.first_line_x, 18, 3}, std::tuple{c.second_line_x, 8, 10}}) {
+            SCOPED_TRACE(::testing::Message() << lcd.get_id() << " line at y " << y);
+            EXPECT_EQ(colour_at(shown, x, y), edge);
+            if (x > 0) {
+                EXPECT_EQ(colour_at(shown, x - 1, y), white) << "nothing left of the line";
+            }
+            EXPECT_NE(colour_at(shown, x + width - 1, y), white) << "the line's last column";
+            if (x + width < 40) {
+                EXPECT_EQ(colour_at(shown, x + width, y), white) << "nothing right of the line";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ class ExplorerControlsDemo : public ControlsFixture {};
 
 TEST_F(ExplorerControlsDemo, Screenshots) {
     const std::filesystem::path folder_of_skin = std::filesystem::path(TLX_BINARY_DIR) / "skins" / "Default";
+    ASSERT_TRUE(std::filesystem::is_directory(folder_of_skin))
+        << folder_of_skin << " is missing: build the default skins first (the skins target)";
     // The skin's pictures lie beside it; the fixture's picture files serve them from memory.
     for (const auto& entry : std::filesystem::directory_iterator(folder_of_skin)) {
         if (entry.path().extension() == ".png") {
