@@ -102,25 +102,35 @@ bool FileManager::run_list(Mode mode, const std::vector<std::wstring>& paths,
     on_progress(L"", L"", 0.0, 0.0);
     for (const std::wstring& path : paths) {
         const std::wstring target = join_path(target_folder, file_name_of(without_trailing_slash(path)));
-        const bool folder = is_real_folder(FileInfo(path));
-        bool go_on = true;
-        switch (mode) {
-            case Mode::Delete:
-                go_on = folder ? remove_folder(path) : remove_file(path);
-                break;
-            case Mode::Copy:
-                go_on = folder ? copy_folder(path, target) : copy_file(path, target);
-                break;
-            case Mode::Move:
-                go_on = folder ? move_folder(path, target) : move_file(path, target);
-                break;
-        }
-        if (!go_on) {
+        if (!run_item(mode, path, target, is_real_folder(FileInfo(path)))) {
             return false;
         }
     }
     on_progress(L"", L"", 1.0, 1.0);
     return true;
+}
+
+bool FileManager::run_item(Mode mode, const std::wstring& path, const std::wstring& target, bool folder) {
+    switch (mode) {
+        case Mode::Delete:
+            return folder ? remove_folder(path) : remove_file(path);
+        case Mode::Copy:
+            return folder ? copy_folder(path, target) : copy_file(path, target);
+        case Mode::Move:
+            return folder ? move_folder(path, target) : move_file(path, target);
+    }
+    return false;
+}
+
+bool FileManager::walk(Mode mode, const std::wstring& folder, const std::wstring& target_folder) {
+    ManagerFinder finder(target_folder, [&](const ManagerFinder::Entry& entry) {
+        m_walk_facts = entry.folder ? nullptr : entry.facts;
+        const bool go_on = run_item(mode, entry.path, entry.target, entry.folder);
+        m_walk_facts = nullptr;
+        return go_on;
+    });
+    finder.find(folder, L"*", L"*", false);
+    return !finder.stopped();
 }
 
 bool FileManager::remove(const std::vector<std::wstring>& paths) {
@@ -162,13 +172,12 @@ bool FileManager::remove_file(const std::wstring& path) {
 }
 
 bool FileManager::remove_folder(const std::wstring& path) {
-    ManagerFinder finder(*this, ManagerFinder::Mode::Delete, L"");
-    finder.find(path, L"*", L"*", false);
-    if (!finder.stopped()) {
+    const bool emptied = walk(Mode::Delete, path, L"");
+    if (emptied) {
         FileInfo(path).remove();
     }
     m_work_done += kFolderWork;
-    return on_progress(path, L"", 1.0, total_fraction()) && !finder.stopped();
+    return on_progress(path, L"", 1.0, total_fraction()) && emptied;
 }
 
 bool FileManager::copy_file_data(const std::wstring& source, const std::wstring& target, bool replace,
@@ -294,24 +303,22 @@ bool FileManager::copy_folder(const std::wstring& source, const std::wstring& ta
     if (!create_target_folder(source, target, Mode::Copy)) {
         return false;
     }
-    ManagerFinder finder(*this, ManagerFinder::Mode::Copy, target);
-    finder.find(source, L"*", L"*", false);
+    const bool whole = walk(Mode::Copy, source, target);
     m_work_done += kFolderWork;
-    return on_progress(source, L"", 1.0, total_fraction()) && !finder.stopped();
+    return on_progress(source, L"", 1.0, total_fraction()) && whole;
 }
 
 bool FileManager::move_folder(const std::wstring& source, const std::wstring& target) {
     if (!create_target_folder(source, target, Mode::Move)) {
         return false;
     }
-    ManagerFinder finder(*this, ManagerFinder::Mode::Move, target);
-    finder.find(source, L"*", L"*", false);
+    const bool whole = walk(Mode::Move, source, target);
     // Only an emptied folder goes; one that still holds entries (skipped, failed) stays.
     FileInfo folder(source);
     folder.set_read_only(false);
     folder.remove();
     m_work_done += kFolderWork;
-    return on_progress(source, L"", 1.0, total_fraction()) && !finder.stopped();
+    return on_progress(source, L"", 1.0, total_fraction()) && whole;
 }
 
 bool FileManager::replace_by_setting_aside(const std::wstring& path, const std::wstring& target) {

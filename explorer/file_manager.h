@@ -79,10 +79,6 @@ class FileManager {
     bool copy_file_data(const std::wstring& source, const std::wstring& target, bool replace,
                         bool& cancelled);
 
-    // What a folder walk read of the item it hands to a per-item step next (null: nothing), so that the
-    // step need not look at the disk again; the walk sets it around each call.
-    void set_walk_facts(const device::EntryFacts* facts) { m_walk_facts = facts; }
-
     // Whether the last per-item file operation (or rename) really did its work, rather than skipping
     // the item or failing: the explorer carries an audio file's bookmark file along only then.
     bool last_item_done() const { return m_last_item_done; }
@@ -97,6 +93,12 @@ class FileManager {
 
     enum class Mode { Delete, Copy, Move };
     bool run_list(Mode mode, const std::vector<std::wstring>& paths, const std::wstring& target_folder);
+    // The per-item operation of the mode for one item (a folder: the folder operation), through its
+    // virtual slot; for the list operations and for the folder walks alike.
+    bool run_item(Mode mode, const std::wstring& path, const std::wstring& target, bool folder);
+    // Runs the item operation on every entry of the folder (ManagerFinder), with its target under the
+    // target folder; false when an entry's answer stopped the walk.
+    bool walk(Mode mode, const std::wstring& folder, const std::wstring& target_folder);
     // Counts an item's work as done without doing it (the explorer's skipped bookmark files).
     void add_work_done(int64_t units) { m_work_done += units; }
     void set_last_item_done(bool done) { m_last_item_done = done; }
@@ -119,5 +121,7 @@ class FileManager {
     int64_t m_work_done = 0;
     bool m_last_item_done = false;
     int m_failure_reason = 0;
+    // What a folder walk read of the file it hands to a per-item step (null: nothing), so that the step
+    // need not look at the disk again; the walk sets it around each call.
     const device::EntryFacts* m_walk_facts = nullptr;
 };
