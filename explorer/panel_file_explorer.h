@@ -102,7 +102,43 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     static std::wstring checked_name(const std::wstring& typed);
 
   private:
+    // Commands (panel_file_explorer_commands.cpp), one operation per command name.
+    using Command = void (PanelFileExplorer::*)();
+    struct NamedCommand {
+        const wchar_t* name;
+        Command run;
+    };
+    static const std::vector<NamedCommand>& own_commands();
     void run_command(const std::wstring& command);
+    void command_cut();
+    void command_copy();
+    void command_paste();
+    void command_delete();
+    void command_rename();
+    void command_new_folder();
+    void command_new_playlist();
+    void command_infrared();
+    void command_refresh();
+    void command_route();
+    void command_add_file();
+    void command_add_folder();
+    void command_select_all();
+    void command_id3_tags();
+    void command_overwrite();
+    void command_append();
+    void command_insert();
+    void command_show_folder();
+    void command_record_operation();
+    void command_move_up();
+    void command_move_down();
+    void command_properties();
+    // The selection and its folder for the next paste; `mode` as m_clipboard_mode.
+    void keep_for_paste(int mode);
+    // A placeholder row of the file list whose name is being typed (`kind` as m_edit_kind).
+    void start_edit_of_new_row(const std::wstring& placeholder, const std::wstring& text, int kind);
+    // Records into the one selected file through the hook, else through the document's own operation.
+    void record_into_selected(const std::function<void(const std::wstring&)>& hook,
+                              bool (Document::*record)(const std::wstring&));
     void notify_views(const ChangeNotice& notice);
     void start_edit(int row, const std::wstring& text, int kind);
     void finish_rename(const std::wstring& typed);

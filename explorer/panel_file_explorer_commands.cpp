@@ -1,4 +1,5 @@
-// The explorer's commands and the end of its in-place edits (rename, new folder, new play list).
+// The explorer's commands, a table from command name to its operation, and the end of its in-place edits
+// (rename, new folder, new play list).
 #include <algorithm>
 
 #include "device/system/desktop_opener.h"
@@ -25,142 +26,231 @@ void PanelFileExplorer::execute_command(const std::wstring& command) {
     notify_views(kSelectionChanged);
 }
 
+const std::vector<PanelFileExplorer::NamedCommand>& PanelFileExplorer::own_commands() {
+    static const std::vector<NamedCommand> commands{
+        {L"Cut", &PanelFileExplorer::command_cut},
+        {L"Copy", &PanelFileExplorer::command_copy},
+        {L"Paste", &PanelFileExplorer::command_paste},
+        {L"Delete", &PanelFileExplorer::command_delete},
+        {L"Rename", &PanelFileExplorer::command_rename},
+        {L"NewFolder", &PanelFileExplorer::command_new_folder},
+        {L"NewPlaylist", &PanelFileExplorer::command_new_playlist},
+        {L"Infrared", &PanelFileExplorer::command_infrared},
+        {L"Mail", &PanelFileExplorer::mail_selected},
+        {L"Bookmarks", &PanelFileExplorer::show_bookmarks},
+        {L"WavToMp3", &PanelFileExplorer::convert_to_mp3},
+        {L"Refresh", &PanelFileExplorer::command_refresh},
+        {L"Route", &PanelFileExplorer::command_route},
+        {L"AddFile", &PanelFileExplorer::command_add_file},
+        {L"AddFolder", &PanelFileExplorer::command_add_folder},
+        {L"SelectAll", &PanelFileExplorer::command_select_all},
+        {L"Id3Tags", &PanelFileExplorer::command_id3_tags},
+        {L"Overwrite", &PanelFileExplorer::command_overwrite},
+        {L"Append", &PanelFileExplorer::command_append},
+        {L"Insert", &PanelFileExplorer::command_insert},
+        {L"ShowFolder", &PanelFileExplorer::command_show_folder},
+        {L"RecordOperation", &PanelFileExplorer::command_record_operation},
+        {L"MoveUp", &PanelFileExplorer::command_move_up},
+        {L"MoveDown", &PanelFileExplorer::command_move_down},
+        {L"Properties", &PanelFileExplorer::command_properties},
+    };
+    return commands;
+}
+
+// A name the explorer does not know does nothing.
 void PanelFileExplorer::run_command(const std::wstring& command) {
-    const int single_file = m_file_list.get_single_selected_row();
-    if (command == L"Cut" || command == L"Copy") {
-        m_clipboard_folder = get_current_folder();
-        m_clipboard_paths = m_file_list.get_selected_paths();
-        m_clipboard_mode = command == L"Cut" ? 1 : 0;
-    } else if (command == L"Paste") {
-        m_clipboard_folder.clear();
-        if (m_playlist_mode) {
-            add_to_playlist(m_clipboard_paths);
-        } else if (!m_clipboard_paths.empty()) {
-            ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
-            if (m_clipboard_mode == 1) {
-                manager.move(m_clipboard_paths, get_current_folder());
-            } else {
-                manager.copy(m_clipboard_paths, get_current_folder());
-            }
-            refresh_list();
-            m_clipboard_paths.clear();
+    for (const NamedCommand& c : own_commands()) {
+        if (command == c.name) {
+            (this->*c.run)();
+            return;
         }
-        update_document_playlist(false);
-    } else if (command == L"Delete") {
-        m_clipboard_folder.clear();
-        if (m_playlist_mode) {
-            m_playlist_list.remove_selected_rows();
+    }
+}
+
+void PanelFileExplorer::command_cut() {
+    keep_for_paste(1);
+}
+
+void PanelFileExplorer::command_copy() {
+    keep_for_paste(0);
+}
+
+void PanelFileExplorer::keep_for_paste(int mode) {
+    m_clipboard_folder = get_current_folder();
+    m_clipboard_paths = m_file_list.get_selected_paths();
+    m_clipboard_mode = mode;
+}
+
+void PanelFileExplorer::command_paste() {
+    m_clipboard_folder.clear();
+    if (m_playlist_mode) {
+        add_to_playlist(m_clipboard_paths);
+    } else if (!m_clipboard_paths.empty()) {
+        ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
+        if (m_clipboard_mode == 1) {
+            manager.move(m_clipboard_paths, get_current_folder());
+        } else {
+            manager.copy(m_clipboard_paths, get_current_folder());
+        }
+        refresh_list();
+        m_clipboard_paths.clear();
+    }
+    update_document_playlist(false);
+}
+
+void PanelFileExplorer::command_delete() {
+    m_clipboard_folder.clear();
+    if (m_playlist_mode) {
+        m_playlist_list.remove_selected_rows();
+        m_playlist_list.refresh();
+        write_playlist();
+    } else if (m_file_list.get_selected_count() > 0 && ask(L"on_delete")) {
+        ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
+        manager.remove(m_file_list.get_selected_paths());
+        refresh_list();
+        m_clipboard_paths.clear();
+    }
+    update_document_playlist(false);
+    notify(kStateChanged);
+}
+
+void PanelFileExplorer::command_rename() {
+    const int row = m_file_list.get_single_selected_row();
+    if (row < 0) {
+        return;
+    }
+    start_edit(row, base_name_of(m_file_list.rows()[static_cast<size_t>(row)].name), 0);
+    m_rename_path = m_file_list.get_row_path(row);
+    notify(kStateChanged);
+}
+
+void PanelFileExplorer::command_new_folder() {
+    if (settings_copy().show_folders && !m_playlist_mode) {
+        start_edit_of_new_row(L"Folder", unique_file_name(get_current_folder(), L"NewFolder", L""), 1);
+    }
+}
+
+void PanelFileExplorer::command_new_playlist() {
+    if (m_playlist_mode) {
+        return;
+    }
+    // The selection goes into the new list only: the clipboard (a cut still to be pasted, say) stays as
+    // it was.
+    m_new_playlist_paths = m_file_list.get_selected_paths();
+    start_edit_of_new_row(L"m3u", unique_file_name(get_current_folder(), L"NewPlaylist", L"m3u"), 2);
+}
+
+void PanelFileExplorer::start_edit_of_new_row(const std::wstring& placeholder, const std::wstring& text,
+                                              int kind) {
+    m_file_list.add_placeholder(placeholder);
+    m_file_list.refresh();
+    const int row = m_file_list.get_row_count() - 1;
+    m_file_list.select_only(row);
+    start_edit(row, text, kind);
+}
+
+void PanelFileExplorer::command_infrared() {
+    if (m_file_list.get_selected_count() > 0 && m_hooks.beam) {
+        m_hooks.beam(m_file_list.get_row_path(m_file_list.get_first_selected()));
+    }
+}
+
+void PanelFileExplorer::command_refresh() {
+    refresh_list();
+    update_document_playlist(false);
+}
+
+void PanelFileExplorer::command_route() {
+    const int row = m_file_list.get_single_selected_row();
+    if (!m_playlist_mode && row >= 0) {
+        m_file_list.set_current_row(row);
+        play_current(true, 0);
+    }
+}
+
+void PanelFileExplorer::command_add_file() {
+    if (m_hooks.select_files) {
+        if (const auto paths = m_hooks.select_files()) {
+            add_to_playlist(*paths);
+        }
+    }
+}
+
+void PanelFileExplorer::command_add_folder() {
+    if (m_playlist_mode && m_hooks.select_folder) {
+        if (const auto folder = m_hooks.select_folder()) {
+            m_playlist_list.scan_folder(*folder);
+            m_playlist_list.mark_changed();
             m_playlist_list.refresh();
             write_playlist();
-        } else if (m_file_list.get_selected_count() > 0 && ask(L"on_delete")) {
-            ExplorerManager manager(get_form(), &dialogs(), L"Confirm5Way");
-            manager.remove(m_file_list.get_selected_paths());
-            refresh_list();
-            m_clipboard_paths.clear();
         }
-        update_document_playlist(false);
-        notify(kStateChanged);
-    } else if (command == L"Rename") {
-        if (single_file >= 0) {
-            start_edit(single_file, base_name_of(m_file_list.rows()[static_cast<size_t>(single_file)].name),
-                       0);
-            m_rename_path = m_file_list.get_row_path(single_file);
-            notify(kStateChanged);
-        }
-    } else if (command == L"NewFolder") {
-        if (settings_copy().show_folders && !m_playlist_mode) {
-            m_file_list.add_placeholder(L"Folder");
-            m_file_list.refresh();
-            const int row = m_file_list.get_row_count() - 1;
-            m_file_list.select_only(row);
-            start_edit(row, unique_file_name(get_current_folder(), L"NewFolder", L""), 1);
-        }
-    } else if (command == L"NewPlaylist") {
-        if (!m_playlist_mode) {
-            // The selection goes into the new list only: the clipboard (a cut still to be pasted, say)
-            // stays as it was.
-            m_new_playlist_paths = m_file_list.get_selected_paths();
-            m_file_list.add_placeholder(L"m3u");
-            m_file_list.refresh();
-            const int row = m_file_list.get_row_count() - 1;
-            m_file_list.select_only(row);
-            start_edit(row, unique_file_name(get_current_folder(), L"NewPlaylist", L"m3u"), 2);
-        }
-    } else if (command == L"Infrared") {
-        if (m_file_list.get_selected_count() > 0 && m_hooks.beam) {
-            m_hooks.beam(m_file_list.get_row_path(m_file_list.get_first_selected()));
-        }
-    } else if (command == L"Mail") {
-        mail_selected();
-    } else if (command == L"Bookmarks") {
-        show_bookmarks();
-    } else if (command == L"WavToMp3") {
-        convert_to_mp3();
-    } else if (command == L"Refresh") {
-        refresh_list();
-        update_document_playlist(false);
-    } else if (command == L"Route") {
-        if (!m_playlist_mode && single_file >= 0) {
-            m_file_list.set_current_row(single_file);
-            play_current(true, 0);
-        }
-    } else if (command == L"AddFile") {
-        if (m_hooks.select_files) {
-            if (const auto paths = m_hooks.select_files()) {
-                add_to_playlist(*paths);
-            }
-        }
-    } else if (command == L"AddFolder") {
-        if (m_playlist_mode && m_hooks.select_folder) {
-            if (const auto folder = m_hooks.select_folder()) {
-                m_playlist_list.scan_folder(*folder);
-                m_playlist_list.mark_changed();
-                m_playlist_list.refresh();
-                write_playlist();
-            }
-        }
-    } else if (command == L"SelectAll") {
-        m_playlist_list.select_range(0, m_playlist_list.get_row_count() - 1);
-    } else if (command == L"Id3Tags") {
-        ControlListFiles& list = active_list();
-        const std::wstring path = list.get_single_selected_path();
-        if (!path.empty() && file_extension(path) == L"mp3" && m_hooks.id3_tags) {
-            m_hooks.id3_tags(path);
-        }
-    } else if (command == L"Overwrite" || command == L"Append") {
-        if (single_file >= 0) {
-            const std::wstring path = m_file_list.get_row_path(single_file);
-            const auto& hook = command == L"Overwrite" ? m_hooks.record_overwrite : m_hooks.record_append;
-            if (hook) {
-                hook(path);
-            } else if (command == L"Overwrite") {
-                Document::instance()->record_overwrite(path);
-            } else {
-                Document::instance()->record_append(path);
-            }
-        }
-    } else if (command == L"Insert") {
-        if (m_hooks.record_insert) {
-            m_hooks.record_insert();
-        } else {
-            Document::instance()->record_insert_at_play_position();
-        }
-    } else if (command == L"ShowFolder") {
-        UserSettings settings = settings_copy();
-        settings.show_folders = !settings.show_folders;
-        Document::instance()->set_settings(settings);
-        refresh_list();
-    } else if (command == L"RecordOperation") {
-        m_record_operations = !m_record_operations;
-    } else if (command == L"MoveUp") {
-        move_playlist_row(-1);
-    } else if (command == L"MoveDown") {
-        move_playlist_row(1);
-    } else if (command == L"Properties") {
-        const std::wstring path = active_list().get_single_selected_path();
-        if (!path.empty() && m_hooks.properties) {
-            m_hooks.properties(path);
-        }
+    }
+}
+
+void PanelFileExplorer::command_select_all() {
+    m_playlist_list.select_range(0, m_playlist_list.get_row_count() - 1);
+}
+
+void PanelFileExplorer::command_id3_tags() {
+    const std::wstring path = active_list().get_single_selected_path();
+    if (!path.empty() && file_extension(path) == L"mp3" && m_hooks.id3_tags) {
+        m_hooks.id3_tags(path);
+    }
+}
+
+void PanelFileExplorer::command_overwrite() {
+    record_into_selected(m_hooks.record_overwrite, &Document::record_overwrite);
+}
+
+void PanelFileExplorer::command_append() {
+    record_into_selected(m_hooks.record_append, &Document::record_append);
+}
+
+void PanelFileExplorer::record_into_selected(const std::function<void(const std::wstring&)>& hook,
+                                             bool (Document::*record)(const std::wstring&)) {
+    const int row = m_file_list.get_single_selected_row();
+    if (row < 0) {
+        return;
+    }
+    const std::wstring path = m_file_list.get_row_path(row);
+    if (hook) {
+        hook(path);
+    } else {
+        (Document::instance()->*record)(path);
+    }
+}
+
+void PanelFileExplorer::command_insert() {
+    if (m_hooks.record_insert) {
+        m_hooks.record_insert();
+    } else {
+        Document::instance()->record_insert_at_play_position();
+    }
+}
+
+void PanelFileExplorer::command_show_folder() {
+    UserSettings settings = settings_copy();
+    settings.show_folders = !settings.show_folders;
+    Document::instance()->set_settings(settings);
+    refresh_list();
+}
+
+void PanelFileExplorer::command_record_operation() {
+    m_record_operations = !m_record_operations;
+}
+
+void PanelFileExplorer::command_move_up() {
+    move_playlist_row(-1);
+}
+
+void PanelFileExplorer::command_move_down() {
+    move_playlist_row(1);
+}
+
+void PanelFileExplorer::command_properties() {
+    const std::wstring path = active_list().get_single_selected_path();
+    if (!path.empty() && m_hooks.properties) {
+        m_hooks.properties(path);
     }
 }
 

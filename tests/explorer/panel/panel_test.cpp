@@ -398,5 +398,39 @@ TEST_F(Panel, APlayListInsideAPlayListOpensByItsOwnPath) {
     EXPECT_EQ(again->items().size(), 2u) << "the outer list was written back before leaving it";
 }
 
+// Each recording command reaches its own hook with the one selected file (Insert with none); without
+// exactly one selected file, Overwrite and Append do nothing.
+TEST_F(Panel, RecordingCommandsHandTheSelectedFileToTheirOwnHook) {
+    const std::wstring a = wav("a.wav");
+    const std::wstring b = wav("b.wav");
+    PanelFileExplorer& panel = open(folder());
+    std::vector<std::wstring> calls;
+    panel.hooks().record_overwrite = [&](const std::wstring& path) { calls.push_back(L"overwrite " + path); };
+    panel.hooks().record_append = [&](const std::wstring& path) { calls.push_back(L"append " + path); };
+    panel.hooks().record_insert = [&] { calls.push_back(L"insert"); };
+    const struct {
+        const wchar_t* command;
+        std::vector<std::wstring> selected;
+        std::vector<std::wstring> calls;
+    } cases[] = {
+        {L"Overwrite", {a}, {L"overwrite " + a}},
+        {L"Append", {b}, {L"append " + b}},
+        {L"Insert", {}, {L"insert"}},
+        {L"Overwrite", {a, b}, {}},
+        {L"Append", {}, {}},
+    };
+    for (const auto& c : cases) {
+        panel.file_list().select_only(-1);
+        for (const std::wstring& path : c.selected) {
+            select(panel.file_list(), file_name_of(path));
+        }
+        calls.clear();
+        panel.execute_command(c.command);
+        EXPECT_EQ(calls, c.calls) << device::encode_ansi(c.command) << " with " << c.selected.size()
+                                  << " selected";
+    }
+    EXPECT_FALSE(m_document->is_recording()) << "the hooks took every call";
+}
+
 }  // namespace
 }  // namespace explorer_testing
