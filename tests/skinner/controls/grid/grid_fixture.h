@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/c_active_scheduler.h"
-#include "skinner/controls/control_grid.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/forms/message_loop.h"
 #include "tests/skinner/controls/controls_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "skinner/controls/control_path_frame.h"
+#include "skinner/controls/grid/control_path_frame.h"
 
 #include <algorithm>
 
