@@ -5,7 +5,7 @@
 #include "foundation/path_text.h"
 #include "skinner/controls/style.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 namespace skinner {
 
