@@ -12,9 +12,8 @@
 #include "foundation/registry.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/forms/platform.h"
-#include "skinner/menus/menu_manager_impl_pocket.h"
-#include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
@@ -60,6 +59,17 @@ void fill_with_what_is_beneath(DcId memory, const Rect& client, WindowId window,
     delete_bitmap(pixels);
 }
 
+// The manager of a window whose form has no main menu, and so no menu bar.
+class NoMenuBar final : public MenuManagerImpl {
+  public:
+    void on_command(Form*, WParam, LParam) override {}
+    void on_init_menu_popup(Form*, WParam, LParam) override {}
+    void on_hotkey(Form*, WParam, LParam) override {}
+    void mark_dirty(Form*) override {}
+    void update(Form*) override {}
+    void set_visible(Form*, bool) override {}
+};
+
 bool register_window_class() {
     return register_class({form_window_class(), default_window_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW});
 }
@@ -102,12 +112,16 @@ FormImpl::FormImpl(WindowId window, bool popup) : m_popup(popup) {
 }
 
 void FormImpl::init() {
-    if (is_smartphone()) {
-        m_menu_manager = std::make_unique<MenuManagerImplSmartphone>();
-    } else {
-        m_menu_manager = std::make_unique<MenuManagerImplPocket>(has_soft_keys());
-    }
     m_flicker = read_flicker_setting();
+}
+
+MenuManagerImpl& FormImpl::menu_manager() {
+    static NoMenuBar none;
+    return m_menu_manager ? *m_menu_manager : none;
+}
+
+void FormImpl::set_menu_manager(std::unique_ptr<MenuManagerImpl> manager) {
+    m_menu_manager = std::move(manager);
 }
 
 FormImpl::~FormImpl() {
@@ -324,7 +338,7 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
             if (low_word(wparam) != WA_INACTIVE) {
                 form->set_active(true);
                 form->place_window();
-                m_menu_manager->set_visible(form, is_window_visible(get_window()));
+                menu_manager().set_visible(form, is_window_visible(get_window()));
                 // A Smartphone keeps the focus in a native edit of the form rather than on the form.
                 if (is_smartphone() && form->take_native_focus()) {
                     *call_default = false;
@@ -380,13 +394,13 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
             break;
         }
         case WM_COMMAND:
-            m_menu_manager->on_command(form, wparam, lparam);
+            menu_manager().on_command(form, wparam, lparam);
             break;
         case WM_INITMENUPOPUP:
-            m_menu_manager->on_init_menu_popup(form, wparam, lparam);
+            menu_manager().on_init_menu_popup(form, wparam, lparam);
             break;
         case WM_HOTKEY:
-            m_menu_manager->on_hotkey(form, wparam, lparam);
+            menu_manager().on_hotkey(form, wparam, lparam);
             break;
         case WM_TIMER:
             form->on_timer_broadcast(static_cast<int>(wparam));
@@ -427,7 +441,7 @@ LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam,
             break;
     }
     if (m_form != nullptr && m_form->get_menu_main() != nullptr) {
-        m_menu_manager->update(m_form);
+        menu_manager().update(m_form);
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // The native side of a Form: its device window, hooked (ControlSubclass), with the window messages
 // turned into the form's container operations (pen, keys, text, timers, size, activation, paint,
 // close), painting through an off-screen bitmap (or straight into the window when the "Flicker" switch
-// is on), and the form's menu-bar manager. UI thread only.
+// is on), and the form's menu-bar manager (one that does nothing until the form's main menu hands it the
+// platform's, skinner/forms/menu_manager_impl.h). UI thread only.
 #include <memory>
 
 #include "device/gdi/gdi_ids.h"
@@ -35,7 +36,9 @@ class FormImpl : public ControlSubclass {
     Form* get_form() const { return m_form; }
     bool is_popup() const { return m_popup; }
     bool is_flicker() const { return m_flicker; }
-    MenuManagerImpl& menu_manager() { return *m_menu_manager; }
+    MenuManagerImpl& menu_manager();
+    bool has_menu_manager() const { return m_menu_manager != nullptr; }
+    void set_menu_manager(std::unique_ptr<MenuManagerImpl> manager);
 
     void invalidate_rect(Point origin, Point size);
     void repaint_all();
@@ -59,7 +62,7 @@ class FormImpl : public ControlSubclass {
     void log_focus_change(const wchar_t* what, const wchar_t* other_name, device::WParam other,
                           const wchar_t* direction);
 
-    std::unique_ptr<MenuManagerImpl> m_menu_manager;
+    std::unique_ptr<MenuManagerImpl> m_menu_manager;  // none until the form has a main menu
     HeldButtons m_held;  // buttons pressed on this window and not yet released to the form
     Point m_last_up{-1, -1};
     bool m_flicker = false;

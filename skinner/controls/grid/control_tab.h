@@ -19,7 +19,7 @@
 #include "skinner/controls/grid/control_grid.h"
 #include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/controls/style.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 
 namespace skinner {
 
