@@ -5,6 +5,8 @@
 // is on), and the form's menu-bar manager (one that does nothing until the form's main menu hands it the
 // platform's, skinner/forms/menu_manager_impl.h). UI thread only.
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "device/gdi/gdi_ids.h"
 #include "skinner/draw/point.h"
@@ -52,6 +54,48 @@ class FormImpl : public ControlSubclass {
     bool is_closed() const { return m_closed; }
 
   private:
+    // A message of the window as its handler sees it: the form it found the window in, the message's
+    // parameters and the flag that lets the default procedure answer too.
+    struct FormMessage {
+        Form& form;
+        device::WParam wparam;
+        device::LParam lparam;
+        bool* call_default;
+    };
+    // A handler's answer to its message: a value answers at once, leaving the menu bar as it is (the
+    // message changed nothing it shows); none lets the bar follow the form's entries and answers 0.
+    using MessageAnswer = std::optional<device::LResult>;
+    struct HandledMessage {
+        uint32_t message;
+        MessageAnswer (FormImpl::*handle)(const FormMessage& m);
+    };
+    static const std::vector<HandledMessage>& handled_messages();
+    MessageAnswer handle_set_focus(const FormMessage& m);
+    MessageAnswer handle_kill_focus(const FormMessage& m);
+    MessageAnswer handle_close(const FormMessage& m);
+    MessageAnswer handle_erase_background(const FormMessage& m);
+    MessageAnswer handle_ime_composition(const FormMessage& m);
+    MessageAnswer handle_paint(const FormMessage& m);
+    MessageAnswer handle_size(const FormMessage& m);
+    MessageAnswer handle_activate(const FormMessage& m);
+    MessageAnswer handle_setting_change(const FormMessage& m);
+    MessageAnswer handle_copy_data(const FormMessage& m);
+    MessageAnswer handle_key_down(const FormMessage& m);
+    MessageAnswer handle_char(const FormMessage& m);
+    MessageAnswer handle_key_up(const FormMessage& m);
+    MessageAnswer handle_user_key(const FormMessage& m);
+    MessageAnswer handle_command(const FormMessage& m);
+    MessageAnswer handle_init_menu_popup(const FormMessage& m);
+    MessageAnswer handle_hotkey(const FormMessage& m);
+    MessageAnswer handle_timer(const FormMessage& m);
+    MessageAnswer handle_mouse_move(const FormMessage& m);
+    MessageAnswer handle_left_down(const FormMessage& m);
+    MessageAnswer handle_left_up(const FormMessage& m);
+    MessageAnswer handle_left_double_click(const FormMessage& m);
+    MessageAnswer handle_mouse_wheel(const FormMessage& m);
+    MessageAnswer handle_capture_changed(const FormMessage& m);
+    MessageAnswer handle_user_close(const FormMessage& m);
+
     void init();
     void paint();
     void button_down(PenButton button, Point p, bool double_click);
