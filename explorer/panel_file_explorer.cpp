@@ -236,9 +236,13 @@ bool PanelFileExplorer::can_play(skinner::Control* control) {
     return false;
 }
 
+bool PanelFileExplorer::is_renaming() {
+    return active_list().rename_edit().is_visible();
+}
+
 bool PanelFileExplorer::on_navigation_key(skinner::Key key) {
     ControlListFiles& list = active_list();
-    if (list.rename_edit().is_visible()) {
+    if (is_renaming()) {
         return ControlPanel::on_key_down(key);
     }
     if (!list.has_focus()) {

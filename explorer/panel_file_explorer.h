@@ -63,6 +63,8 @@ class PanelFileExplorer : public skinner::ControlPanel, public Document::View {
     // it, else played on its own, but never another file of its folder.
     bool play_path(const std::wstring& path);
     bool on_navigation_key(skinner::Key key);
+    // A file's or folder's new name is being typed in the active list.
+    bool is_renaming();
     bool can_play(skinner::Control* list);
     void execute_command(const std::wstring& command);
     void update_menu_bar(skinner::Control* menu);

@@ -89,6 +89,9 @@ TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" \
 # its right soft key's menu open, and the settings dialog opened from it (on a Smartphone also its right
 # key's menu with the pages), painted by their code.
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='Faces/SoftKeyFacesTest.*' >/dev/null
+# A file being renamed on a Smartphone: its name in the native edit window over its row, at 480 x 640
+# and 240 x 320.
+TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='Screens/SmartphoneRenameTest.*' >/dev/null
 # The settings dialog in German on each of its pages, opened over the main form at 480 x 640.
 TLX_SCREENSHOT_DIR="$out" "$build/tests/app_main_form_tests" --gtest_filter='GermanSettingsGalleryTest.*' >/dev/null
 # The window's icon as the desktop gets it from the running program (read back from its X11 window).

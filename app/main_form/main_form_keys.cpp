@@ -21,12 +21,18 @@ bool MainForm::on_keydown(skinner::Key key) {
             }
             break;
         case skinner::KEY_LEFT:
+            if (m_explorer.is_renaming()) {
+                break;  // the caret of the name being typed moves; seeking waits until the edit ends
+            }
             if (!settings.joy_left_action.empty()) {
                 on_command(settings.joy_left_action);
                 return true;
             }
             break;
         case skinner::KEY_RIGHT:
+            if (m_explorer.is_renaming()) {
+                break;
+            }
             if (!settings.joy_right_action.empty()) {
                 on_command(settings.joy_right_action);
                 return true;

@@ -52,8 +52,26 @@ constexpr uint32_t WM_LBUTTONUP       = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK   = 0x0203;
 constexpr uint32_t WM_MOUSEWHEEL      = 0x020A;  // wParam high word = signed delta, lParam = screen point
 constexpr uint32_t WM_CAPTURECHANGED  = 0x0215;  // lParam = the window that takes the capture (0: none)
+constexpr uint32_t WM_CUT             = 0x0300;  // edit windows: the selection to the clipboard, then deleted
+constexpr uint32_t WM_COPY            = 0x0301;
+constexpr uint32_t WM_PASTE           = 0x0302;
+constexpr uint32_t WM_CLEAR           = 0x0303;  // the selection deleted
 constexpr uint32_t WM_HOTKEY          = 0x0312;
 constexpr uint32_t WM_USER            = 0x0400;
+
+// Edit windows (device/widgets/edit_window.h).
+constexpr uint32_t EM_GETSEL          = 0x00B0;  // answers start | end << 16; wParam, lParam: uint32_t* or 0
+constexpr uint32_t EM_SETSEL          = 0x00B1;  // wParam = anchor (-1: none), lParam = caret (-1: the end)
+constexpr uint32_t EM_SETPASSWORDCHAR = 0x00CC;  // wParam = the character shown for each one (0: none)
+constexpr uint32_t EM_SETREADONLY     = 0x00CF;  // wParam = 1 read-only, 0 editable
+constexpr uint32_t EM_GETPASSWORDCHAR = 0x00D2;
+constexpr uint32_t EM_GETINPUTMODE    = 0x00DD;
+constexpr uint32_t EM_SETINPUTMODE    = 0x00DE;  // wParam 0, lParam = EIM_TEXT or EIM_NUMBERS
+// A notification in the high word of WM_COMMAND's wParam, lParam = the edit window: its text changed.
+constexpr uint32_t EN_CHANGE          = 0x0300;
+// Input modes of an edit window: the keypad types letters, or digits only.
+constexpr LParam EIM_NUMBERS          = 2;
+constexpr LParam EIM_TEXT             = 3;
 
 constexpr uint32_t MM_WOM_OPEN        = 0x03BB;
 constexpr uint32_t MM_WOM_CLOSE       = 0x03BC;

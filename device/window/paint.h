@@ -7,7 +7,9 @@
 // asked for, hands out the window's surface with the box to repaint, and validates; `end_paint` tells the
 // screen that the box changed. A WM_PAINT left to `default_window_proc` only validates, so an unpainted
 // window does not loop. Showing a window or changing its size invalidates all of it; hidden windows keep
-// their region but get no WM_PAINT.
+// their region but get no WM_PAINT. Children draw into the surface their parent draws into, so a
+// parent's `end_paint` invalidates the part of each visible child it painted over, and paints those of
+// its own thread at once: a child stays on top of its parent, and the screen never shows it painted over.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -107,10 +107,34 @@ PaintInfo begin_paint(WindowId window) {
 void end_paint(WindowId window, const PaintInfo& info) {
     auto& wm = WindowManager::the();
     Rect damaged;
+    std::vector<WindowId> covered;
     {
         std::lock_guard<std::mutex> guard(wm.m_mutex);
         const Rect r = wm.screen_rect(window);
         damaged = info.paint.offset(r.left, r.top);
+        // A parent draws into the surface its children share: the children it drew over paint again.
+        if (const WindowRecord* w = wm.find(window)) {
+            for (WindowId id : w->children) {
+                WindowRecord* child = wm.find(id);
+                if (child == nullptr || !child->visible) {
+                    continue;
+                }
+                const Rect over = child->rect.intersect(info.paint);
+                if (over.is_empty()) {
+                    continue;
+                }
+                child->update = child->update.unite(over.offset(-child->rect.left, -child->rect.top));
+                if (wm.owned_by_caller(*child)) {
+                    covered.push_back(id);
+                } else {
+                    child->queue->wake.notify_all();
+                }
+            }
+        }
+    }
+    // Before the screen shows the parent's pixels, so a child never flickers away.
+    for (WindowId id : covered) {
+        update_window(id);
     }
     wm.damage(damaged);
 }

@@ -16,6 +16,12 @@ constexpr uint32_t WS_MINIMIZEBOX    = 0x00020000;
 constexpr uint32_t WS_MAXIMIZEBOX    = 0x00010000;
 constexpr uint32_t WS_TABSTOP        = 0x00010000;
 
+// Edit windows (device/widgets/edit_window.h).
+constexpr uint32_t ES_PASSWORD       = 0x00000020;  // each character shown as the password character
+constexpr uint32_t ES_AUTOHSCROLL    = 0x00000080;  // the text scrolls; without it, typing stops at the edge
+constexpr uint32_t ES_READONLY       = 0x00000800;
+constexpr uint32_t ES_NUMBER         = 0x00002000;  // only digits are typed
+
 constexpr uint32_t WS_EX_TOOLWINDOW  = 0x00000080;  // shown without taking activation
 
 constexpr uint32_t CS_VREDRAW        = 0x0001;

@@ -125,6 +125,13 @@ void ControlEdit::paste() {
     replace_selection(text);
 }
 
+void ControlEdit::take_native_text(const std::wstring& text) {
+    m_text = text;
+    m_anchor = std::min(m_anchor, length());
+    m_caret = std::min(m_caret, length());
+    on_text_changed();
+}
+
 void ControlEdit::on_text_changed() {
     Control::on_text_changed(this);
 }
@@ -168,6 +175,9 @@ void ControlEdit::read_properties() {
     m_impl->set_readonly(m_readonly);
     m_impl->set_text(m_text);
     m_impl->show(is_visible());
+    if (has_focus()) {
+        m_impl->set_focus();  // a refresh must not leave the keyboard with the window it destroyed
+    }
 }
 
 // --- focus, visibility, geometry
@@ -207,6 +217,12 @@ void ControlEdit::on_focus_lost(Control*) {
 void ControlEdit::on_visibility_changed(bool visible) {
     if (m_impl) {
         m_impl->show(visible);
+    }
+}
+
+void ControlEdit::on_enabled_changed(bool effective) {
+    if (m_impl) {
+        m_impl->set_enabled(effective);
     }
 }
 

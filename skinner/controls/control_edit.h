@@ -48,6 +48,7 @@ class ControlEdit : public Control {
     void on_focus_gained() override;
     void on_focus_lost(Control* new_focus) override;
     void on_visibility_changed(bool visible) override;
+    void on_enabled_changed(bool effective) override;
     void paint(Canvas& canvas, Point clip_origin, Point clip_size) override;
     bool hit_test(Point p) const override;
     void on_mouse_move(Point p) override;
@@ -66,6 +67,10 @@ class ControlEdit : public Control {
     void show_context_menu(Point point);
 
   private:
+    friend class ControlEditNativeImpl;
+    // A text the native window typed: stored as it stands (the anchor and the caret stay, kept inside
+    // it; nothing repaints, the window shows it), then on_text_changed.
+    void take_native_text(const std::wstring& text);
     void read_properties();
     bool handles_input() const { return m_impl && m_impl->handles_input(); }
     bool has_selection() const { return m_anchor != m_caret; }

@@ -1,8 +1,7 @@
 #pragma once
-// The platform part of an edit. On this platform the skinned edit types, draws and selects its own
-// text, so the only part there is the plain one: it does nothing and lets the control handle input.
-// A platform whose own edit window had to take the typing would derive from it, answer false to
-// `handles_input` and follow the calls below.
+// The platform part of an edit. The plain one does nothing and lets the skinned edit type, draw and
+// select its own text (Pocket PC). On Smartphone a native edit window does the typing
+// (ControlEditNativeImpl): it answers false to `handles_input` and follows the calls below.
 #include <memory>
 #include <string>
 
@@ -31,12 +30,14 @@ class ControlEditImpl {
     virtual void focus_select_all() {}
     virtual void focus_lost() {}
     virtual void move(Point /*position*/, Point /*size*/) {}
+    virtual void set_enabled(bool /*enabled*/) {}
 
   private:
     bool m_handles_input;
 };
 
-// The implementation for an edit on this platform: the plain one.
+// The implementation for an edit: on Smartphone the native one, for an edit whose form has a window;
+// otherwise the plain one.
 std::unique_ptr<ControlEditImpl> create_edit_impl(ControlEdit* edit);
 
 }  // namespace skinner

@@ -12,6 +12,7 @@
 #include "device/system/memory_status.h"
 #include "device/window/hot_keys.h"
 #include "device/window/paint.h"
+#include "device/window/virtual_keys.h"
 #include "device/window/window.h"
 #include "device/window/window_surface.h"
 #include "tests/app/main_form/box_answerer.h"
@@ -197,6 +198,33 @@ TEST_F(MainFormTest, AHardwareButtonBoundToPlayStartsPlaybackAndTheJoystickSeeks
     m_form.reset();
     EXPECT_TRUE(device::shell_holds_button(0xC1));  // given back with the form
     device::reset_hardware_buttons();
+}
+
+// While a file's new name is typed, the arrow keys move the caret in the name: the joystick's seek
+// actions wait until the edit ends.
+TEST_F(MainFormTest, ArrowKeysMoveTheCaretOfARenameAndSeekOtherwise) {
+    write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
+    MainForm& f = form();
+    f.explorer().refresh();
+    f.explorer().select_path(wpath("Documents/tone.wav"));
+    f.on_command(L"Play");
+    ASSERT_TRUE(document().is_playing());
+    run_ticks(1000);
+    device::set_foreground_window(f.get_window());
+    f.explorer().execute_command(L"Rename");
+    skinner::ControlEdit& edit = f.explorer().file_list().rename_edit();
+    ASSERT_TRUE(edit.is_visible());
+    const int caret = edit.get_caret();
+    const double before = document().get_position_seconds();
+    device::MemoryScreenBackend::key(device::VK_LEFT);
+    skinner::pump_messages();
+    EXPECT_EQ(edit.get_caret(), caret - 1) << "Left moves the caret";
+    EXPECT_NEAR(document().get_position_seconds(), before, 0.5) << "and seeks nothing";
+    device::MemoryScreenBackend::key(device::VK_ESCAPE);
+    skinner::pump_messages();
+    ASSERT_FALSE(edit.is_visible());
+    EXPECT_TRUE(f.on_keydown(skinner::KEY_RIGHT));  // the edit ended: "Forward", 5 s on
+    EXPECT_GT(document().get_position_seconds(), before + 4.0);
 }
 
 // The pixels of the form's window that a full repaint changes: what a repaint of part of it left stale.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace app_testing {
@@ -230,6 +231,19 @@ inline size_t file_size(const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     return error ? 0 : static_cast<size_t>(size);
+}
+
+// A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
+inline bool write_tone_wav(const std::string& path, int frames) {
+    return testing_support::run_tool(
+               {"python3", "-c",
+                "import wave,math,struct,sys\n"
+                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
+                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
+                "range(int(sys.argv[2]))))\n"
+                "w.close()",
+                path, std::to_string(frames)})
+               .exit_code == 0;
 }
 
 // Polls `ready` every 20 ms for up to `seconds`.

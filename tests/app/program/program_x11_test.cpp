@@ -57,19 +57,6 @@ constexpr int kSecondKeyX = 150, kSecondKeyY = 198;
 constexpr int kChooserDropX = 452, kChooserDropY = 560;
 constexpr int kPlayCommandX = 217, kPlayCommandY = 406;
 
-// A mono 8 kHz WAV of a tone, `frames` long, written by python3's wave module.
-bool write_tone_wav(const std::string& path, int frames) {
-    return run_tool(
-               {"python3", "-c",
-                "import wave,math,struct,sys\n"
-                "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);w.setframerate(8000)\n"
-                "w.writeframes(b''.join(struct.pack('<h',int(8000*math.sin(i/3))) for i in "
-                "range(int(sys.argv[2]))))\n"
-                "w.close()",
-                path, std::to_string(frames)})
-               .exit_code == 0;
-}
-
 // The environment's sound card becomes ALSA's file plugin: what the program plays lands in `played`.
 void play_into_file(const ProgramHome& home, std::map<std::string, std::string>& env,
                     const std::string& played) {

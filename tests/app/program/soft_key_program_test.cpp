@@ -2,7 +2,8 @@
 // X11 window under Xvfb, driven by the keyboard alone through xdotool: F1 and F2 are the soft keys. A
 // recording started with the left key and stopped from the right key's menu holds the tone ALSA's file
 // plugin captured; the settings dialog opens from the menu's File entry, changes its page (Right, and on
-// a Smartphone the page chosen from its right key's menu) and closes with its OK on the left key.
+// a Smartphone the page chosen from its right key's menu) and closes with its OK on the left key; a file
+// is renamed from its menu (the menu key) through the in-place edit, on a Smartphone its native window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +64,22 @@ class SoftKeyProgramTest : public ::testing::TestWithParam<Face> {
             wait_until(5, [&] { return shown() != before; });
         }
     }
+    // The environment of a start in this test's face.
+    std::map<std::string, std::string> face_environment() const {
+        auto env = m_home.environment(m_server->display());
+        env["TAMBERLIVOXEN_PLATFORM"] = GetParam().platform;
+        // Taken inside the loop: the window takes keys then.
+        env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot();
+        return env;
+    }
+    std::string started_shot() const { return m_home.file("started.png"); }
+    // True once the program's window is shown and its loop runs.
+    bool wait_for_window() {
+        return wait_until(30, [&] {
+            m_window = find_window();
+            return !m_window.empty() && file_size(started_shot()) > 0;
+        });
+    }
     void keep_screen(const std::string& name) const {
         if (const char* shots = std::getenv("TLX_SCREENSHOT_DIR")) {
             run_on_display({"import", "-window", m_window, std::string(shots) + "/" + name + ".png"});
@@ -85,17 +102,11 @@ class SoftKeyProgramTest : public ::testing::TestWithParam<Face> {
 
 TEST_P(SoftKeyProgramTest, RecordStopAndTheSettingsDialogWithTheSoftKeysAndTheKeyboardOnly) {
     ToneSoundCard card(m_home, 30);
-    auto env = m_home.environment(m_server->display());
+    auto env = face_environment();
     card.use_in(env);
-    env["TAMBERLIVOXEN_PLATFORM"] = GetParam().platform;
-    const std::string started_shot = m_home.file("started.png");
-    env["TAMBERLIVOXEN_SCREENSHOT"] = started_shot;  // taken inside the loop: the window takes keys then
     const std::string log = m_home.file("program.log");
     ProgramProcess program(env, {}, log);
-    ASSERT_TRUE(wait_until(30, [&] {
-        m_window = find_window();
-        return !m_window.empty() && file_size(started_shot) > 0;
-    })) << read_all(log);
+    ASSERT_TRUE(wait_for_window()) << read_all(log);
     const std::string face = GetParam().platform;
 
     // Record: the left soft key. Capture reads the FIFO once it has begun; three seconds of tone.
@@ -170,6 +181,37 @@ TEST_P(SoftKeyProgramTest, RecordStopAndTheSettingsDialogWithTheSoftKeysAndTheKe
     if (level.output.rfind("level", 0) == 0) {
         EXPECT_GT(std::stod(level.output.substr(6)), 500.0) << level.output;
     }
+}
+
+// A file renamed with keys alone: Down selects the explorer's first file, the menu key opens its menu,
+// Down to Rename (Paste cannot be chosen and is passed over) and Enter open the edit over its row (on a
+// Smartphone the native edit window, where the X input method types), End and Shift+Home select the
+// name, the new one is typed, a character deleted (a Smartphone's Back key, Backspace elsewhere) and Enter
+// ends the edit.
+TEST_P(SoftKeyProgramTest, AFileIsRenamedWithTheKeyboardOnly) {
+    ASSERT_TRUE(write_tone_wav(m_home.documents() + "/Voice memo.wav", 16000));
+    const std::string log = m_home.file("program.log");
+    ProgramProcess program(face_environment(), {}, log);
+    ASSERT_TRUE(wait_for_window()) << read_all(log);
+    const std::string face = GetParam().platform;
+    keys({"Down", "Menu", "Down", "Down", "Down", "Down", "Return", "End", "shift+Home"});
+    run_on_display({"xdotool", "type", "--delay", "30", "Interviews"});
+    const std::string renamed = m_home.documents() + "/Interview.wav";
+    keys({face == "smartphone" ? "Escape" : "BackSpace"});
+    keep_screen("x11-" + face + "-rename");
+    // The edit stands over the file's row (y 384 to 412 at 480x640): a Smartphone's native edit is a
+    // white field, the skinned one of the soft-key Pocket PC is drawn in the dark skin.
+    const std::string image = shown();
+    size_t white = 0;
+    for (size_t i = 384 * 480 * 3; i + 2 < 412 * 480 * 3 && i + 2 < image.size(); i += 3) {
+        white += image.compare(i, 3, "\xff\xff\xff") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(white > 2000, face == "smartphone") << white << " white pixels in the row";
+    keys({"Return"});
+    EXPECT_TRUE(wait_until(10, [&] { return fs::exists(renamed); }))
+        << read_all(log) << run_tool({"ls", m_home.documents()}).output;
+    EXPECT_FALSE(fs::exists(m_home.documents() + "/Voice memo.wav"));
+    EXPECT_EQ(program.terminate(30), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, SoftKeyProgramTest,

@@ -110,6 +110,55 @@ TEST_F(PaintTest, ComposedScreenShowsWindowsInZOrder) {
     set_screen_size({480, 640});
 }
 
+// A parent that repaints over a child (a form over its native edit): the child paints again inside the
+// parent's paint cycle, only where it was drawn over, so the next composed frame shows the child.
+TEST_F(PaintTest, AParentsPaintOverAChildPaintsTheChildAgainBeforeTheScreenShowsIt) {
+    auto backend = std::make_unique<MemoryScreenBackend>(Size{240, 320});
+    MemoryScreenBackend& shown = *backend;
+    Screen screen(std::move(backend));
+    std::vector<Rect> child_paints;
+    const auto painter = [&child_paints](uint32_t colour, bool is_child) {
+        return [&child_paints, colour, is_child](WindowId w, uint32_t msg, WParam,
+                                                 LParam) -> std::optional<LResult> {
+            if (msg != WM_PAINT) {
+                return std::nullopt;
+            }
+            PaintInfo info = begin_paint(w);
+            info.surface->fill(info.paint.offset(info.origin.x, info.origin.y), colour);
+            if (is_child) {
+                child_paints.push_back(info.paint);
+            }
+            end_paint(w, info);
+            return 0;
+        };
+    };
+    const WindowId top = make_top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, {}, painter(0x0000FF, false));
+    const WindowId child = make_child(top, {10, 10, 50, 30}, painter(0x00FF00, true));
+    const WindowId hidden = make_child(top, {60, 60, 80, 80}, painter(0xFF0000, true));
+    show_window(hidden, ShowCommand::Hide);
+    drain();
+    child_paints.clear();
+    const Rect hidden_before = get_update_rect(hidden);
+    invalidate_rect(top, Rect{0, 0, 20, 20}, false);
+    Message m;
+    ASSERT_TRUE(peek_message(m, kNoWindow, WM_PAINT, WM_PAINT, PeekMode::Remove));
+    ASSERT_EQ(m.window, top);
+    dispatch_message(m);
+    // Painted at once, in its own coordinates, only the part the parent covered.
+    ASSERT_EQ(child_paints.size(), 1u);
+    EXPECT_EQ(child_paints[0], (Rect{0, 0, 10, 10}));
+    EXPECT_TRUE(get_update_rect(child).is_empty());
+    screen.compose();
+    EXPECT_EQ(shown.pixel(15, 15), 0x00FF00u);
+    EXPECT_EQ(shown.pixel(5, 5), 0x0000FFu);
+    // A parent's paint beside a child, or over a hidden one, leaves them alone.
+    invalidate_rect(top, Rect{60, 0, 100, 100}, false);
+    drain();
+    EXPECT_EQ(child_paints.size(), 1u);
+    EXPECT_EQ(get_update_rect(hidden), hidden_before);
+    set_screen_size({480, 640});
+}
+
 TEST(Messages, PointsArePackedAsSignedWords) {
     for (Point p : {Point{0, 0}, Point{-1, -1}, Point{-32768, 32767}, Point{479, 639}, Point{-8, 120}}) {
         EXPECT_EQ(point_from_lparam(point_to_lparam(p)), p);

@@ -1,135 +1,21 @@
-// The edit on a real X server (Xvfb, started here on a free display): text typed with xdotool, "é" and a
-// CJK character included, reaches it; Ctrl+C puts the selection on the desktop's clipboard, where xclip
-// reads it; text another program put there pastes in with Ctrl+V. Skips without Xvfb, xdotool or xclip.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The skinned edit on a real X server: text typed with xdotool, "é" and a CJK character included,
+// reaches it; Ctrl+C puts the selection on the desktop's clipboard, where xclip reads it; text another
+// program put there pastes in with Ctrl+V. Skips without Xvfb, xdotool or xclip.
+#include "tests/skinner/controls/edit_on_x11.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "device/screen/screen.h"
-#include "device/screen/x11/x11_screen_backend.h"
-#include "device/shell/shell.h"
-#include "device/window/message_queue.h"
-#include "device/window/window.h"
-#include "skinner/controls/control_edit.h"
-#include "skinner/forms/form.h"
-#include "tests/foundation/test_home.h"
-#include "tests/skinner/skin/skin_test_helpers.h"
-#include "tests/support/outside_tool.h"
-#include "tests/support/xvfb_server.h"
-
+namespace skinner::testing {
 namespace {
-
-using namespace skinner;
-
-const char* kSkin = R"(skin Test
-resolution 240 320
-form Main
-  point Size 240 268
-  int StartPosition 4
-  control edName
-    point Position 10 10
-    point Size 200 24
-    font Normal "9 0 0 0 Tlx Test Boxes"
-  end
-end
-)";
-
-class EditForm : public Form {
-  public:
-    explicit EditForm(Properties* p) : Form(nullptr, p, L"Main"), edit(this, L"edName") {}
-    ControlEdit edit;
-};
-
-std::string xclip_output() {
-    return testing_support::run_tool({"xclip", "-selection", "clipboard", "-o"}).output;
-}
 
 TEST(EditOnX11, TypedTextAndTheDesktopClipboardReachTheEdit) {
     TLX_REQUIRE_TOOL("Xvfb");
     TLX_REQUIRE_TOOL("xdotool");
     TLX_REQUIRE_TOOL("xclip");
-    testing_support::TestHome home;
-    testing_support::XvfbServer server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    auto backend = device::X11ScreenBackend::open({240, 320}, server.display());
-    ASSERT_TRUE(backend) << "no connection to " << server.display();
-    const std::string window = std::to_string(backend->window());
-    std::wstring typed;
-    std::string copied;
-    std::wstring pasted;
-    {
-        device::Screen screen(std::move(backend));
-        device::Shell shell(screen);
-        Properties properties(skinner::testing::load_test_skin(kSkin, {240, 320}));
-        EditForm form(&properties);
-        form.edit.set_focus();
-
-        // Each step runs once the one before it shows its effect (or its time is up).
-        const auto wait_until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::vector<std::function<bool()>> steps = {
-            [&] {
-                testing_support::run_tool({"xdotool", "mousemove", "--window", window, "100", "100"});
-                testing_support::run_tool({"xdotool", "type", "--delay", "30", "a\u00e9\u4e2d"});
-                return true;
-            },
-            [&] { return form.edit.get_text() == L"a\u00e9\u4e2d"; },
-            [&] {
-                typed = form.edit.get_text();
-                testing_support::run_tool({"xdotool", "key", "shift+Home", "ctrl+c"});
-                return true;
-            },
-            [&] { return form.edit.get_anchor() == 3 && form.edit.get_caret() == 0; },
-            [&] {
-                copied = xclip_output();
-                return copied == "a\u00e9\u4e2d";
-            },
-            [&] {
-                // xclip stays behind to serve the text; its output goes nowhere so this call returns.
-                testing_support::run_tool(
-                    {"sh", "-c", "printf ' pasted\\t!' | xclip -selection clipboard -i >/dev/null 2>&1"});
-                testing_support::run_tool({"xdotool", "key", "End", "ctrl+v"});
-                return true;
-            },
-            [&] { return form.edit.get_text().size() > 3; },
-        };
-        size_t step = 0;
-        device::register_class({"EditX11Script", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "EditX11Script";
-        params.message_only = true;
-        const device::WindowId ticker = device::create_window(params);
-        device::set_window_proc(ticker,
-                                [&](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const bool late = std::chrono::steady_clock::now() > wait_until;
-                                    if (step < steps.size() && (steps[step]() || late)) {
-                                        ++step;
-                                    }
-                                    if (step == steps.size() || late) {
-                                        step = steps.size() + 1;
-                                        pasted = form.edit.get_text();
-                                        device::post_message(form.get_window(), device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(ticker, 1, 50);
-        form.do_modal();
-        device::destroy_window(ticker);
-    }
-    EXPECT_EQ(typed, L"a\u00e9\u4e2d");
-    EXPECT_EQ(copied, "a\u00e9\u4e2d");
-    EXPECT_EQ(pasted, L"a\u00e9\u4e2d pasted!");  // the tab is dropped
-    unsetenv("DISPLAY");
+    EditOnX11Run run;
+    run_edit_on_x11(run);
+    EXPECT_EQ(run.typed, L"a\u00e9\u4e2d");
+    EXPECT_EQ(run.copied, "a\u00e9\u4e2d");
+    EXPECT_EQ(run.pasted, L"a\u00e9\u4e2d pasted!");  // the tab is dropped
 }
 
 }  // namespace
+}  // namespace skinner::testing

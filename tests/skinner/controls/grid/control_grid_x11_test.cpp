@@ -19,6 +19,7 @@
 #include "tests/foundation/test_home.h"
 #include "tests/skinner/skin/skin_test_helpers.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/timed_steps.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -68,7 +69,6 @@ TEST(GridOnX11, WheelButtonsScrollTheGridUnderThePointer) {
         device::Shell shell(screen);
         Properties properties(skinner::testing::load_test_skin(kSkin, {240, 320}));
         GridForm form(&properties);
-        const auto wait_until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::vector<std::function<bool()>> steps = {
             [&] {
                 testing_support::run_tool({"xdotool", "mousemove", "--window", window, "100", "100"});
@@ -83,31 +83,11 @@ TEST(GridOnX11, WheelButtonsScrollTheGridUnderThePointer) {
             },
             [&] { return form.grid.get_first_visible_row() == 3; },
         };
-        size_t step = 0;
-        device::register_class({"GridX11Script", device::default_window_proc, 0});
-        device::CreateParams params;
-        params.class_name = "GridX11Script";
-        params.message_only = true;
-        const device::WindowId ticker = device::create_window(params);
-        device::set_window_proc(ticker,
-                                [&](device::WindowId w, uint32_t m, device::WParam wp, device::LParam lp) {
-                                    if (m != device::WM_TIMER) {
-                                        return device::default_window_proc(w, m, wp, lp);
-                                    }
-                                    const bool late = std::chrono::steady_clock::now() > wait_until;
-                                    if (step < steps.size() && (steps[step]() || late)) {
-                                        ++step;
-                                    }
-                                    if (step == steps.size() || late) {
-                                        step = steps.size() + 1;
-                                        seen.push_back(form.grid.get_first_visible_row());
-                                        device::post_message(form.get_window(), device::WM_CLOSE, 0, 0);
-                                    }
-                                    return device::LResult{0};
-                                });
-        device::set_timer(ticker, 1, 50);
+        testing_support::TimedSteps run(std::move(steps), std::chrono::seconds(20), [&] {
+            seen.push_back(form.grid.get_first_visible_row());
+            device::post_message(form.get_window(), device::WM_CLOSE, 0, 0);
+        });
         form.do_modal();
-        device::destroy_window(ticker);
     }
     EXPECT_EQ(seen, (std::vector<int>{6, 3})) << "two notches towards the user, then one away";
     unsetenv("DISPLAY");
