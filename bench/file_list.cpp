@@ -1,15 +1,19 @@
-// What showing a large folder costs: a folder of 10,000 sound files is listed (walked, one stat per
-// entry, rows with their texts made once), sorted by name, by date and by size, and its first screen
-// painted, in the default skin at 240 x 320. The goal is under 100 ms from the walk to the painted
-// screen. Beside it, the same name sort the handheld's way, lower-casing both names at every comparison,
-// to show what the keys made once per row save. Run on a Release build from the build folder:
-// bench_file_list [skin path] [file count]
+// What showing and sorting a large folder costs, in the default skin at 240 x 320.
+//  - A folder of 10,000 sound files is listed (walked, one stat per entry, rows with their texts made
+//    once), sorted by name and its first screen painted: goal under 100 ms from the walk to the screen.
+//  - 100,000 rows are sorted again in each order (a sort button): goal under 50 ms, and n log n (the
+//    same at a tenth of the rows). Beside each, in the same run and in turns, the peer: a stable sort of
+//    the whole rows by the same comparison, as the list sorted before; both orders must agree.
+// Run on a Release build from the build folder: bench_file_list [skin path] [files=10000]
+// [sorted rows=100000] [rounds=5]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,11 +31,84 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+struct Order {
+    int order;
+    const char* name;
+};
+constexpr Order kOrders[] = {{SortDate, "date"}, {SortSizeDesc, "size, down"},
+                             {SortName, "name"}, {SortNameDesc, "name, down"},
+                             {SortSize, "size"}, {SortDateDesc, "date, down"}};
+
+// Rows as the listing of a large folder makes them, without the disk: names in no order and of mixed
+// case, a folder or play list now and then, sizes over three label widths, creation times with ties.
+std::vector<FileItem> made_rows(int count) {
+    const wchar_t* extensions[] = {L".wav", L".mp3", L".ogg", L".wma"};
+    std::vector<FileItem> rows;
+    rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>((static_cast<int64_t>(i) * 7919) % count);
+        device::EntryFacts facts;
+        std::wstring name = L"Memo " + std::wstring(n % 3 == 0 ? L"B" : L"a") + std::to_wstring(n);
+        std::wstring key = L"wav";
+        if (i % 97 == 0) {
+            facts.attributes = device::file_attribute::directory;
+            key = L"Folder";
+        } else {
+            name += i % 89 == 0 ? L".m3u" : extensions[i % 4];
+            facts.attributes = device::file_attribute::archive;
+            facts.size = static_cast<uint64_t>((n * 37) % 3000) * (i % 3 == 0 ? 1000 : 1);
+        }
+        facts.creation_time.seconds = 1700000000 + n % 500;
+        facts.last_write_time = facts.creation_time;
+        PlaylistItem item;
+        item.path = L"/music/" + name;
+        rows.push_back(make_file_item(item.path, key, item, facts));
+    }
+    return rows;
+}
+
+struct Resort {
+    double ours[std::size(kOrders)];
+    double peer[std::size(kOrders)];
+    bool same = true;
+    double slowest() const { return *std::max_element(std::begin(ours), std::end(ours)); }
+};
+
+// Each order in turn, on the list and on a copy of its rows, each sort starting from the order before.
+Resort resort(skinner::Properties& properties, int count, int rounds) {
+    Resort result;
+    std::fill(std::begin(result.ours), std::end(result.ours), 1e9);
+    std::fill(std::begin(result.peer), std::end(result.peer), 1e9);
+    skinner::Container form(nullptr, &properties, L"TplExplorer", 0, nullptr);
+    ControlListFiles list(&form, L"lstFilelist");
+    list.rows() = made_rows(count);
+    std::vector<FileItem> peer = list.rows();
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < std::size(kOrders); ++i) {
+            const int order = kOrders[i].order;
+            auto start = std::chrono::steady_clock::now();
+            list.set_sort_order(order);
+            result.ours[i] = std::min(result.ours[i], ms_since(start));
+            start = std::chrono::steady_clock::now();
+            std::stable_sort(peer.begin(), peer.end(), [order](const FileItem& a, const FileItem& b) {
+                return file_item_before(a, b, order);
+            });
+            result.peer[i] = std::min(result.peer[i], ms_since(start));
+            for (size_t r = 0; r < peer.size(); ++r) {
+                result.same = result.same && peer[r].item.path == list.rows()[r].item.path;
+            }
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string skin = argc > 1 ? argv[1] : "skins/Default/Default.skin";
     const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int sorted_rows = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
     skinner::Properties properties(device::decode_file_name(skin), {240, 320});
     if (!properties.skin().is_valid()) {
         std::fprintf(stderr, "cannot load %s (run from the build folder)\n", skin.c_str());
@@ -94,17 +171,20 @@ int main(int argc, char** argv) {
         "together %.1f ms (goal 100 ms); a later sort %.2f ms\n",
         count, rows, best_list, best_paint, best_total, best_sort);
 
-    // The same rows sorted by name the handheld's way.
-    skinner::Container form(nullptr, &properties, L"TplExplorer", 0, nullptr);
-    ControlListFiles list(&form, L"lstFilelist");
-    show_sound_files(list);
-    list.set_folder(path);
-    std::vector<FileItem> items = list.rows();
-    const auto start = std::chrono::steady_clock::now();
-    std::sort(items.begin(), items.end(), [](const FileItem& a, const FileItem& b) {
-        return os::to_lower(a.name) < os::to_lower(b.name);
-    });
-    std::printf("the same name sort lower-casing at every comparison: %.1f ms\n", ms_since(start));
     std::filesystem::remove_all(folder);
+    const Resort large = resort(properties, sorted_rows, rounds);
+    const Resort tenth = resort(properties, sorted_rows / 10, rounds);
+    if (!large.same || !tenth.same) {
+        std::fprintf(stderr, "the list's order differs from the stable sort's\n");
+        return 1;
+    }
+    std::printf("re-sorting %d rows, best of %d (ms):\n", sorted_rows, rounds);
+    for (size_t i = 0; i < std::size(kOrders); ++i) {
+        std::printf("  %-14s ours %7.2f   stable sort of whole rows %7.2f   ratio %5.2f\n", kOrders[i].name,
+                    large.ours[i], large.peer[i], large.peer[i] / large.ours[i]);
+    }
+    std::printf("  slowest order %.2f ms (goal 50 ms); %d rows take %.1fx the time of %d (n log n: %.1fx)\n",
+                large.slowest(), sorted_rows, large.slowest() / tenth.slowest(), sorted_rows / 10,
+                10.0 * std::log(sorted_rows) / std::log(sorted_rows / 10.0));
     return 0;
 }

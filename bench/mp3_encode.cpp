@@ -3,6 +3,9 @@
 // Each case is encoded `runs` times from one prepared signal; the best run counts (others' builds and
 // tests on the machine only ever slow a run down). Goal: the first case at 700x or more.
 // Also counts heap allocations after the first frames: the engine must make none per frame.
+// Then what resampling costs: 44.1 kHz stereo at 64 and at 32 kbit/s (resampled to 22.05 and 11.025 kHz)
+// beside the same at 128 kbit/s (not resampled), the three in turns in one run, as CPU time against the
+// 128 kbit/s run of the same turn (goal: at most 1.5x).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -115,6 +118,37 @@ Result run(const std::vector<int16_t>& pcm, int rate, int channels, int kbps, do
     return result;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void resampling_against_none(double seconds, int runs) {
+    const std::vector<int16_t> pcm = make_signal(44100, 2, seconds);
+    const int rates[] = {128, 64, 32};
+    std::vector<double> cpu[3];
+    for (int k = 0; k < runs; ++k) {
+        for (int i = 0; i < 3; ++i) {
+            cpu[i].push_back(seconds / run(pcm, 44100, 2, rates[i], seconds).real_time_factor);
+        }
+    }
+    std::printf("resampling, %.0f s of 44.1 kHz stereo, %d turns of 128, 64 and 32 kbit/s (CPU seconds):\n",
+                seconds, runs);
+    std::printf("  128 kbit/s (no resampling): median %.3f, best %.3f\n", median(cpu[0]),
+                *std::min_element(cpu[0].begin(), cpu[0].end()));
+    for (int i = 1; i < 3; ++i) {
+        std::vector<double> ratios;
+        for (int k = 0; k < runs; ++k) {
+            ratios.push_back(cpu[i][static_cast<size_t>(k)] / cpu[0][static_cast<size_t>(k)]);
+        }
+        std::printf(
+            "  %3d kbit/s: median %.3f, best %.3f; against 128 kbit/s in the same turn: median %.2fx, "
+            "from %.2fx to %.2fx (goal: at most 1.5x)\n",
+            rates[i], median(cpu[i]), *std::min_element(cpu[i].begin(), cpu[i].end()), median(ratios),
+            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +187,9 @@ int main(int argc, char** argv) {
             "%ld allocations after the first frames\n",
             c.name, best.real_time_factor, runs, factors[factors.size() / 2], best.wall_factor, best.bytes,
             best.allocations_after_start);
+    }
+    if (only < 0) {
+        resampling_against_none(seconds, runs);
     }
     return 0;
 }

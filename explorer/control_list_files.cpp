@@ -115,19 +115,21 @@ void ControlListFiles::sort() {
         return;
     }
     end_inplace_edit(false);  // the row under a running edit may move
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i].selected = is_row_selected(static_cast<int>(i));
+    const std::vector<uint32_t> places = file_item_order(m_rows, m_sort_order);
+    place_rows(m_rows, places);
+    // The selection goes with its rows: the row that was at places[i] is now at i.
+    std::vector<int> now_at(places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        now_at[places[i]] = static_cast<int>(i);
     }
-    const int order = m_sort_order;
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [order](const FileItem& a, const FileItem& b) { return file_item_before(a, b, order); });
+    const std::set<int> selected = get_selected_rows();
     std::set<int> now_selected;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].selected) {
-            now_selected.insert(static_cast<int>(i));
+    for (const int row : selected) {
+        if (row >= 0 && row < static_cast<int>(now_at.size())) {
+            now_selected.insert(now_at[static_cast<size_t>(row)]);
         }
     }
-    if (now_selected != get_selected_rows()) {
+    if (now_selected != selected) {
         clear_selection();
         for (const int row : now_selected) {
             set_row_selected(row, true);

@@ -3,6 +3,7 @@
 // labels, and the lower-case name the sorts compare), and the play-list item the document plays.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/system/file_system.h"
 #include "document/playlist/playlist_item.h"
@@ -19,8 +20,7 @@ struct FileItem {
     bool is_playlist = false;  // a file whose extension is "m3u"
     PlaylistItem item;         // item.path is the full path
     int64_t size = 0;
-    DateTime time;          // creation (birth) time, local; the last write where the file system keeps none
-    bool selected = false;  // the row's selection, kept here while the rows are sorted
+    DateTime time;  // creation (birth) time, local; the last write where the file system keeps none
 };
 
 // A row for `path`, its icon `icon_key` and the item to play (whose path is the full path). The path's
@@ -33,3 +33,11 @@ FileItem make_file_item(const std::wstring& path, const std::wstring& icon_key, 
 // Folders first, then play lists, then the other files; within a group by the order's key (dates and
 // sizes tie by name). True when `a` goes before `b`. Order 0 and unknown orders keep only the groups.
 bool file_item_before(const FileItem& a, const FileItem& b, int order);
+
+// The rows' places in `order`: element i is the index of the row that goes i-th. The order a stable sort
+// by file_item_before makes (rows that tie keep their order), reached by sorting small key records made
+// once per row instead of the rows themselves.
+std::vector<uint32_t> file_item_order(const std::vector<FileItem>& rows, int order);
+// Puts the rows where `places` (a file_item_order answer) says, in place: each row moves once, along the
+// cycles of the permutation.
+void place_rows(std::vector<FileItem>& rows, const std::vector<uint32_t>& places);

@@ -45,10 +45,14 @@ double FileManager::total_fraction() const {
     return liba::clamp(static_cast<double>(m_work_done) / static_cast<double>(m_work_total), 0.0, 0.99);
 }
 
-bool FileManager::confirm_overwrite(bool& cancel, const std::wstring& source, const std::wstring& target) {
+bool FileManager::confirm_overwrite(bool& cancel, const std::wstring& source, const std::wstring& target,
+                                    bool* exists) {
     cancel = false;
-    const FileInfo info(target);
-    if (!info.exists()) {
+    const std::optional<device::EntryFacts> facts = device::entry_facts_if_there(disk(target));
+    if (exists != nullptr) {
+        *exists = facts.has_value();
+    }
+    if (!facts) {
         return true;
     }
     const FileOperationAnswer answer = sticky(m_overwrite, [&] { return ask_overwrite(source, target); });
@@ -59,7 +63,7 @@ bool FileManager::confirm_overwrite(bool& cancel, const std::wstring& source, co
     if (answer == No || answer == NoToAll) {
         return false;
     }
-    if (!info.is_read_only()) {
+    if ((facts->attributes & device::file_attribute::read_only) == 0) {
         return true;
     }
     const FileOperationAnswer read_only =
@@ -174,10 +178,11 @@ bool FileManager::copy_file_data(const std::wstring& source, const std::wstring&
     if (!from.open(disk(source), device::FileOpenMode::Read)) {
         return false;
     }
-    const int64_t size = from.size();
+    // The size and the permission bits as the open read them: one look at the source serves all.
+    const int64_t size = from.opened().size;
     device::PendingFile to;
     // The whole size is reserved first: a full volume fails here, before a byte is written.
-    if (size < 0 || !to.create(disk(target), static_cast<uint64_t>(size), disk(source))) {
+    if (size < 0 || !to.create(disk(target), static_cast<uint64_t>(size), from.opened().mode)) {
         return false;
     }
     bool failed = false;
@@ -185,7 +190,7 @@ bool FileManager::copy_file_data(const std::wstring& source, const std::wstring&
     while (position < size) {
         const int64_t n = std::min<int64_t>(size - position, kCopyChunk);
         // A short read (an I/O error, or a file shrinking under us) is an error, never stale bytes.
-        if (!to.append_from(from.descriptor(), n)) {
+        if (!to.append_from(from, n)) {
             failed = true;
             break;
         }
@@ -213,10 +218,14 @@ bool FileManager::copy_file(const std::wstring& source, const std::wstring& targ
     if (!on_progress(source, target, 0.0, total_fraction())) {
         return false;
     }
+    // The walk's facts of the source (if it handed this one over) answer whether it is a link.
+    const bool link = m_walk_facts != nullptr
+                          ? (m_walk_facts->attributes & device::file_attribute::reparse_point) != 0
+                          : FileInfo(source).is_link();
     bool cancel = false;
-    if (confirm_overwrite(cancel, source, target)) {
-        const bool replace = FileInfo(target).exists();
-        if (FileInfo(source).is_link()) {
+    bool replace = false;
+    if (confirm_overwrite(cancel, source, target, &replace)) {
+        if (link) {
             if (!device::copy_link(disk(source), disk(target), replace)) {
                 return copy_failed(source, target);
             }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "device/system/file_system.h"
 #include "explorer/file_operation_answer.h"
 
 class FileManager {
@@ -67,8 +68,9 @@ class FileManager {
     // operation's final report.
     double total_fraction() const;
     // False when the target may not be written: it exists and the answer was No, NoToAll or Cancel
-    // (`cancel` is then set for Cancel).
-    bool confirm_overwrite(bool& cancel, const std::wstring& source, const std::wstring& target);
+    // (`cancel` is then set for Cancel). `exists`, when given, tells whether the target was there.
+    bool confirm_overwrite(bool& cancel, const std::wstring& source, const std::wstring& target,
+                           bool* exists = nullptr);
     // Refuses (with its report) an item that would land on itself or a folder that would land inside
     // itself.
     bool check_targets(const std::vector<std::wstring>& paths, const std::wstring& target_folder);
@@ -76,6 +78,10 @@ class FileManager {
     // an existing target. True when copied, or when cancelled from the progress hook (`cancelled` set).
     bool copy_file_data(const std::wstring& source, const std::wstring& target, bool replace,
                         bool& cancelled);
+
+    // What a folder walk read of the item it hands to a per-item step next (null: nothing), so that the
+    // step need not look at the disk again; the walk sets it around each call.
+    void set_walk_facts(const device::EntryFacts* facts) { m_walk_facts = facts; }
 
     // Whether the last per-item file operation (or rename) really did its work, rather than skipping
     // the item or failing: the explorer carries an audio file's bookmark file along only then.
@@ -113,4 +119,5 @@ class FileManager {
     int64_t m_work_done = 0;
     bool m_last_item_done = false;
     int m_failure_reason = 0;
+    const device::EntryFacts* m_walk_facts = nullptr;
 };

@@ -3,10 +3,21 @@
 #include "foundation/file_info.h"
 
 namespace {
+
 constexpr int64_t kFolderWork = 1000;
+
+bool is_link(const device::EntryFacts& facts) {
+    return (facts.attributes & device::file_attribute::reparse_point) != 0;
 }
 
+}  // namespace
+
+// Inside a walk, the listing's facts of the entry serve; a path given at the top is looked at.
 bool ManagerCalculator::on_file(const std::wstring& path) {
+    if (const device::EntryFacts* facts = reported_facts()) {
+        m_total += is_link(*facts) ? 0 : static_cast<int64_t>(facts->size);
+        return true;
+    }
     const FileInfo info(path);
     if (!info.is_link()) {
         m_total += static_cast<int64_t>(info.size());
@@ -15,7 +26,8 @@ bool ManagerCalculator::on_file(const std::wstring& path) {
 }
 
 bool ManagerCalculator::on_folder(const std::wstring& path) {
-    if (FileInfo(path).is_link()) {
+    const device::EntryFacts* facts = reported_facts();
+    if (facts != nullptr ? is_link(*facts) : FileInfo(path).is_link()) {
         return true;  // handled as the link it is: no weight, no walk into what it points to
     }
     m_total += kFolderWork;

@@ -14,8 +14,12 @@ bool ManagerFinder::on_file(const std::wstring& path) {
     switch (m_mode) {
         case Mode::Delete:
             return finish(m_engine.remove_file(path));
-        case Mode::Copy:
-            return finish(m_engine.copy_file(path, target));
+        case Mode::Copy: {
+            m_engine.set_walk_facts(reported_facts());
+            const bool go_on = m_engine.copy_file(path, target);
+            m_engine.set_walk_facts(nullptr);
+            return finish(go_on);
+        }
         case Mode::Move:
             return finish(m_engine.move_file(path, target));
     }
@@ -23,7 +27,9 @@ bool ManagerFinder::on_file(const std::wstring& path) {
 }
 
 bool ManagerFinder::on_folder(const std::wstring& path) {
-    if (FileInfo(path).is_link()) {
+    const device::EntryFacts* facts = reported_facts();
+    if (facts != nullptr ? (facts->attributes & device::file_attribute::reparse_point) != 0
+                         : FileInfo(path).is_link()) {
         return on_file(path);  // the link itself is deleted, copied or moved
     }
     const std::wstring target = join_path(m_target_folder, file_name_of(path));

@@ -10,7 +10,13 @@
 // (FIFOs, sockets, devices, dangling links) are never reported. A symbolic link to a folder is reported
 // to `on_folder` (FileInfo says `is_link`) but never walked into, so a link loop, or a link that leads
 // out of the tree, cannot take a recursive walk (or a recursive delete built on it) elsewhere.
+//
+// With one pattern for files and folders, one listing of a folder serves both rounds. During a callback,
+// `reported_facts` holds what that listing read of the entry reported (FileInfo's facts), so that a
+// callback need not look at the disk again.
 #include <string>
+
+#include "device/system/file_system.h"
 
 namespace os {
 
@@ -23,6 +29,15 @@ class Finder {
     // Always true.
     bool find(const std::wstring& folder, const std::wstring& file_pattern,
               const std::wstring& folder_pattern, bool recursive);
+
+  protected:
+    // The facts of the entry being reported; null outside a callback of find.
+    const device::EntryFacts* reported_facts() const { return m_reported; }
+
+  private:
+    bool report(bool folder, const std::wstring& path, const device::EntryFacts& facts);
+
+    const device::EntryFacts* m_reported = nullptr;
 };
 
 }  // namespace os

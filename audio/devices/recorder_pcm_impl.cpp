@@ -20,11 +20,8 @@ RecorderPCMImpl::RecorderPCMImpl(int channels, int sample_rate, int bits, Record
         m_device = 0;
         return;
     }
-    m_buffers.assign(kBuffers, std::vector<uint8_t>(static_cast<size_t>(m_buffer_size)));
-    for (int i = 0; i < kBuffers; ++i) {
-        device::WaveHeader& header = m_headers[static_cast<size_t>(i)];
-        header.data = m_buffers[static_cast<size_t>(i)].data();
-        header.buffer_length = static_cast<uint32_t>(m_buffer_size);
+    for (device::WaveHeader& header : m_headers) {
+        give_block(header);
         queue_buffer(header);
     }
 }
@@ -42,6 +39,13 @@ RecorderPCMImpl::~RecorderPCMImpl() {
     }
     device::post_quit(m_queue);
     join();
+}
+
+void RecorderPCMImpl::give_block(device::WaveHeader& header) {
+    SharedBuffer& block = m_blocks[static_cast<size_t>(&header - m_headers.data())];
+    block = SharedBuffer(m_buffer_size);
+    header.data = block.writable_data();  // the only share: no copy
+    header.buffer_length = static_cast<uint32_t>(m_buffer_size);
 }
 
 void RecorderPCMImpl::queue_buffer(device::WaveHeader& header) {
@@ -99,8 +103,11 @@ void RecorderPCMImpl::run() {
 void RecorderPCMImpl::on_buffer_back(device::WaveHeader& header) {
     liba::Lock lock(m_lock);
     device::wave_in_unprepare_header(m_device, header);
-    const SharedBuffer bytes(static_cast<int>(header.bytes_recorded), header.data);
-    m_owner.push_block(PCMData(bytes, m_channels, m_bits, m_sample_rate));
+    // The block itself goes on (the recording queue keeps a share until it is written); the header
+    // is given a fresh one below before it is queued again.
+    const SharedBuffer& block = m_blocks[static_cast<size_t>(&header - m_headers.data())];
+    m_owner.push_block(PCMData(SharedBuffer::slice(block, 0, static_cast<int>(header.bytes_recorded)),
+                               m_channels, m_bits, m_sample_rate));
     if (all_buffers_back()) {
         // Capture has run out of buffers: sound is being lost, and this one is not queued again.
         m_healthy = false;
@@ -111,6 +118,7 @@ void RecorderPCMImpl::on_buffer_back(device::WaveHeader& header) {
         header.flags = 0;
         return;
     }
+    give_block(header);
     queue_buffer(header);
 }
 

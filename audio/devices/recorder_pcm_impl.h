@@ -11,6 +11,7 @@
 #include "device/sound/wave_types.h"
 #include "foundation/critical_section.h"
 #include "foundation/event.h"
+#include "foundation/shared_buffer.h"
 #include "foundation/thread.h"
 
 namespace audio {
@@ -42,13 +43,17 @@ class RecorderPCMImpl : public liba::Thread {
     void on_buffer_back(device::WaveHeader& header);
     bool all_buffers_back() const;
     void queue_buffer(device::WaveHeader& header);
+    // Gives the header a new block of the buffer size to be filled.
+    void give_block(device::WaveHeader& header);
 
     liba::CriticalSection m_lock;
     RecorderPCM& m_owner;
     std::atomic<device::QueueId> m_queue{0};  // the thread's message queue, known once `m_ready` is set
     liba::Event m_ready;
     std::array<device::WaveHeader, kBuffers> m_headers;
-    std::vector<std::vector<uint8_t>> m_buffers;
+    // Each header's bytes: a block of its own that goes down the chain as it is when it comes back full
+    // (the header gets a new block before it is queued again), so no captured byte is copied here.
+    std::array<SharedBuffer, kBuffers> m_blocks;
     device::WaveInId m_device = 0;
     int m_buffer_size = 0;  // bytes
     bool m_healthy = true;

@@ -118,10 +118,6 @@ int mp3enc_encode(Mp3EncoderConfig* c, const int16_t* left, const int16_t* right
     if (written < 0) {
         return -1;
     }
-    std::memcpy(s->input_copy[0], left, static_cast<size_t>(count) * sizeof(int16_t));
-    if (s->input_channels == 2) {
-        std::memcpy(s->input_copy[1], right, static_cast<size_t>(count) * sizeof(int16_t));
-    }
     const int threshold = frame_threshold(c);
     s->produced_in_call = 0;
     bool kept = false;
@@ -129,7 +125,7 @@ int mp3enc_encode(Mp3EncoderConfig* c, const int16_t* left, const int16_t* right
     while (position < count) {
         int16_t* const dest[2] = {s->frame_buffer[0] + s->samples_buffered,
                                   s->frame_buffer[1] + s->samples_buffered};
-        const int16_t* const src[2] = {s->input_copy[0] + position, s->input_copy[1] + position};
+        const int16_t* const src[2] = {left + position, right + position};
         int used = 0;
         int produced = 0;
         mp3enc_fill_buffer(c, dest, src, count - position, &used, &produced);

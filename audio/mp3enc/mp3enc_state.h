@@ -58,7 +58,6 @@ struct Mp3EncoderState {
     int output_channels = 1;
 
     int16_t frame_buffer[2][kMp3FrameBufferSamples] = {};
-    int16_t input_copy[2][kMp3MaxEncodeSamples] = {};
     int samples_to_encode = 1728;
     int samples_buffered = 528;
     int produced_in_call = 0;  // output samples the last mp3enc_encode call added
@@ -91,12 +90,13 @@ struct Mp3EncoderState {
     uint8_t region_table[kMp3GranuleLines] = {};
 
     // Resampler (allocated on the first call that resamples).
-    int filter_length = 0;                     // L
-    int phases = 0;                            // P
-    float* coefficients = nullptr;             // (2P + 1) x (L + 1)
-    int16_t* history[2] = {nullptr, nullptr};  // L + 1 each
-    float input_time[2] = {0, 0};              // up-sampling
-    double down_time[2] = {0, 0};              // down-sampling
+    int filter_length = 0;                         // L
+    int phases = 0;                                // P
+    float* coefficients = nullptr;                 // (2P + 1) x (L + 1)
+    int16_t* window[2] = {nullptr, nullptr};       // L + 1 of history, then one call's input, each
+    float* window_floats[2] = {nullptr, nullptr};  // the same as floats, when down-sampling
+    float input_time[2] = {0, 0};                  // up-sampling
+    double down_time[2] = {0, 0};                  // down-sampling
 
     int side_info_length = 21;  // bytes, header included
     Mp3HeaderEntry ring[kMp3RingSize];
@@ -127,6 +127,8 @@ int mp3enc_copy_out(Mp3EncoderState* state, uint8_t* out, int room);
 // Resampler (resampler.cpp).
 void mp3enc_fill_buffer(Mp3EncoderConfig* config, int16_t* const dest[2], const int16_t* const src[2],
                         int count, int* used, int* produced);
+// One channel's output samples (at most `wanted`) from `count` new input samples, of which it takes at
+// most kMp3MaxEncodeSamples; `used` tells how many it consumed.
 int mp3enc_resample(Mp3EncoderConfig* config, int16_t* out, int wanted, const int16_t* in, int count,
                     int channel, int* used);
 float mp3enc_blackman(float x, float fcn, int length);
@@ -135,6 +137,16 @@ float mp3enc_blackman(float x, float fcn, int length);
 float mp3enc_resample_dot(const int16_t* x, const float* row, int taps);
 float mp3enc_resample_dot_plain(const int16_t* x, const float* row, int taps);
 bool mp3enc_resample_dot_fast(const int16_t* x, const float* row, int taps, float* value);
+// Four outputs at once (value k from x[k] and row[k]) from the down-sampling window's floats, each with
+// the bits mp3enc_resample_dot gives for the same samples as int16_t.
+void mp3enc_resample_dots(const float* const x[4], const float* const row[4], int taps, float values[4]);
+void mp3enc_resample_dots_plain(const float* const x[4], const float* const row[4], int taps,
+                                float values[4]);
+bool mp3enc_resample_dots_fast(const float* const x[4], const float* const row[4], int taps, float values[4]);
+// Eight outputs of one row at once, each with the same bits as alone.
+void mp3enc_resample_dots8(const float* const x[8], const float* row, int taps, float values[8]);
+void mp3enc_resample_dots8_plain(const float* const x[8], const float* row, int taps, float values[8]);
+bool mp3enc_resample_dots8_fast(const float* const x[8], const float* row, int taps, float values[8]);
 int mp3enc_gcd(int a, int b);
 void mp3enc_free_resampler(Mp3EncoderState* state);
 

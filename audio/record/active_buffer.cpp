@@ -1,7 +1,5 @@
 #include "audio/record/active_buffer.h"
 
-#include "device/system/memory_status.h"
-
 namespace audio {
 
 ActiveBuffer::ActiveBuffer() {
@@ -25,7 +23,7 @@ void ActiveBuffer::on_data(const PCMData& block) {
         m_accepting = false;
         return;
     }
-    if (device::available_physical_memory() < kMinFreeMemory) {
+    if (m_memory.available() < kMinFreeMemory) {
         m_accepting = false;
         return;
     }

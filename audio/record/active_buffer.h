@@ -5,10 +5,10 @@
 // a slow writer never holds up the recorder.
 //
 // It stops taking data, for good until `reset`, when more than 10,000,000 bytes are pending or the
-// device reports less than 1,000,000 bytes of free physical memory; the document reads that through
-// `is_accepting` as a failed recording. Pending counts (`get_queued_blocks`, `get_queued_bytes`) include
-// the block the worker is writing at the moment, so a count of 0 means everything has been written and
-// the record chain may be closed.
+// device reports less than 1,000,000 bytes of free physical memory (asked at most once a second, not
+// for every block); the document reads that through `is_accepting` as a failed recording. Pending
+// counts (`get_queued_blocks`, `get_queued_bytes`) include the block the worker is writing at the
+// moment, so a count of 0 means everything has been written and the record chain may be closed.
 //
 // Threads: `on_data` on the recorder thread; the getters, `reset`, construction and destruction on the UI
 // thread; pushing on on the worker (thread level 0). Push-only: `get_data` returns the empty record.
@@ -17,6 +17,7 @@
 #include "audio/pipeline/consumer.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
+#include "device/system/memory_status.h"
 #include "foundation/event.h"
 #include "foundation/thread.h"
 
@@ -51,6 +52,7 @@ class ActiveBuffer : public Consumer<PCMData>, public Provider<PCMData>, public 
     long long m_writing_bytes = 0;  // the block the worker is pushing on, while it does
     bool m_writing = false;
     liba::Event m_wake;
+    device::RecentMemoryStatus m_memory;  // read under the stage lock: once a second, not once a block
 };
 
 }  // namespace audio

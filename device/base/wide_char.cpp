@@ -21,9 +21,13 @@ locale_t utf8_locale() {
 }  // namespace
 
 wchar_t lower_char(wchar_t c) {
+    // ASCII, most of every name, without the locale's tables (which give the same).
+    if (c >= 0 && c < 0x80) {
+        return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+    }
     const locale_t l = utf8_locale();
     if (!l) {
-        return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+        return c;
     }
     return static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), l));
 }

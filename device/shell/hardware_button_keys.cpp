@@ -1,6 +1,7 @@
 #include "device/shell/hardware_button_keys.h"
 
 #include <string>
+#include <vector>
 
 #include "device/system/registry_store.h"
 
@@ -34,15 +35,15 @@ bool write_default_hardware_button_keys() {
     if (registry_open_key(RegistryRoot::LocalMachine, kKeys, false)) {
         return true;
     }
-    bool ok = true;
+    // One save for all of them: each save waits until the disk has it, which on a busy disk can take
+    // long, and a first start made one for every value.
+    std::vector<RegistryEntry> entries;
     for (const DefaultHardwareButton& b : kDefaults) {
         const std::wstring path = std::wstring(kKeys) + L"\\" + sub_key_of(b.virtual_key);
-        ok = registry_set_value(RegistryRoot::LocalMachine, path, L"Name", RegistryValue::string(b.name)) &&
-             ok;
-        ok = registry_set_value(RegistryRoot::LocalMachine, path, L"Icon", RegistryValue::string(b.icon)) &&
-             ok;
+        entries.push_back({path, L"Name", RegistryValue::string(b.name)});
+        entries.push_back({path, L"Icon", RegistryValue::string(b.icon)});
     }
-    return ok;
+    return registry_set_values(RegistryRoot::LocalMachine, entries);
 }
 
 }  // namespace device

@@ -8,6 +8,7 @@
 // A backend never calls the program and never waits for the thread that receives the notices.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "device/sound/wave_types.h"
@@ -37,6 +38,11 @@ class InputSink {
     // Hands `bytes` of captured sound to the queued buffers, handing full ones back. Returns the bytes
     // taken; the rest is dropped (capture stopped, or no buffer queued: an overrun).
     virtual size_t put(const uint8_t* src, size_t bytes) = 0;
+    // Lets `read` write captured bytes straight into the front queued buffer, with no copy between: it
+    // is given the buffer's free room and answers the bytes it wrote there; a buffer that is full is
+    // handed back as `put` hands it. False, without calling `read`, when no buffer takes bytes (capture
+    // stopped, or none queued); the backend then reads them into `put`, which counts them as dropped.
+    virtual bool capture_into(const std::function<size_t(uint8_t* room, size_t bytes)>& read) = 0;
     // Blocks until capture runs (true) or the device is closing (false).
     virtual bool wait_for_capture() = 0;
     virtual bool is_capturing() = 0;

@@ -124,6 +124,21 @@ size_t WaveInDevice::put(const uint8_t* src, size_t bytes) {
     return taken;
 }
 
+bool WaveInDevice::capture_into(const std::function<size_t(uint8_t* room, size_t bytes)>& read) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_capturing || m_closing || m_lost || m_queue.empty()) {
+        return false;
+    }
+    WaveHeader* header = m_queue.front();
+    const size_t room = header->buffer_length - header->bytes_recorded;
+    const size_t got = std::min(read(header->data + header->bytes_recorded, room), room);
+    header->bytes_recorded += static_cast<uint32_t>(got);
+    if (header->bytes_recorded == header->buffer_length) {
+        hand_back_front();
+    }
+    return true;
+}
+
 bool WaveInDevice::wait_for_capture() {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_closing || (m_capturing && !m_lost); });

@@ -28,6 +28,7 @@ class WaveInDevice : public InputSink {
 
     // InputSink, for the backend.
     size_t put(const uint8_t* src, size_t bytes) override;
+    bool capture_into(const std::function<size_t(uint8_t* room, size_t bytes)>& read) override;
     bool wait_for_capture() override;
     bool is_capturing() override;
     void lost() override;

@@ -15,7 +15,7 @@ FileHandle::~FileHandle() {
     close();
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd) {
+FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd), m_opened(other.m_opened) {
     other.m_fd = -1;
 }
 
@@ -23,6 +23,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         close();
         m_fd = other.m_fd;
+        m_opened = other.m_opened;
         other.m_fd = -1;
     }
     return *this;
@@ -73,11 +74,11 @@ bool FileHandle::open(const std::wstring& path, FileOpenMode mode) {
         set_last_error_from_errno(err);
         return false;
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) {
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
+    // Of the flags F_SETFL changes, O_NONBLOCK is the only one the open set: clearing all is clearing it.
+    ::fcntl(fd, F_SETFL, 0);
     m_fd = fd;
+    const int64_t size = mode == FileOpenMode::WriteTruncate ? 0 : static_cast<int64_t>(st.st_size);
+    m_opened = Opened{size, static_cast<uint32_t>(st.st_mode & 07777), static_cast<uint64_t>(st.st_dev)};
     set_last_error(error_code::success);
     return true;
 }

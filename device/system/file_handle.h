@@ -51,8 +51,18 @@ class FileHandle {
 
     int descriptor() const { return m_fd; }
 
+    // What the open learned of the file (from its one look at it), for callers that need no fresher
+    // answer: a copy takes its size and permission bits from here instead of asking again.
+    struct Opened {
+        int64_t size = 0;
+        uint32_t mode = 0;    // the permission bits
+        uint64_t device = 0;  // the file system it lies on
+    };
+    const Opened& opened() const { return m_opened; }
+
   private:
     int m_fd = -1;
+    Opened m_opened;
 };
 
 }  // namespace device

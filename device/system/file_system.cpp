@@ -53,11 +53,17 @@ FileTime to_file_time(const struct statx_timestamp& t) {
     return {t.tv_sec, static_cast<int32_t>(t.tv_nsec)};
 }
 
-// Facts of an already resolved path, relative to `dir_fd` (AT_FDCWD for whole paths).
-std::optional<EntryFacts> facts_at(int dir_fd, const char* name, std::string_view base_name) {
+// Facts of an already resolved path, relative to `dir_fd` (AT_FDCWD for whole paths). A missing entry
+// sets path_not_found for a missing folder when `explain_missing`, else file_not_found either way.
+std::optional<EntryFacts> facts_at(int dir_fd, const char* name, std::string_view base_name,
+                                   bool explain_missing = true) {
     struct statx link {};
     if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &link) != 0) {
-        fail(errno, name);
+        if (explain_missing) {
+            fail(errno, name);
+        } else {
+            set_last_error(error_from_errno(errno));
+        }
         return std::nullopt;
     }
     EntryFacts facts;
@@ -150,11 +156,17 @@ std::optional<EntryFacts> entry_facts(const std::wstring& path) {
         set_last_error(error_code::path_not_found);
         return std::nullopt;
     }
-    auto facts = facts_at(AT_FDCWD, bytes.c_str(), base_of(bytes));
-    if (!facts && last_error() == error_code::file_not_found && parent_is_missing(bytes)) {
+    // A missing entry's error already tells a missing folder from a missing name (see fail).
+    return facts_at(AT_FDCWD, bytes.c_str(), base_of(bytes));
+}
+
+std::optional<EntryFacts> entry_facts_if_there(const std::wstring& path) {
+    const std::string bytes = to_bytes(path);
+    if (bytes.empty()) {
         set_last_error(error_code::path_not_found);
+        return std::nullopt;
     }
-    return facts;
+    return facts_at(AT_FDCWD, bytes.c_str(), base_of(bytes), false);
 }
 
 bool wildcard_match(std::wstring_view pattern, std::wstring_view name) {

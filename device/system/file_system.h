@@ -42,6 +42,9 @@ struct EntryFacts {
 // bit added; a dangling link is a file of size 0 with the reparse bit. Nothing for missing paths and
 // special files.
 std::optional<EntryFacts> entry_facts(const std::wstring& path);
+// The same for callers that only ask whether something is there: a missing path costs one look at the
+// disk instead of two, and its error does not tell a missing folder (path_not_found) from a missing name.
+std::optional<EntryFacts> entry_facts_if_there(const std::wstring& path);
 
 // A regular file (or a link to one) that this user may run.
 bool is_executable_file(const std::wstring& path);

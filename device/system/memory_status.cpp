@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/base/clock.h"
+
 namespace device {
 namespace {
 
@@ -31,13 +33,7 @@ uint64_t read_mem_available() {
     return kib * 1024;
 }
 
-}  // namespace
-
-uint64_t available_physical_memory() {
-    const uint64_t injected = g_injected.load();
-    if (injected != kNotInjected) {
-        return injected;
-    }
+uint64_t system_available_memory() {
     const uint64_t available = read_mem_available();
     if (available != 0) {
         return available;
@@ -47,6 +43,27 @@ uint64_t available_physical_memory() {
         return static_cast<uint64_t>(info.freeram) * info.mem_unit;
     }
     return 0;
+}
+
+}  // namespace
+
+uint64_t available_physical_memory() {
+    const uint64_t injected = g_injected.load();
+    return injected != kNotInjected ? injected : system_available_memory();
+}
+
+uint64_t RecentMemoryStatus::available() {
+    const uint64_t injected = g_injected.load();
+    if (injected != kNotInjected) {
+        return injected;
+    }
+    const uint64_t now = Clock::now_ms();
+    if (m_readings == 0 || now - m_read_at_ms >= m_max_age_ms) {
+        m_value = system_available_memory();
+        m_read_at_ms = now;
+        ++m_readings;
+    }
+    return m_value;
 }
 
 void set_available_physical_memory(std::optional<uint64_t> bytes) {

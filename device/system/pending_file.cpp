@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "device/base/text_encoding.h"
+#include "device/system/file_handle.h"
+#include "device/system/kernel_copy_refusals.h"
 #include "device/system/system_error.h"
 #include "device/system/unfinished_saves.h"
 
@@ -37,6 +39,22 @@ bool fail_errno(int err) {
     return false;
 }
 
+// The file system of the folder a target lies in (0 when that cannot be told), asked once for a run of
+// files into the same folder.
+uint64_t folder_device(const std::string& target) {
+    thread_local std::string last_folder;
+    thread_local uint64_t last_device = 0;
+    const auto slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : target.substr(0, slash));
+    if (folder != last_folder) {
+        struct stat st {};
+        last_device = ::stat(folder.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
+        last_folder = folder;
+    }
+    return last_device;
+}
+
 }  // namespace
 
 PendingFile::~PendingFile() {
@@ -44,6 +62,14 @@ PendingFile::~PendingFile() {
 }
 
 bool PendingFile::create(const std::wstring& target, uint64_t size, const std::wstring& mode_source) {
+    return create_with_mode(target, size, mode_of(mode_source));
+}
+
+bool PendingFile::create(const std::wstring& target, uint64_t size, uint32_t mode) {
+    return create_with_mode(target, size, mode & 07777);
+}
+
+bool PendingFile::create_with_mode(const std::wstring& target, uint64_t size, uint32_t mode) {
     abandon();
     m_target = without_trailing_slashes(encode_file_name(target));
     m_temp = unfinished_save_template(m_target);
@@ -53,13 +79,16 @@ bool PendingFile::create(const std::wstring& target, uint64_t size, const std::w
         m_temp.clear();
         return fail_errno(err);
     }
-    // Held until the file is renamed or removed: a save's clean-up leaves a live copy's file be.
-    ::flock(m_fd, LOCK_EX);
-    ::fchmod(m_fd, mode_of(mode_source));
     m_written = 0;
     m_reserved = size;
+    m_in_kernel = true;
     // A file that goes out in one write meets a full volume at that write, before any progress; only
-    // larger ones need the reservation to fail at once.
+    // larger ones need the reservation to fail at once, and the lock that keeps a save's clean-up away
+    // from a live copy while it grows (held until the file is renamed or removed).
+    if (size > kUnreservedSize) {
+        ::flock(m_fd, LOCK_EX);
+    }
+    ::fchmod(m_fd, static_cast<mode_t>(mode));
     if (size > kUnreservedSize) {
         const int err = ::posix_fallocate(m_fd, 0, static_cast<off_t>(size));
         // File systems without reservation get the file as it grows; anything else (ENOSPC) fails now.
@@ -93,12 +122,9 @@ bool PendingFile::write_all(const void* data, int64_t n) {
     return true;
 }
 
-bool PendingFile::append_from(int source_fd, int64_t n) {
-    if (m_fd < 0) {
-        set_last_error(error_code::invalid_handle);
-        return false;
-    }
-    while (n > 0 && m_in_kernel) {
+bool PendingFile::append_in_kernel(int source_fd, int64_t& n, bool& refused) {
+    refused = false;
+    while (n > 0) {
         const ssize_t moved = ::copy_file_range(source_fd, nullptr, m_fd, nullptr, static_cast<size_t>(n), 0);
         if (moved > 0) {
             n -= moved;
@@ -109,11 +135,15 @@ bool PendingFile::append_from(int source_fd, int64_t n) {
             continue;
         }
         if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            m_in_kernel = false;  // not between these file systems: the buffer below does it
-            break;
+            refused = true;  // not between these file systems: the buffer does it
+            return true;
         }
         return fail_errno(moved < 0 ? errno : EIO);  // 0: the source ended before its size
     }
+    return true;
+}
+
+bool PendingFile::append_through_buffer(int source_fd, int64_t n) {
     char buffer[65536];
     while (n > 0) {
         const ssize_t want =
@@ -131,6 +161,41 @@ bool PendingFile::append_from(int source_fd, int64_t n) {
         n -= got;
     }
     return true;
+}
+
+bool PendingFile::append_from(int source_fd, int64_t n) {
+    if (m_fd < 0) {
+        set_last_error(error_code::invalid_handle);
+        return false;
+    }
+    bool refused = false;
+    if (m_in_kernel && !append_in_kernel(source_fd, n, refused)) {
+        return false;
+    }
+    m_in_kernel = m_in_kernel && !refused;
+    return append_through_buffer(source_fd, n);
+}
+
+bool PendingFile::append_from(const FileHandle& source, int64_t n) {
+    if (m_fd < 0) {
+        set_last_error(error_code::invalid_handle);
+        return false;
+    }
+    const uint64_t from = source.opened().device;
+    if (m_in_kernel && any_kernel_copy_refusal() && kernel_copy_refused(from, folder_device(m_target))) {
+        m_in_kernel = false;
+    }
+    bool refused = false;
+    if (m_in_kernel && !append_in_kernel(source.descriptor(), n, refused)) {
+        return false;
+    }
+    if (refused) {
+        m_in_kernel = false;
+        if (const uint64_t to = folder_device(m_target); to != 0) {
+            remember_kernel_copy_refusal(from, to);
+        }
+    }
+    return append_through_buffer(source.descriptor(), n);
 }
 
 bool PendingFile::commit(Placing placing, bool sync) {

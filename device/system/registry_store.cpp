@@ -318,6 +318,28 @@ bool registry_set_value(RegistryRoot root, std::wstring_view sub_key, std::wstri
     });
 }
 
+bool registry_set_values(RegistryRoot root, const std::vector<RegistryEntry>& entries) {
+    std::vector<std::wstring> paths;
+    for (const RegistryEntry& entry : entries) {
+        const auto checked = path_of(root, entry.sub_key);
+        if (!checked) {
+            return false;
+        }
+        paths.push_back(*checked);
+    }
+    return Store::instance().change([&](KeyMap& keys) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Key& key = registry_detail::ensure_key(keys, paths[i]);
+            auto& entry = key.values[lower_text(entries[i].name)];
+            if (entry.first.empty()) {
+                entry.first = entries[i].name;
+            }
+            entry.second = entries[i].value;
+        }
+        return !entries.empty();
+    });
+}
+
 std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, std::wstring_view sub_key) {
     const auto checked = path_of(root, sub_key);
     if (!checked) {

@@ -64,6 +64,15 @@ std::optional<RegistryValue> registry_get_value(RegistryRoot root, std::wstring_
 // Creates the key when needed. False when the store file cannot be written or locked.
 bool registry_set_value(RegistryRoot root, std::wstring_view sub_key, std::wstring_view name,
                         const RegistryValue& value);
+// Several values (of one key or of several) in one change: one lock and one save, where a value set at a
+// time is a save of its own, each waiting until the disk has it. All or none: false, changing nothing,
+// when a sub-key cannot be stored as named or the store cannot be written or locked.
+struct RegistryEntry {
+    std::wstring sub_key;
+    std::wstring name;
+    RegistryValue value;
+};
+bool registry_set_values(RegistryRoot root, const std::vector<RegistryEntry>& entries);
 // Names of the direct sub-keys, or nothing when the key is missing.
 std::optional<std::vector<std::wstring>> registry_sub_keys(RegistryRoot root, std::wstring_view sub_key);
 

@@ -76,6 +76,33 @@ TEST_F(Tree, FilesFirstThenFoldersDepthFirstInNameOrder) {
     EXPECT_EQ(r.calls, expected);
 }
 
+// Compares the listing's facts it is handed in every callback with FileInfo's own look at the path.
+class FactsChecker : public os::Finder {
+  public:
+    bool on_file(const std::wstring& path) override { return check(path); }
+    bool on_folder(const std::wstring& path) override { return check(path); }
+    bool check(const std::wstring& path) {
+        ++calls;
+        const FileInfo info(path);
+        const device::EntryFacts* facts = reported_facts();
+        EXPECT_NE(facts, nullptr) << b(path);
+        if (facts != nullptr) {
+            EXPECT_EQ(facts->attributes, info.attributes()) << b(path);
+            EXPECT_EQ(facts->size, info.size()) << b(path);
+        }
+        return true;
+    }
+    bool outside_a_call() const { return reported_facts() == nullptr; }
+    int calls = 0;
+};
+
+TEST_F(Tree, EachCallbackIsHandedTheFactsOfItsEntry) {
+    FactsChecker checker;
+    EXPECT_TRUE(checker.find(w(root), L"*", L"*", true));
+    EXPECT_EQ(checker.calls, 14);
+    EXPECT_TRUE(checker.outside_a_call());
+}
+
 TEST_F(Tree, PatternsApplyToFilesAndFoldersApart) {
     Recorder r;
     r.find(w(root), L"*.wav", L"*.dir", true);

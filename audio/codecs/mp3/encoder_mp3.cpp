@@ -69,57 +69,83 @@ void EncoderMP3::on_data(const PCMData& block) {
     }
     const int frame = mp3enc_frame_samples(m_engine);
     const int bytes_per_frame = m_channels * m_bits / 8;
-    const int frame_bytes = frame * bytes_per_frame;
     const uint8_t* data = block.buffer.data();
     int remaining = block.buffer.length();
-    // A block that exactly completes a frame is held: it is coded when more arrives (or at the end).
-    while (remaining > frame_bytes - m_pending_count) {
-        const int take = frame_bytes - m_pending_count;
-        std::memcpy(m_pending + m_pending_count, data, static_cast<size_t>(take));
-        data += take;
-        remaining -= take;
-        m_pending_count = 0;
-        encode_pending(frame);
+    // The samples go from the block into the engine's channels in one step. A full frame is held until
+    // more bytes arrive: it is coded then (or at the end).
+    while (remaining > 0) {
+        if (m_pending_frames == frame) {
+            encode_pending();
+        }
+        if (m_partial_count > 0) {
+            // The rest of a sample frame that the last block ended inside.
+            const int take = std::min(bytes_per_frame - m_partial_count, remaining);
+            std::memcpy(m_partial + m_partial_count, data, static_cast<size_t>(take));
+            m_partial_count += take;
+            data += take;
+            remaining -= take;
+            if (m_partial_count == bytes_per_frame) {
+                add_sample_frame(m_partial);
+                m_partial_count = 0;
+            }
+            continue;
+        }
+        const int taken = gather(data, remaining, frame);
+        data += taken;
+        remaining -= taken;
+        if (remaining > 0 && remaining < bytes_per_frame && m_pending_frames < frame) {
+            std::memcpy(m_partial, data, static_cast<size_t>(remaining));
+            m_partial_count = remaining;
+            remaining = 0;
+        }
     }
-    std::memcpy(m_pending + m_pending_count, data, static_cast<size_t>(remaining));
-    m_pending_count += remaining;
+}
+
+int EncoderMP3::gather(const uint8_t* data, int bytes, int frame) {
+    const int bytes_per_frame = m_channels * m_bits / 8;
+    const int frames = std::min(bytes / bytes_per_frame, frame - m_pending_frames);
+    for (int i = 0; i < frames; ++i) {
+        add_sample_frame(data + static_cast<size_t>(i) * bytes_per_frame);
+    }
+    return frames * bytes_per_frame;
+}
+
+void EncoderMP3::add_sample_frame(const uint8_t* p) {
+    const bool stereo = m_channels == 2;
+    int16_t left = 0;
+    int16_t right = 0;
+    if (m_bits == 16) {
+        left = static_cast<int16_t>(p[0] | (p[1] << 8));
+        right = stereo ? static_cast<int16_t>(p[2] | (p[3] << 8)) : 0;
+    } else {
+        left = static_cast<int16_t>((p[0] - 128) * 256);
+        right = stereo ? static_cast<int16_t>((p[1] - 128) * 256) : 0;
+    }
+    if (stereo && m_coded_channels == 1) {
+        left = static_cast<int16_t>((left + right) / 2);  // stereo blocks into a mono file
+    }
+    m_left[m_pending_frames] = left;
+    m_right[m_pending_frames] = right;
+    ++m_pending_frames;
 }
 
 void EncoderMP3::start_engine(const PCMData& block) {
-    m_pending_count = 0;
+    m_pending_frames = 0;
+    m_partial_count = 0;
     m_coded_channels = m_output_channels == 1 || m_output_channels == 2 ? m_output_channels : block.channels;
     m_engine = mp3enc_create_at_rate(block.sample_rate, m_coded_channels, m_bit_rate / 1000, m_output_rate);
     if (m_engine != nullptr) {
         const int per_call = mp3enc_output_bound(m_engine, mp3enc_frame_samples(m_engine));
         const int flush = mp3enc_output_bound(m_engine, -1);
-        m_output.assign(static_cast<size_t>(std::max(per_call, flush)), 0);
+        m_output_size = std::max(per_call, flush);
     }
 }
 
-void EncoderMP3::encode_pending(int sample_frames) {
-    const bool stereo = m_channels == 2;
-    if (m_bits == 16) {
-        for (int i = 0; i < sample_frames; ++i) {
-            const uint8_t* p = m_pending + static_cast<size_t>(i) * m_channels * 2;
-            m_left[i] = static_cast<int16_t>(p[0] | (p[1] << 8));
-            m_right[i] = stereo ? static_cast<int16_t>(p[2] | (p[3] << 8)) : 0;
-        }
-    } else {
-        for (int i = 0; i < sample_frames; ++i) {
-            const uint8_t* p = m_pending + static_cast<size_t>(i) * m_channels;
-            m_left[i] = static_cast<int16_t>((p[0] - 128) * 256);
-            m_right[i] = stereo ? static_cast<int16_t>((p[1] - 128) * 256) : 0;
-        }
-    }
-    if (stereo && m_coded_channels == 1) {
-        for (int i = 0; i < sample_frames; ++i) {
-            m_left[i] = static_cast<int16_t>((m_left[i] + m_right[i]) / 2);
-        }
-    } else if (!stereo && m_coded_channels == 2) {
-        std::memcpy(m_right, m_left, static_cast<size_t>(sample_frames) * sizeof m_left[0]);
-    }
-    const int room = static_cast<int>(m_output.size());
-    const int n = mp3enc_encode(m_engine, m_left, m_right, sample_frames, m_output.data(), room);
+void EncoderMP3::encode_pending() {
+    // Mono blocks into a stereo file: the engine reads the left channel for both.
+    const int16_t* right = m_channels == 1 && m_coded_channels == 2 ? m_left : m_right;
+    const int n = mp3enc_encode(m_engine, m_left, right, m_pending_frames, output_room(), m_output_size);
+    m_pending_frames = 0;
     if (n > 0) {
         push_bytes(n);
     }
@@ -129,13 +155,11 @@ void EncoderMP3::end_stream() {
     if (m_engine == nullptr) {
         return;
     }
-    const int bytes_per_frame = m_channels * m_bits / 8;
-    const int held = bytes_per_frame > 0 ? m_pending_count / bytes_per_frame : 0;
-    if (held > 0) {
-        encode_pending(held);
+    if (m_pending_frames > 0) {
+        encode_pending();
     }
-    m_pending_count = 0;
-    const int n = mp3enc_flush(m_engine, m_output.data(), static_cast<int>(m_output.size()));
+    m_partial_count = 0;  // a sample frame that never came whole
+    const int n = mp3enc_flush(m_engine, output_room(), m_output_size);
     if (n > 0) {
         push_bytes(n);
     }
@@ -143,9 +167,16 @@ void EncoderMP3::end_stream() {
     m_engine = nullptr;
 }
 
+uint8_t* EncoderMP3::output_room() {
+    if (m_output.share_count() != 1 || m_output.length() != m_output_size) {
+        m_output = SharedBuffer(m_output_size);
+    }
+    return m_output.writable_data();
+}
+
 void EncoderMP3::push_bytes(int count) {
     MP3Data data;
-    data.buffer = SharedBuffer::create_copy(count, m_output.data());
+    data.buffer = SharedBuffer::slice(m_output, 0, count);
     data.frame_length = count;
     push(data);
 }

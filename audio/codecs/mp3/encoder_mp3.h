@@ -13,13 +13,13 @@
 // Threads: runs on the thread that pushes (the recording queue's worker while recording, the conversion
 // worker while converting); every public operation takes the stage lock.
 #include <cstdint>
-#include <vector>
 
 #include "audio/encoder.h"
 #include "audio/pipeline/coded_data.h"
 #include "audio/pipeline/consumer.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
+#include "foundation/shared_buffer.h"
 
 struct Mp3EncoderConfig;
 
@@ -50,11 +50,18 @@ class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public En
     bool is_ok();
 
   private:
-    static constexpr int kPendingBytes = 4608;  // one frame of 1152 stereo 16-bit sample frames
+    static constexpr int kFrameSamples = 1152;  // the most sample frames one engine frame takes
 
     void start_engine(const PCMData& block);
-    void encode_pending(int sample_frames);
+    // Takes whole sample frames from `data` into the pending samples until the frame is full or the
+    // bytes run out; returns the bytes taken.
+    int gather(const uint8_t* data, int bytes, int frame);
+    // One sample frame (channels x bits) into the pending samples, as the engine codes it.
+    void add_sample_frame(const uint8_t* p);
+    void encode_pending();
     void end_stream();
+    // A block of m_output_size bytes that nobody else holds, for the engine to write into.
+    uint8_t* output_room();
     void push_bytes(int count);
 
     Mp3EncoderConfig* m_engine = nullptr;
@@ -67,11 +74,18 @@ class EncoderMP3 : public Consumer<PCMData>, public Provider<MP3Data>, public En
     int m_bits = 0;
     int m_sample_rate = 0;
     bool m_unusable = false;  // the engine refused this format: drop its blocks
-    uint8_t m_pending[kPendingBytes] = {};
-    int m_pending_count = 0;
-    int16_t m_left[1152] = {};
-    int16_t m_right[1152] = {};
-    std::vector<uint8_t> m_output;  // sized from the engine: one call never writes more
+    // The samples of the frame being gathered, already split into the engine's channels (and mixed
+    // down or doubled as it codes them), and the bytes of a sample frame that a block ended inside.
+    int16_t m_left[kFrameSamples] = {};
+    int16_t m_right[kFrameSamples] = {};
+    int m_pending_frames = 0;
+    uint8_t m_partial[4] = {};
+    int m_partial_count = 0;
+    // The engine writes its bytes straight into the block that is pushed on (as a slice of the bytes
+    // written); a block that no consumer kept is written again. Sized from the engine: one call never
+    // writes more.
+    SharedBuffer m_output;
+    int m_output_size = 0;
 };
 
 }  // namespace audio

@@ -1,5 +1,6 @@
 #include "device/sound/alsa/alsa_stream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "device/base/diagnostics.h"
@@ -56,6 +57,7 @@ std::unique_ptr<AlsaStream> AlsaStream::open(const std::string& device_name, con
         diagnostic("sound: cannot open ALSA device " + device_name + ": " + snd_strerror(result));
         return nullptr;
     }
+    stream->m_read_in_place = snd_pcm_type(stream->m_pcm) != SND_PCM_TYPE_FILE;
     const snd_pcm_format_t sample_format =
         format.bits_per_sample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     result = snd_pcm_set_params(stream->m_pcm, sample_format, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
@@ -144,7 +146,29 @@ void AlsaStream::run_capture() {
         if (ready <= 0) {
             continue;
         }
-        const snd_pcm_sframes_t got = snd_pcm_readi(m_pcm, chunk.data(), m_period_frames);
+        // Straight into the buffer being filled where the read cannot wait (it runs under the device's
+        // lock, which a stop needs): no more than ALSA already holds, and never from the file plugin,
+        // whose reads wait for their input file (a FIFO in the end-to-end tests). Else, or when no
+        // buffer can take a whole frame, into the chunk, which put drops or spreads over buffers.
+        const size_t align = m_format.block_align;
+        const snd_pcm_sframes_t held = m_read_in_place ? snd_pcm_avail_update(m_pcm) : 0;
+        snd_pcm_sframes_t got = held < 0 ? held : 0;
+        bool read_in_place = false;
+        if (held > 0) {
+            m_sink->capture_into([&](uint8_t* room, size_t bytes) -> size_t {
+                const snd_pcm_uframes_t frames = std::min<snd_pcm_uframes_t>(
+                    {bytes / align, m_period_frames, static_cast<snd_pcm_uframes_t>(held)});
+                if (frames == 0) {
+                    return 0;
+                }
+                read_in_place = true;
+                got = snd_pcm_readi(m_pcm, room, frames);
+                return got > 0 ? static_cast<size_t>(got) * align : 0;
+            });
+        }
+        if (!read_in_place && got >= 0) {
+            got = snd_pcm_readi(m_pcm, chunk.data(), m_period_frames);
+        }
         if (got < 0) {
             if (snd_pcm_recover(m_pcm, static_cast<int>(got), 1) < 0) {
                 m_sink->lost();
@@ -152,7 +176,9 @@ void AlsaStream::run_capture() {
             }
             continue;
         }
-        m_sink->put(chunk.data(), static_cast<size_t>(got) * m_format.block_align);
+        if (!read_in_place) {
+            m_sink->put(chunk.data(), static_cast<size_t>(got) * align);
+        }
         if (!m_sink->is_capturing()) {
             // Stopped: what ALSA captures from now on is not wanted; start afresh on the next start.
             snd_pcm_drop(m_pcm);

@@ -31,6 +31,7 @@ class AlsaStream : public SoundStream {
     OutputFeed* m_feed = nullptr;
     InputSink* m_sink = nullptr;
     snd_pcm_uframes_t m_period_frames = 0;
+    bool m_read_in_place = true;  // captured bytes may go straight into the buffer being filled
     std::thread m_thread;
 };
 

@@ -73,8 +73,20 @@ struct MemorySoundBackend::StreamState {
             in.assign(shared->capture_source.begin(), shared->capture_source.begin() + n);
             shared->capture_source.erase(shared->capture_source.begin(), shared->capture_source.begin() + n);
         }
-        const size_t taken = sink->put(in.data(), in.size());
-        shared->captured.insert(shared->captured.end(), in.begin(), in.begin() + taken);
+        // Through the queued buffers' own room, as a real capture delivers, then the rest (none queued,
+        // or a room smaller than what is left) through put, which spreads or drops it.
+        size_t taken = 0;
+        while (taken < in.size() && sink->capture_into([&](uint8_t* room, size_t room_bytes) {
+            const size_t n = std::min(room_bytes, in.size() - taken);
+            std::copy(in.begin() + static_cast<std::ptrdiff_t>(taken),
+                      in.begin() + static_cast<std::ptrdiff_t>(taken + n), room);
+            taken += n;
+            return n;
+        })) {
+        }
+        taken += sink->put(in.data() + taken, in.size() - taken);
+        shared->captured.insert(shared->captured.end(), in.begin(),
+                                in.begin() + static_cast<std::ptrdiff_t>(taken));
     }
 
     void lose() {

@@ -107,6 +107,31 @@ TEST_F(RecorderTest, EverythingCapturedReachesTheWriter) {
     recorder.reset();
 }
 
+// The recorder hands each full buffer's bytes down the chain as they are, without a copy: while a slow
+// writer leaves them waiting in the queue, the device goes on filling buffers for more than twice its
+// twenty, and every waiting block must still hold what was captured into it.
+TEST_F(RecorderTest, BlocksWaitingInTheQueueKeepTheirBytesWhileCaptureGoesOn) {
+    constexpr int kBlocks = 45;
+    const std::vector<uint8_t> source = pattern(kBlocks * kBufferBytes);
+    m_backend->supply_capture(source);
+    RecordingRoad road;
+    road.writer.set_gate(false);
+    auto recorder = std::make_unique<audio::RecorderPCM>(1, kRate, 16);
+    audio::connect<PCMData>(recorder.get(), &road.muter);
+    ASSERT_TRUE(recorder->start());
+    for (int i = 1; i <= kBlocks; ++i) {
+        Clock::advance(kBufferMs);
+        ASSERT_TRUE(wait_until([&] { return road.queue.get_queued_blocks() == i; })) << i;
+    }
+    EXPECT_TRUE(recorder->stop());
+    road.writer.set_gate(true);
+    ASSERT_TRUE(wait_until([&] { return road.queue.get_queued_blocks() == 0; }));
+    EXPECT_EQ(road.writer.bytes(), source);
+    EXPECT_TRUE(recorder->is_ok());
+    audio::connect<PCMData>(recorder.get(), nullptr);
+    recorder.reset();
+}
+
 // Destroying a capturing recorder (still linked) pushes what the returned buffers hold before it ends.
 TEST_F(RecorderTest, DestroyingWhileCapturingPushesTheReturnedBuffers) {
     const std::vector<uint8_t> source = pattern(3 * kBufferBytes);

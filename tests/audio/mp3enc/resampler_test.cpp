@@ -80,6 +80,54 @@ TEST(Mp3Resampler, VectorDotProductMatchesThePlainOneBitForBit) {
     }
 }
 
+TEST(Mp3Resampler, BatchedDotProductsMatchTheSingleOneBitForBit) {
+    // Four or eight outputs at once, from the window's floats, against one at a time from int16_t: every
+    // form and every tail length (taps % 8) gives the same bits.
+    std::mt19937 random(9);
+    std::vector<int16_t> x(1200);
+    std::vector<float> floats(x.size());
+    std::vector<float> rows(4 * 1100);
+    for (int trial = 0; trial < 30; ++trial) {
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<int16_t>(static_cast<int>(random() % 65536) - 32768);
+            floats[i] = static_cast<float>(x[i]);
+        }
+        for (auto& c : rows) {
+            c = std::uniform_real_distribution<float>(-0.3f, 0.3f)(random);
+        }
+        for (int taps : {8, 9, 15, 33, 160, 221, 441, 479, 1025}) {
+            SCOPED_TRACE(taps);
+            const int offsets[8] = {0, 2, 5, 9, 14, 20, 27, 35};
+            const float* x4[4];
+            const float* row4[4];
+            const float* x8[8];
+            for (int k = 0; k < 8; ++k) {
+                x8[k] = floats.data() + offsets[k];
+            }
+            for (int k = 0; k < 4; ++k) {
+                x4[k] = floats.data() + offsets[k];
+                row4[k] = rows.data() + static_cast<size_t>(k) * 1100;
+            }
+            float four[2][4];
+            float eight[2][8];
+            mp3enc_resample_dots_plain(x4, row4, taps, four[0]);
+            mp3enc_resample_dots8_plain(x8, rows.data(), taps, eight[0]);
+            const bool fast = mp3enc_resample_dots_fast(x4, row4, taps, four[1]) &&
+                              mp3enc_resample_dots8_fast(x8, rows.data(), taps, eight[1]);
+            for (int k = 0; k < 8; ++k) {
+                const float alone = mp3enc_resample_dot_plain(x.data() + offsets[k], rows.data(), taps);
+                for (int form = 0; form < (fast ? 2 : 1); ++form) {
+                    ASSERT_EQ(std::memcmp(&eight[form][k], &alone, sizeof(float)), 0) << k << " " << form;
+                    if (k < 4) {
+                        const float by_row = mp3enc_resample_dot_plain(x.data() + offsets[k], row4[k], taps);
+                        ASSERT_EQ(std::memcmp(&four[form][k], &by_row, sizeof(float)), 0) << k << " " << form;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Mp3Resampler, KernelShape) {
     const float centre = mp3enc_blackman(16.0f, 0.5f, 32);
     EXPECT_FLOAT_EQ(centre, 0.5f);  // wcn / pi at the centre

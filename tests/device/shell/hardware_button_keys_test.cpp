@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "device/system/registry_store.h"
 #include "tests/foundation/test_home.h"
 
@@ -35,6 +37,17 @@ TEST(HardwareButtonKeys, SeedsFiveButtonsWhenMissingAndLeavesExistingEntriesAlon
     ASSERT_TRUE(write_default_hardware_button_keys());
     EXPECT_EQ(*registry_sub_keys(RegistryRoot::LocalMachine, kKeys), std::vector<std::wstring>{L"40C3"});
     EXPECT_EQ(text(L"40C3", L"Name"), L"Mine");
+}
+
+TEST(HardwareButtonKeys, AFirstStartSavesTheStoreOnceForAllTenValues) {
+    // Each save waits until the disk has it; one for every value made a first start on a busy disk
+    // wait seconds.
+    testing_support::TestHome home;
+    ASSERT_TRUE(write_default_hardware_button_keys());
+    std::ifstream lock(registry_store_path() + ".lock", std::ios::binary);
+    uint64_t saves = 0;
+    lock.read(reinterpret_cast<char*>(&saves), sizeof saves);
+    EXPECT_EQ(saves, 1u);
 }
 
 }  // namespace

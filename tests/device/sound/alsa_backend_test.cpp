@@ -49,7 +49,8 @@ class AlsaBackendTest : public ::testing::Test {
         conf << "pcm.tlx_out {\n  type file\n  slave.pcm { type null }\n  file \"" << m_played
              << "\"\n  format \"raw\"\n}\n"
              << "pcm.tlx_in {\n  type file\n  slave.pcm { type null }\n  file \"" << m_dir.file("echo.raw")
-             << "\"\n  infile \"" << m_capture << "\"\n  format \"raw\"\n}\n";
+             << "\"\n  infile \"" << m_capture << "\"\n  format \"raw\"\n}\n"
+             << "pcm.tlx_silence_in {\n  type null\n}\n";
     }
     void TearDown() override { device::set_sound_backend(nullptr); }
     void use(const std::string& pcm) {
@@ -119,6 +120,33 @@ TEST_F(AlsaBackendTest, CapturesTheSuppliedBytesExactly) {
     device::wave_in_reset(id);
     ASSERT_EQ(device::wave_in_close(id), SoundResult::Ok);
     EXPECT_EQ(captured, std::vector<uint8_t>(source.begin(), source.begin() + 60000));
+}
+
+// A device whose reads never wait (unlike the file plugin's) is read straight into the queued buffers,
+// with no chunk between: the null device writes nothing into what it is given, so each buffer comes back
+// full and still holding the bytes it held (through a chunk it would hold the chunk's zeros).
+TEST_F(AlsaBackendTest, ReadsStraightIntoTheQueuedBuffersWhereReadsDoNotWait) {
+    use("tlx_silence_in");
+    device::WaveInId id = 0;
+    ASSERT_EQ(device::wave_in_open(id, device::WaveFormat::pcm(2, 8000, 16), m_channel), SoundResult::Ok);
+    ASSERT_EQ(wait_notice(m_channel)->kind, NoticeKind::InputOpen);
+    std::deque<Buffer> buffers;
+    for (int i = 0; i < 3; ++i) {
+        buffers.emplace_back(pattern(20000, 1 + static_cast<size_t>(i)));
+        device::wave_in_prepare_header(id, buffers.back().header);
+        device::wave_in_add_buffer(id, buffers.back().header);
+    }
+    ASSERT_EQ(device::wave_in_start(id), SoundResult::Ok);
+    for (int i = 0; i < 3; ++i) {
+        auto notice = wait_notice(m_channel);
+        ASSERT_TRUE(notice);
+        ASSERT_EQ(notice->kind, NoticeKind::InputData);
+        ASSERT_EQ(notice->header, &buffers[static_cast<size_t>(i)].header);
+        EXPECT_EQ(notice->header->bytes_recorded, 20000u);
+        EXPECT_EQ(buffers[static_cast<size_t>(i)].data, pattern(20000, 1 + static_cast<size_t>(i))) << i;
+    }
+    device::wave_in_reset(id);
+    ASSERT_EQ(device::wave_in_close(id), SoundResult::Ok);
 }
 
 // Reset hands every buffer back before it returns, whatever ALSA's thread is doing at that moment.

@@ -78,6 +78,32 @@ TEST_F(RegistryStore, ValuesSurviveInTheExportLayout) {
               RegistryValue::string(L"caf\u00E9"));
 }
 
+// The count of saves the lock file keeps (see the store's header).
+uint64_t saved_changes(const std::string& store) {
+    std::ifstream in(store + ".lock", std::ios::binary);
+    uint64_t count = 0;
+    in.read(reinterpret_cast<char*>(&count), sizeof count);
+    return count;
+}
+
+TEST_F(RegistryStore, SeveralValuesGoInOneSaveOrNotAtAll) {
+    ASSERT_TRUE(device::registry_set_values(RegistryRoot::LocalMachine,
+                                            {{L"A\\One", L"Name", RegistryValue::string(L"first")},
+                                             {L"A\\One", L"Size", RegistryValue::dword(7)},
+                                             {L"B", L"Name", RegistryValue::string(L"second")}}));
+    EXPECT_EQ(saved_changes(store()), 1u);
+    forget_what_was_read();
+    EXPECT_EQ(device::registry_get_value(RegistryRoot::LocalMachine, L"A\\One", L"Name")->text, L"first");
+    EXPECT_EQ(device::registry_get_value(RegistryRoot::LocalMachine, L"A\\One", L"Size")->number, 7u);
+    EXPECT_EQ(device::registry_get_value(RegistryRoot::LocalMachine, L"B", L"Name")->text, L"second");
+    // One sub-key the file cannot hold refuses the whole change.
+    EXPECT_FALSE(device::registry_set_values(RegistryRoot::LocalMachine,
+                                             {{L"C", L"Name", RegistryValue::string(L"kept out")},
+                                              {L"bad\nkey", L"Name", RegistryValue::string(L"x")}}));
+    EXPECT_EQ(saved_changes(store()), 1u);
+    EXPECT_FALSE(device::registry_open_key(RegistryRoot::LocalMachine, L"C", false));
+}
+
 TEST_F(RegistryStore, KeysAreCreatedWithTheirParentsAndListedInNameOrder) {
     EXPECT_FALSE(device::registry_open_key(RegistryRoot::LocalMachine, L"A\\Keys", false));
     for (const wchar_t* key : {L"A\\Keys\\40C2", L"A\\Keys\\40c1", L"A\\Keys\\b", L"A\\Keys\\40C1\\deeper"}) {

@@ -105,6 +105,11 @@ TEST(ListOperations, ProgressComesPerChunkOfTheFile) {
 struct CancelCase {
     const char* name;
     bool old_target;  // the file being copied replaces one that was there
+    size_t size = 1 << 20;
+    // The cancel comes at the first progress of the file within these fractions: mid-file for a large
+    // one, and for a small one (a single chunk) once its bytes are in the temporary file.
+    double from = 0.5;
+    double until = 0.99;
 };
 
 class CancelMidFile : public ::testing::TestWithParam<CancelCase> {};
@@ -112,7 +117,7 @@ class CancelMidFile : public ::testing::TestWithParam<CancelCase> {};
 TEST_P(CancelMidFile, LeavesNoPartialTargetNoTemporaryAndTheOldTargetAsItWas) {
     Trees trees;
     trees.file("src/first", "done before the cancel");
-    trees.file("src/big", bytes(1 << 20, 'b'));
+    trees.file("src/big", bytes(GetParam().size, 'b'));
     trees.file("src/last", "never reached");
     trees.folder("dst");
     if (GetParam().old_target) {
@@ -122,7 +127,7 @@ TEST_P(CancelMidFile, LeavesNoPartialTargetNoTemporaryAndTheOldTargetAsItWas) {
     ScriptedManager engine;
     engine.fallback[Question::Overwrite] = Yes;
     engine.cancel_when = [&](const ScriptedManager::Progress& p) {
-        return p.path == trees.wat("src/big") && p.file >= 0.5 && p.file < 1.0;
+        return p.path == trees.wat("src/big") && p.file >= GetParam().from && p.file <= GetParam().until;
     };
     EXPECT_FALSE(
         engine.copy({trees.wat("src/first"), trees.wat("src/big"), trees.wat("src/last")}, trees.wat("dst")));
@@ -134,7 +139,9 @@ TEST_P(CancelMidFile, LeavesNoPartialTargetNoTemporaryAndTheOldTargetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelMidFile,
                          ::testing::Values(CancelCase{"FreshTarget", false},
-                                           CancelCase{"OverAnOldTarget", true}),
+                                           CancelCase{"OverAnOldTarget", true},
+                                           CancelCase{"SmallFileFreshTarget", false, 3000, 1.0, 1.0},
+                                           CancelCase{"SmallFileOverAnOldTarget", true, 3000, 1.0, 1.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replacing, AMoveOntoAnExistingTargetReplacesItAfterYes) {

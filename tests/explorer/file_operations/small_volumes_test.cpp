@@ -151,4 +151,25 @@ TEST_F(SmallVolumes, AMoveAcrossFileSystemsIntoAFullVolumeKeepsSourceAndOldTarge
     EXPECT_EQ(names_in(trees.at("small")), std::vector<std::string>{"big"});
 }
 
+TEST_F(SmallVolumes, SmallFilesThatDoNotFitFailOneByOneAndLeaveNothingHalf) {
+    // Small files are not reserved ahead: each meets the full volume at its one write. The files that
+    // fit arrive whole, the one that does not is reported, and neither it nor a temporary file stays.
+    // From the test's disk into tmpfs the kernel refuses to copy itself, so this is the buffer's road.
+    for (int i = 0; i < 48; ++i) {
+        trees.file("disk/T/f" + std::to_string(100 + i), pattern(60 << 10, static_cast<char>('a' + i % 26)));
+    }
+    trees.snapshot("disk/T", "disk/before");
+    EXPECT_FALSE(engine.copy({trees.wat("disk/T")}, trees.wat("small")));
+    ASSERT_EQ(engine.reports.size(), 1u);
+    const std::vector<std::string> copied = names_in(trees.at("small/T"));
+    ASSERT_GT(copied.size(), 10u);
+    ASSERT_LT(copied.size(), 48u);
+    for (const std::string& name : copied) {
+        ASSERT_EQ(name[0], 'f') << "a temporary file stayed: " << name;
+        EXPECT_TRUE(cmp(trees.at("small/T/" + name), trees.at("disk/before/" + name))) << name;
+    }
+    EXPECT_EQ(engine.reports[0], "copy " + trees.at("disk/T/f" + std::to_string(100 + copied.size())));
+    EXPECT_EQ(diff_r(trees.at("disk/T"), trees.at("disk/before")), "");
+}
+
 }  // namespace
