@@ -17,7 +17,7 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/gdi.h"
 #include "device/gdi/picture_codec.h"
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/draw/picture_files.h"
 #include "skinner/forms/container.h"

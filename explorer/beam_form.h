@@ -17,8 +17,8 @@
 #include "foundation/thread.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_frame.h"
-#include "skinner/controls/control_list.h"
 #include "skinner/controls/control_progress.h"
+#include "skinner/controls/grid/control_list.h"
 #include "skinner/forms/form.h"
 
 class BeamForm : public skinner::Form, public liba::Thread {

@@ -13,8 +13,8 @@
 
 #include "explorer/file_item.h"
 #include "skinner/controls/control_edit.h"
-#include "skinner/controls/control_grid.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/draw/font.h"
 #include "skinner/draw/picture.h"
 

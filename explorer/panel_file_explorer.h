@@ -19,8 +19,8 @@
 #include "explorer/control_list_playlist.h"
 #include "explorer/explorer_menus.h"
 #include "skinner/controls/control_button_multistate.h"
-#include "skinner/controls/control_combo_box_folder_tree.h"
 #include "skinner/controls/control_panel.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
 #include "skinner/menus/menu_main_button.h"
 
 struct ExplorerHooks {

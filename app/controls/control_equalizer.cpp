@@ -5,7 +5,7 @@
 
 #include "device/gdi/gdi.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 std::wstring speed_text(double speed) {
     const double v = speed + 0.05;

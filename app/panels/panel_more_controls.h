@@ -8,9 +8,9 @@
 
 #include "document/document.h"
 #include "skinner/controls/control_check_box.h"
-#include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_panel.h"
 #include "skinner/controls/control_progress.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
 
 class PanelMoreControls : public skinner::ControlPanel, public Document::View {
   public:

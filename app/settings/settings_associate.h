@@ -4,7 +4,7 @@
 // takes or gives back each type at once (document/associations/file_associations.h). UI thread only.
 #include "document/settings/user_settings.h"
 #include "skinner/controls/control_check_box.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_tab.h"
 
 class SettingsAssociate : public skinner::ControlTabElement {
   public:

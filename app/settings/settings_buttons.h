@@ -11,10 +11,10 @@
 
 #include "document/settings/user_settings.h"
 #include "skinner/controls/control_check_box.h"
-#include "skinner/controls/control_combo_box_generic.h"
-#include "skinner/controls/control_list.h"
-#include "skinner/controls/control_tab.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_list.h"
+#include "skinner/controls/grid/control_tab.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/forms/hardware_keys.h"
 
 class SettingsButtons : public skinner::ControlTabElement {

@@ -12,7 +12,7 @@
 #include "app/settings/settings_recording.h"
 #include "app/settings/settings_schedule.h"
 #include "app/settings/settings_skin.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_tab.h"
 #include "skinner/forms/form.h"
 #include "skinner/menus/control_menu_main.h"
 

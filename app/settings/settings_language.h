@@ -6,8 +6,8 @@
 
 #include "document/settings/user_settings.h"
 #include "foundation/finder.h"
-#include "skinner/controls/control_combo_box_generic.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_tab.h"
 
 class LangFinder : public os::Finder {
   public:

@@ -3,8 +3,8 @@
 // turn-off time while playing. UI thread only.
 #include "app/controls/control_combo_box_turn_off.h"
 #include "document/settings/user_settings.h"
-#include "skinner/controls/control_combo_box_generic.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_tab.h"
 
 class SettingsPlayback : public skinner::ControlTabElement {
   public:

@@ -10,10 +10,10 @@
 #include "app/controls/control_combo_box_turn_off.h"
 #include "document/settings/user_settings.h"
 #include "skinner/controls/control_check_box.h"
-#include "skinner/controls/control_combo_box_folder_tree.h"
-#include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_edit.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_tab.h"
 
 class SettingsRecording : public skinner::ControlTabElement {
   public:

@@ -9,9 +9,9 @@
 #include "document/settings/user_settings.h"
 #include "skinner/controls/control_button.h"
 #include "skinner/controls/control_calendar.h"
-#include "skinner/controls/control_grid.h"
-#include "skinner/controls/control_tab.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/control_tab.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 class SettingsSchedule : public skinner::ControlTabElement {
   public:

@@ -13,9 +13,9 @@
 
 #include "document/settings/user_settings.h"
 #include "foundation/finder.h"
-#include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_frame.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_tab.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_file/skin_archive.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "device/gdi/font.h"
 #include "device/gdi/gdi.h"
@@ -231,10 +233,112 @@ uint32_t choose(Tracking& t, int row, WindowId owner) {
     return chosen;
 }
 
-uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
-    Tracking t;
-    t.menu = menu;
-    t.entries = get_menu_entries(menu);
+// One run of a shown menu's loop: where the pen went down, what was chosen and whether the run is over.
+struct MenuRun {
+    Tracking& t;
+    WindowId owner;
+    uint32_t chosen = 0;
+    bool done = false;
+    int pressed = -1;  // the row the pen went down on; -1 while it is up or went down on no row
+};
+
+// A message's part in the menu's loop.
+using MenuStep = void (*)(MenuRun& run, Message& msg);
+
+// Chooses a row: the run ends with its command, or with what its sub-menu chose; a sub-menu cancelled
+// leaves this menu open.
+void choose_row(MenuRun& run, int row) {
+    run.chosen = choose(run.t, row, run.owner);
+    run.done = run.chosen != 0 || !(run.t.entries[row].flags & MF_POPUP);
+}
+
+void highlight_selectable(Tracking& t, int row) {
+    set_highlight(t, row >= 0 && selectable(t.entries[row]) ? row : -1);
+}
+
+void on_press(MenuRun& run, Message& msg) {
+    if (!get_window_rect(run.t.window).contains(msg.point)) {
+        run.done = true;  // a press outside cancels
+        return;
+    }
+    run.pressed = row_at(run.t, msg.point);
+    highlight_selectable(run.t, run.pressed);
+}
+
+void on_move(MenuRun& run, Message& msg) {
+    const int row = row_at(run.t, msg.point);
+    if (run.pressed >= 0) {
+        highlight_selectable(run.t, row);
+    }
+}
+
+void on_release(MenuRun& run, Message& msg) {
+    const int row = row_at(run.t, msg.point);
+    if (run.pressed >= 0 && row >= 0 && selectable(run.t.entries[row])) {
+        choose_row(run, row);
+    }
+    run.pressed = -1;
+}
+
+void on_key(MenuRun& run, Message& msg) {
+    if (msg.wparam == VK_DOWN) {
+        step_highlight(run.t, 1);
+    } else if (msg.wparam == VK_UP) {
+        step_highlight(run.t, -1);
+    } else if (msg.wparam == VK_ESCAPE) {
+        run.done = true;
+    } else if (msg.wparam == VK_RETURN && run.t.highlight >= 0) {
+        choose_row(run, run.t.highlight);
+    }
+}
+
+// Key releases and characters while the menu is shown are the menu's own.
+void keep(MenuRun&, Message&) {}
+
+void on_capture_changed(MenuRun& run, Message& msg) {
+    dispatch_message(msg);
+    if (msg.window == run.t.window && window_from_param(msg.lparam) != run.t.window) {
+        run.done = true;  // someone else took the pen
+    }
+}
+
+void pass_on(MenuRun&, Message& msg) {
+    translate_message(msg);
+    dispatch_message(msg);
+}
+
+// The messages the menu's loop answers itself; every other one goes on to its window.
+MenuStep step_of(uint32_t message) {
+    static const std::vector<std::pair<uint32_t, MenuStep>> steps{
+        {WM_LBUTTONDOWN, &on_press},
+        {WM_LBUTTONDBLCLK, &on_press},
+        {WM_MOUSEMOVE, &on_move},
+        {WM_LBUTTONUP, &on_release},
+        {WM_KEYDOWN, &on_key},
+        {WM_SYSKEYDOWN, &on_key},
+        {WM_KEYUP, &keep},
+        {WM_SYSKEYUP, &keep},
+        {WM_CHAR, &keep},
+        {WM_SYSCHAR, &keep},
+        {WM_CAPTURECHANGED, &on_capture_changed},
+    };
+    for (const auto& [handled, step] : steps) {
+        if (handled == message) {
+            return step;
+        }
+    }
+    return &pass_on;
+}
+
+// Someone else took the pen, or the menu's owner closed meanwhile (hidden, or gone and the menu with it):
+// the program ending on a signal must not wait for a tap on a menu of a closed form.
+bool menu_lost(const MenuRun& run) {
+    return !is_window(run.t.window) || get_capture() != run.t.window ||
+           (run.owner && !is_window_visible(run.owner));
+}
+
+// Creates and shows the menu's window, placed by the alignment flags.
+bool show_menu_window(Tracking& t, uint32_t flags, Point at, WindowId owner) {
     const Rect place = layout(t, flags, at);
     CreateParams params;
     params.class_name = menu_class();
@@ -244,7 +348,7 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
     params.parent = owner;
     t.window = create_window(params);
     if (!t.window) {
-        return 0;
+        return false;
     }
     g_shown[t.window] = &t;
     show_window(t.window, ShowCommand::ShowNoActivate);
@@ -252,15 +356,14 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
     // The screen shows what the windows drew only when it is composed; this loop runs instead of the
     // form's, so it composes after every message as that loop does (else the menu never appears).
     refresh_shell();
-    const WindowId old_capture = get_capture();
-    set_capture(t.window);
-    notify_shell_popup(ShellPopup::Menu, t.window);
+    return true;
+}
 
-    uint32_t chosen = 0;
-    bool done = false;
-    int pressed = -1;
+// Runs the menu's loop until a choice, a cancel or the end of the program's loop (whose quit it posts
+// again for the loop outside).
+void run_menu_loop(MenuRun& run) {
     Message msg;
-    while (!done) {
+    while (!run.done) {
         const int got = get_message(msg);
         if (got <= 0) {
             if (got == 0) {
@@ -268,70 +371,16 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
             }
             break;
         }
-        switch (msg.message) {
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONDBLCLK: {
-                const int row = row_at(t, msg.point);
-                if (!get_window_rect(t.window).contains(msg.point)) {
-                    done = true;  // a press outside cancels
-                } else {
-                    pressed = row;
-                    set_highlight(t, row >= 0 && selectable(t.entries[row]) ? row : -1);
-                }
-                break;
-            }
-            case WM_MOUSEMOVE: {
-                const int row = row_at(t, msg.point);
-                if (pressed >= 0) {
-                    set_highlight(t, row >= 0 && selectable(t.entries[row]) ? row : -1);
-                }
-                break;
-            }
-            case WM_LBUTTONUP: {
-                const int row = row_at(t, msg.point);
-                if (pressed >= 0 && row >= 0 && selectable(t.entries[row])) {
-                    chosen = choose(t, row, owner);
-                    done = chosen != 0 || !(t.entries[row].flags & MF_POPUP);
-                }
-                pressed = -1;
-                break;
-            }
-            case WM_KEYDOWN:
-            case WM_SYSKEYDOWN:
-                if (msg.wparam == VK_DOWN) {
-                    step_highlight(t, 1);
-                } else if (msg.wparam == VK_UP) {
-                    step_highlight(t, -1);
-                } else if (msg.wparam == VK_ESCAPE) {
-                    done = true;
-                } else if (msg.wparam == VK_RETURN && t.highlight >= 0) {
-                    chosen = choose(t, t.highlight, owner);
-                    done = chosen != 0 || !(t.entries[t.highlight].flags & MF_POPUP);
-                }
-                break;
-            case WM_KEYUP:
-            case WM_SYSKEYUP:
-            case WM_CHAR:
-            case WM_SYSCHAR:
-                break;  // the menu's own
-            case WM_CAPTURECHANGED:
-                dispatch_message(msg);
-                if (msg.window == t.window && window_from_param(msg.lparam) != t.window) {
-                    done = true;  // someone else took the pen
-                }
-                break;
-            default:
-                translate_message(msg);
-                dispatch_message(msg);
-        }
-        // Someone else took the pen, or the menu's owner closed meanwhile (hidden, or gone and the menu
-        // with it): the program ending on a signal must not wait for a tap on a menu of a closed form.
-        if (!done &&
-            (!is_window(t.window) || get_capture() != t.window || (owner && !is_window_visible(owner)))) {
-            done = true;
+        step_of(msg.message)(run, msg);
+        if (!run.done && menu_lost(run)) {
+            run.done = true;
         }
         refresh_shell();
     }
+}
+
+// Takes the menu's window down and gives the pen back to whoever had it before the menu.
+void close_menu_window(Tracking& t, WindowId old_capture) {
     g_shown.erase(t.window);
     if (get_capture() == t.window) {
         release_capture();
@@ -341,7 +390,22 @@ uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
     }
     destroy_window(t.window);
     refresh_shell();
-    return chosen;
+}
+
+uint32_t run_tracking(MenuId menu, uint32_t flags, Point at, WindowId owner) {
+    Tracking t;
+    t.menu = menu;
+    t.entries = get_menu_entries(menu);
+    if (!show_menu_window(t, flags, at, owner)) {
+        return 0;
+    }
+    const WindowId old_capture = get_capture();
+    set_capture(t.window);
+    notify_shell_popup(ShellPopup::Menu, t.window);
+    MenuRun run{t, owner};
+    run_menu_loop(run);
+    close_menu_window(t, old_capture);
+    return run.chosen;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "explorer/bookmarks/range_mark.h"
 #include "explorer/controls/control_range.h"
 #include "skinner/controls/control_edit.h"
-#include "skinner/controls/control_list.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_list.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 class RangeGrid : public skinner::ControlListGeneric<RangeMark>,
                   public skinner::GridSelectionStrategyMultiRowCE,

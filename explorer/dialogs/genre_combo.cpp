@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 #include "skinner/controls/style.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "skinner/controls/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
 
 struct Genre {
     std::wstring name;

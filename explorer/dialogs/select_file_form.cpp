@@ -1,7 +1,7 @@
 #include "explorer/dialogs/select_file_form.h"
 
 #include "foundation/path_text.h"
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 #include "skinner/controls/style.h"
 
 namespace {

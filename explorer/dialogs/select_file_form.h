@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "explorer/control_list_files.h"
-#include "skinner/controls/control_combo_box_folder_tree.h"
-#include "skinner/controls/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
 #include "skinner/forms/form.h"
 
 // One row of the type combo: its caption and the lower-case extensions (no dot) it lists.

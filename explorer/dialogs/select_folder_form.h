@@ -3,8 +3,8 @@
 // it ("My Device" for the root). `run` answers whether the user confirmed with "btnOk". UI thread only.
 #include <string>
 
-#include "skinner/controls/control_path_frame.h"
-#include "skinner/controls/control_tree_folder.h"
+#include "skinner/controls/grid/control_path_frame.h"
+#include "skinner/controls/grid/control_tree_folder.h"
 #include "skinner/forms/form.h"
 
 class SelectFolderForm : public skinner::Form {

@@ -2,6 +2,7 @@
 
 #include "skinner/controls/control_button_base.h"
 #include "skinner/forms/form.h"
+#include "skinner/menus/menu_item.h"
 
 namespace skinner {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "skinner/controls/control_button_impl.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 
 namespace skinner {
 

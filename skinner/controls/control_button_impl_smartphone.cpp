@@ -5,6 +5,7 @@
 #include "device/window/window.h"
 #include "skinner/controls/control_check_box.h"
 #include "skinner/forms/form.h"
+#include "skinner/menus/menu_item.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {

@@ -2,9 +2,9 @@
 
 #include "device/window/virtual_keys.h"
 #include "skinner/draw/canvas.h"
+#include "skinner/draw/skin_handles.h"
 #include "skinner/forms/container.h"
 #include "skinner/forms/form.h"
-#include "skinner/skin/skin_handles.h"
 
 namespace skinner {
 namespace {

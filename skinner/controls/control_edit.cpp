@@ -8,10 +8,10 @@
 #include "foundation/log.h"
 #include "foundation/text_parsing.h"
 #include "skinner/draw/canvas.h"
+#include "skinner/draw/skin_handles.h"
 #include "skinner/forms/container.h"
 #include "skinner/forms/form.h"
 #include "skinner/menus/menu_item.h"
-#include "skinner/skin/skin_handles.h"
 
 namespace skinner {
 namespace {

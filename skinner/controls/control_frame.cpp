@@ -6,7 +6,7 @@
 
 #include "skinner/controls/style.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 namespace skinner {
 

@@ -1,7 +1,7 @@
 #include "skinner/controls/style.h"
 
+#include "skinner/draw/skin_handles.h"
 #include "skinner/forms/control.h"
-#include "skinner/skin/skin_handles.h"
 
 namespace skinner {
 

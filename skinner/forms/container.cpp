@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "skinner/draw/skin_handles.h"
 #include "skinner/forms/control.h"
 #include "skinner/forms/form.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_file/skin_report.h"
-#include "skinner/skin/skin_handles.h"
 #include "skinner/skin/skin_platform.h"
 
 namespace skinner {

@@ -1,10 +1,10 @@
 #include "skinner/forms/control.h"
 
 #include "skinner/draw/canvas.h"
+#include "skinner/draw/skin_handles.h"
 #include "skinner/forms/container.h"
 #include "skinner/forms/form.h"
 #include "skinner/skin/properties.h"
-#include "skinner/skin/skin_handles.h"
 
 namespace skinner {
 

@@ -9,11 +9,11 @@
 #include "device/window/window.h"
 #include "foundation/tick_clock.h"
 #include "skinner/draw/picture_rep.h"
+#include "skinner/forms/control.h"
 #include "skinner/forms/form_impl.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/forms/platform.h"
-#include "skinner/menus/control_menu_main.h"
-#include "skinner/menus/menu_manager_impl.h"
 #include "skinner/skin/properties.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
@@ -272,7 +272,7 @@ void Form::close() {
     device::send_message(get_window(), device::WM_CLOSE, 0, 0);
 }
 
-void Form::register_menu_main(ControlMenuMain* menu) {
+void Form::register_menu_main(Control* menu) {
     if (m_menu_main != nullptr) {
         report_fatal(L"Form::register_menu_main", L"Menu main is already exists");
         return;
@@ -281,7 +281,7 @@ void Form::register_menu_main(ControlMenuMain* menu) {
     m_menu_items.changed();
 }
 
-void Form::unregister_menu_main(ControlMenuMain* menu) {
+void Form::unregister_menu_main(Control* menu) {
     if (menu != m_menu_main) {
         report_fatal(L"Form::unregister_menu_main", L"Menus do not match");
         return;

@@ -15,13 +15,12 @@
 #include "skinner/draw/font.h"
 #include "skinner/draw/picture.h"
 #include "skinner/forms/container.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 #include "skinner/skin/skin_refresh.h"
 
 namespace skinner {
 
 class PressableButton;
-class ControlMenuMain;
 class FormImpl;
 
 // Holds the form's window implementation; deletes it after the rest of the form is gone.
@@ -62,8 +61,10 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     void do_modal();
     void show(bool shown);
     void close();
-    void register_menu_main(ControlMenuMain* menu);
-    void unregister_menu_main(ControlMenuMain* menu);
+    // The main menu: the control whose presence gives the form a menu bar (ControlMenuMain,
+    // skinner/menus/control_menu_main.h); the form only repaints it when the bar is to be rebuilt.
+    void register_menu_main(Control* menu);
+    void unregister_menu_main(Control* menu);
     void show_menu_bar();
     void invalidate_rect(Point origin, Point size);
     void repaint_all();
@@ -79,7 +80,7 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
 
     Form* get_parent_form() const { return m_parent; }
     bool is_modal() const { return m_modal; }
-    ControlMenuMain* get_menu_main() const { return m_menu_main; }
+    Control* get_menu_main() const { return m_menu_main; }
     MenuItemList& get_menu_item_list() { return m_menu_items; }
     const Picture& get_background() const { return m_background; }
     const Font& get_default_font() const { return m_default_font; }
@@ -104,7 +105,7 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     PressableButton* m_cancel_button = nullptr;
     bool m_modal = false;
     Form* m_parent = nullptr;
-    ControlMenuMain* m_menu_main = nullptr;
+    Control* m_menu_main = nullptr;
     Picture m_background;
     int m_start_position = 0;
     int m_start_position_x = 0;

@@ -12,9 +12,8 @@
 #include "foundation/registry.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/forms/platform.h"
-#include "skinner/menus/menu_manager_impl_pocket.h"
-#include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {
@@ -60,6 +59,17 @@ void fill_with_what_is_beneath(DcId memory, const Rect& client, WindowId window,
     delete_bitmap(pixels);
 }
 
+// The manager of a window whose form has no main menu, and so no menu bar.
+class NoMenuBar final : public MenuManagerImpl {
+  public:
+    void on_command(Form*, WParam, LParam) override {}
+    void on_init_menu_popup(Form*, WParam, LParam) override {}
+    void on_hotkey(Form*, WParam, LParam) override {}
+    void mark_dirty(Form*) override {}
+    void update(Form*) override {}
+    void set_visible(Form*, bool) override {}
+};
+
 bool register_window_class() {
     return register_class({form_window_class(), default_window_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW});
 }
@@ -102,12 +112,16 @@ FormImpl::FormImpl(WindowId window, bool popup) : m_popup(popup) {
 }
 
 void FormImpl::init() {
-    if (is_smartphone()) {
-        m_menu_manager = std::make_unique<MenuManagerImplSmartphone>();
-    } else {
-        m_menu_manager = std::make_unique<MenuManagerImplPocket>(has_soft_keys());
-    }
     m_flicker = read_flicker_setting();
+}
+
+MenuManagerImpl& FormImpl::menu_manager() {
+    static NoMenuBar none;
+    return m_menu_manager ? *m_menu_manager : none;
+}
+
+void FormImpl::set_menu_manager(std::unique_ptr<MenuManagerImpl> manager) {
+    m_menu_manager = std::move(manager);
 }
 
 FormImpl::~FormImpl() {
@@ -279,157 +293,240 @@ void FormImpl::on_close() {
     show_window(window, ShowCommand::Hide);
 }
 
+// The messages the form's window answers itself, each with its handler.
+const std::vector<FormImpl::HandledMessage>& FormImpl::handled_messages() {
+    static const std::vector<HandledMessage> messages{
+        {WM_SETFOCUS, &FormImpl::handle_set_focus},
+        {WM_KILLFOCUS, &FormImpl::handle_kill_focus},
+        {WM_CLOSE, &FormImpl::handle_close},
+        {WM_ERASEBKGND, &FormImpl::handle_erase_background},
+        {WM_IME_COMPOSITION, &FormImpl::handle_ime_composition},
+        {WM_PAINT, &FormImpl::handle_paint},
+        {WM_SIZE, &FormImpl::handle_size},
+        {WM_ACTIVATE, &FormImpl::handle_activate},
+        {WM_WININICHANGE, &FormImpl::handle_setting_change},
+        {WM_USER_WININICHANGE, &FormImpl::handle_setting_change},
+        {WM_COPYDATA, &FormImpl::handle_copy_data},
+        {WM_KEYDOWN, &FormImpl::handle_key_down},
+        {WM_SYSKEYDOWN, &FormImpl::handle_key_down},
+        {WM_CHAR, &FormImpl::handle_char},
+        {WM_KEYUP, &FormImpl::handle_key_up},
+        {WM_SYSKEYUP, &FormImpl::handle_key_up},
+        {WM_USER_KEY, &FormImpl::handle_user_key},
+        {WM_COMMAND, &FormImpl::handle_command},
+        {WM_INITMENUPOPUP, &FormImpl::handle_init_menu_popup},
+        {WM_HOTKEY, &FormImpl::handle_hotkey},
+        {WM_TIMER, &FormImpl::handle_timer},
+        {WM_MOUSEMOVE, &FormImpl::handle_mouse_move},
+        {WM_LBUTTONDOWN, &FormImpl::handle_left_down},
+        {WM_LBUTTONUP, &FormImpl::handle_left_up},
+        {WM_LBUTTONDBLCLK, &FormImpl::handle_left_double_click},
+        {WM_MOUSEWHEEL, &FormImpl::handle_mouse_wheel},
+        {WM_CAPTURECHANGED, &FormImpl::handle_capture_changed},
+        {WM_USER_CLOSE, &FormImpl::handle_user_close},
+    };
+    return messages;
+}
+
 LResult FormImpl::handle_message(uint32_t message, WParam wparam, LParam lparam, bool* call_default) {
     if (m_form == nullptr) {
         return 0;  // being built or torn down: the default procedure answers
     }
-    Form* form = m_form;
-    switch (message) {
-        case WM_SETFOCUS:
-            if (is_smartphone()) {
-                log_focus_change(L"WM_SETFOCUS hwnd=", L" old_hwnd=", wparam, L"from");
-            }
-            *call_default = false;
-            return 0;
-        case WM_KILLFOCUS:
-            if (is_smartphone()) {
-                log_focus_change(L"WM_KILLFOCUS hwnd=", L" new_hwnd=", wparam, L"to");
-            }
-            break;
-        case WM_CLOSE:
-            on_close();
-            *call_default = false;
-            return 0;
-        case WM_ERASEBKGND:
-            *call_default = false;
-            return 1;
-        case WM_IME_COMPOSITION:
-            // Composed text: lParam carries GCS_RESULTSTR, wParam points to the terminated string.
-            if ((lparam & kGcsResultString) != 0 && wparam != 0) {
-                form->on_text(reinterpret_cast<const wchar_t*>(wparam));
-            }
-            return 0;
-        case WM_PAINT:
-            paint();
-            *call_default = false;
-            break;
-        case WM_SIZE:
-            if (wparam != kSizeMinimized) {
-                form->resize({0, 0},
-                             {static_cast<int>(low_word(lparam)), static_cast<int>(high_word(lparam))});
-                repaint_all();
-            }
-            break;
-        case WM_ACTIVATE:
-            if (low_word(wparam) != WA_INACTIVE) {
-                form->set_active(true);
-                form->place_window();
-                m_menu_manager->set_visible(form, is_window_visible(get_window()));
-                // A Smartphone keeps the focus in a native edit of the form rather than on the form.
-                if (is_smartphone() && form->take_native_focus()) {
-                    *call_default = false;
-                }
-            } else {
-                form->set_active(false);
-            }
-            break;
-        case WM_WININICHANGE:
-        case WM_USER_WININICHANGE:
-            if (wparam == 0x3002 || wparam == 47) {
-                form->on_command(L"#ScreenResolution#");
-                form->place_window();
-            } else if (wparam == 224) {
-                form->place_window();
-            }
-            break;
-        case WM_COPYDATA: {
-            const auto* data = reinterpret_cast<const CopyData*>(lparam);
-            if (data != nullptr && data->data == 0) {
-                const std::string bytes(static_cast<const char*>(data->bytes), data->size / 2 * 2);
-                form->on_copy_data(decode_utf16le(bytes));
+    // The form as the message found it: a handler may see the window leave its form.
+    Form& form = *m_form;
+    for (const HandledMessage& entry : handled_messages()) {
+        if (entry.message == message) {
+            if (const MessageAnswer answer = (this->*entry.handle)({form, wparam, lparam, call_default})) {
+                return *answer;
             }
             break;
         }
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            // A Smartphone's keys come straight to the form; a Pocket PC's come re-sent as WM_USER+2.
-            if (is_smartphone()) {
-                form->on_keydown(map_virtual_key(static_cast<uint32_t>(wparam)));
-            }
-            break;
-        case WM_CHAR:
-            if (is_smartphone() && wparam >= 32) {
-                form->on_text(std::wstring(1, static_cast<wchar_t>(wparam)));
-            }
-            break;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            form->on_keyup(map_virtual_key(static_cast<uint32_t>(wparam)));
-            break;
-        case WM_USER_KEY: {
-            if (is_smartphone()) {
-                break;
-            }
-            bool handled = false;
-            if (lparam != 0) {
-                handled = form->on_text(std::wstring(1, static_cast<wchar_t>(lparam)));
-            }
-            if (!handled) {
-                form->on_keydown(map_virtual_key(static_cast<uint32_t>(wparam)));
-            }
-            break;
-        }
-        case WM_COMMAND:
-            m_menu_manager->on_command(form, wparam, lparam);
-            break;
-        case WM_INITMENUPOPUP:
-            m_menu_manager->on_init_menu_popup(form, wparam, lparam);
-            break;
-        case WM_HOTKEY:
-            m_menu_manager->on_hotkey(form, wparam, lparam);
-            break;
-        case WM_TIMER:
-            form->on_timer_broadcast(static_cast<int>(wparam));
-            break;
-        case WM_MOUSEMOVE:
-            form->on_mouse_move(point_of(lparam));
-            break;
-        case WM_LBUTTONDOWN: {
-            const Point p = point_of(lparam);
-            if (form->wants_gestures(p) &&
-                recognize_gesture(get_window(), {p.x, p.y}) == kGestureContextMenu) {
-                form->on_right_down(p, false);
-                form->on_right_up(p, false);
-            } else {
-                button_down(PenButton::Left, p, false);
-            }
-            break;
-        }
-        case WM_LBUTTONUP:
-            button_up(PenButton::Left, point_of(lparam));
-            break;
-        case WM_LBUTTONDBLCLK:
-            button_down(PenButton::Left, point_of(lparam), true);
-            break;
-        case WM_MOUSEWHEEL: {
-            const auto delta = static_cast<int16_t>(static_cast<uint16_t>(wparam >> 16));
-            const device::Point client = device::screen_to_client(get_window(), point_from_lparam(lparam));
-            form->on_mouse_wheel({client.x, client.y}, delta / device::WHEEL_DELTA);
-            break;
-        }
-        case WM_CAPTURECHANGED:
-            on_capture_changed(lparam);
-            break;
-        case WM_USER_CLOSE:
-            m_closed = true;
-            break;
-        default:
-            break;
     }
     if (m_form != nullptr && m_form->get_menu_main() != nullptr) {
-        m_menu_manager->update(m_form);
+        menu_manager().update(m_form);
     }
     return 0;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_set_focus(const FormMessage& m) {
+    if (is_smartphone()) {
+        log_focus_change(L"WM_SETFOCUS hwnd=", L" old_hwnd=", m.wparam, L"from");
+    }
+    *m.call_default = false;
+    return 0;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_kill_focus(const FormMessage& m) {
+    if (is_smartphone()) {
+        log_focus_change(L"WM_KILLFOCUS hwnd=", L" new_hwnd=", m.wparam, L"to");
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_close(const FormMessage& m) {
+    on_close();
+    *m.call_default = false;
+    return 0;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_erase_background(const FormMessage& m) {
+    *m.call_default = false;
+    return 1;
+}
+
+// Composed text: lParam carries GCS_RESULTSTR, wParam points to the terminated string.
+FormImpl::MessageAnswer FormImpl::handle_ime_composition(const FormMessage& m) {
+    if ((m.lparam & kGcsResultString) != 0 && m.wparam != 0) {
+        m.form.on_text(reinterpret_cast<const wchar_t*>(m.wparam));
+    }
+    return 0;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_paint(const FormMessage& m) {
+    paint();
+    *m.call_default = false;
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_size(const FormMessage& m) {
+    if (m.wparam != kSizeMinimized) {
+        m.form.resize({0, 0}, {static_cast<int>(low_word(m.lparam)), static_cast<int>(high_word(m.lparam))});
+        repaint_all();
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_activate(const FormMessage& m) {
+    if (low_word(m.wparam) == WA_INACTIVE) {
+        m.form.set_active(false);
+        return std::nullopt;
+    }
+    m.form.set_active(true);
+    m.form.place_window();
+    menu_manager().set_visible(&m.form, is_window_visible(get_window()));
+    // A Smartphone keeps the focus in a native edit of the form rather than on the form.
+    if (is_smartphone() && m.form.take_native_focus()) {
+        *m.call_default = false;
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_setting_change(const FormMessage& m) {
+    if (m.wparam == 0x3002 || m.wparam == 47) {
+        m.form.on_command(L"#ScreenResolution#");
+        m.form.place_window();
+    } else if (m.wparam == 224) {
+        m.form.place_window();
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_copy_data(const FormMessage& m) {
+    const auto* data = reinterpret_cast<const CopyData*>(m.lparam);
+    if (data != nullptr && data->data == 0) {
+        const std::string bytes(static_cast<const char*>(data->bytes), data->size / 2 * 2);
+        m.form.on_copy_data(decode_utf16le(bytes));
+    }
+    return std::nullopt;
+}
+
+// A Smartphone's keys come straight to the form; a Pocket PC's come re-sent as WM_USER+2.
+FormImpl::MessageAnswer FormImpl::handle_key_down(const FormMessage& m) {
+    if (is_smartphone()) {
+        m.form.on_keydown(map_virtual_key(static_cast<uint32_t>(m.wparam)));
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_char(const FormMessage& m) {
+    if (is_smartphone() && m.wparam >= 32) {
+        m.form.on_text(std::wstring(1, static_cast<wchar_t>(m.wparam)));
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_key_up(const FormMessage& m) {
+    m.form.on_keyup(map_virtual_key(static_cast<uint32_t>(m.wparam)));
+    return std::nullopt;
+}
+
+// A Pocket PC's key, re-sent with its character: the text first, the key when the text was not taken.
+FormImpl::MessageAnswer FormImpl::handle_user_key(const FormMessage& m) {
+    if (is_smartphone()) {
+        return std::nullopt;
+    }
+    bool handled = false;
+    if (m.lparam != 0) {
+        handled = m.form.on_text(std::wstring(1, static_cast<wchar_t>(m.lparam)));
+    }
+    if (!handled) {
+        m.form.on_keydown(map_virtual_key(static_cast<uint32_t>(m.wparam)));
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_command(const FormMessage& m) {
+    menu_manager().on_command(&m.form, m.wparam, m.lparam);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_init_menu_popup(const FormMessage& m) {
+    menu_manager().on_init_menu_popup(&m.form, m.wparam, m.lparam);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_hotkey(const FormMessage& m) {
+    menu_manager().on_hotkey(&m.form, m.wparam, m.lparam);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_timer(const FormMessage& m) {
+    m.form.on_timer_broadcast(static_cast<int>(m.wparam));
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_mouse_move(const FormMessage& m) {
+    m.form.on_mouse_move(point_of(m.lparam));
+    return std::nullopt;
+}
+
+// A tap-and-hold the platform recognises is the right button's press and release.
+FormImpl::MessageAnswer FormImpl::handle_left_down(const FormMessage& m) {
+    const Point p = point_of(m.lparam);
+    if (m.form.wants_gestures(p) && recognize_gesture(get_window(), {p.x, p.y}) == kGestureContextMenu) {
+        m.form.on_right_down(p, false);
+        m.form.on_right_up(p, false);
+    } else {
+        button_down(PenButton::Left, p, false);
+    }
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_left_up(const FormMessage& m) {
+    button_up(PenButton::Left, point_of(m.lparam));
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_left_double_click(const FormMessage& m) {
+    button_down(PenButton::Left, point_of(m.lparam), true);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_mouse_wheel(const FormMessage& m) {
+    const auto delta = static_cast<int16_t>(static_cast<uint16_t>(m.wparam >> 16));
+    const device::Point client = device::screen_to_client(get_window(), point_from_lparam(m.lparam));
+    m.form.on_mouse_wheel({client.x, client.y}, delta / device::WHEEL_DELTA);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_capture_changed(const FormMessage& m) {
+    on_capture_changed(m.lparam);
+    return std::nullopt;
+}
+
+FormImpl::MessageAnswer FormImpl::handle_user_close(const FormMessage& /*m*/) {
+    m_closed = true;
+    return std::nullopt;
 }
 
 }  // namespace skinner

@@ -2,8 +2,11 @@
 // The native side of a Form: its device window, hooked (ControlSubclass), with the window messages
 // turned into the form's container operations (pen, keys, text, timers, size, activation, paint,
 // close), painting through an off-screen bitmap (or straight into the window when the "Flicker" switch
-// is on), and the form's menu-bar manager. UI thread only.
+// is on), and the form's menu-bar manager (one that does nothing until the form's main menu hands it the
+// platform's, skinner/forms/menu_manager_impl.h). UI thread only.
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "device/gdi/gdi_ids.h"
 #include "skinner/draw/point.h"
@@ -35,7 +38,9 @@ class FormImpl : public ControlSubclass {
     Form* get_form() const { return m_form; }
     bool is_popup() const { return m_popup; }
     bool is_flicker() const { return m_flicker; }
-    MenuManagerImpl& menu_manager() { return *m_menu_manager; }
+    MenuManagerImpl& menu_manager();
+    bool has_menu_manager() const { return m_menu_manager != nullptr; }
+    void set_menu_manager(std::unique_ptr<MenuManagerImpl> manager);
 
     void invalidate_rect(Point origin, Point size);
     void repaint_all();
@@ -49,6 +54,48 @@ class FormImpl : public ControlSubclass {
     bool is_closed() const { return m_closed; }
 
   private:
+    // A message of the window as its handler sees it: the form it found the window in, the message's
+    // parameters and the flag that lets the default procedure answer too.
+    struct FormMessage {
+        Form& form;
+        device::WParam wparam;
+        device::LParam lparam;
+        bool* call_default;
+    };
+    // A handler's answer to its message: a value answers at once, leaving the menu bar as it is (the
+    // message changed nothing it shows); none lets the bar follow the form's entries and answers 0.
+    using MessageAnswer = std::optional<device::LResult>;
+    struct HandledMessage {
+        uint32_t message;
+        MessageAnswer (FormImpl::*handle)(const FormMessage& m);
+    };
+    static const std::vector<HandledMessage>& handled_messages();
+    MessageAnswer handle_set_focus(const FormMessage& m);
+    MessageAnswer handle_kill_focus(const FormMessage& m);
+    MessageAnswer handle_close(const FormMessage& m);
+    MessageAnswer handle_erase_background(const FormMessage& m);
+    MessageAnswer handle_ime_composition(const FormMessage& m);
+    MessageAnswer handle_paint(const FormMessage& m);
+    MessageAnswer handle_size(const FormMessage& m);
+    MessageAnswer handle_activate(const FormMessage& m);
+    MessageAnswer handle_setting_change(const FormMessage& m);
+    MessageAnswer handle_copy_data(const FormMessage& m);
+    MessageAnswer handle_key_down(const FormMessage& m);
+    MessageAnswer handle_char(const FormMessage& m);
+    MessageAnswer handle_key_up(const FormMessage& m);
+    MessageAnswer handle_user_key(const FormMessage& m);
+    MessageAnswer handle_command(const FormMessage& m);
+    MessageAnswer handle_init_menu_popup(const FormMessage& m);
+    MessageAnswer handle_hotkey(const FormMessage& m);
+    MessageAnswer handle_timer(const FormMessage& m);
+    MessageAnswer handle_mouse_move(const FormMessage& m);
+    MessageAnswer handle_left_down(const FormMessage& m);
+    MessageAnswer handle_left_up(const FormMessage& m);
+    MessageAnswer handle_left_double_click(const FormMessage& m);
+    MessageAnswer handle_mouse_wheel(const FormMessage& m);
+    MessageAnswer handle_capture_changed(const FormMessage& m);
+    MessageAnswer handle_user_close(const FormMessage& m);
+
     void init();
     void paint();
     void button_down(PenButton button, Point p, bool double_click);
@@ -59,7 +106,7 @@ class FormImpl : public ControlSubclass {
     void log_focus_change(const wchar_t* what, const wchar_t* other_name, device::WParam other,
                           const wchar_t* direction);
 
-    std::unique_ptr<MenuManagerImpl> m_menu_manager;
+    std::unique_ptr<MenuManagerImpl> m_menu_manager;  // none until the form has a main menu
     HeldButtons m_held;  // buttons pressed on this window and not yet released to the form
     Point m_last_up{-1, -1};
     bool m_flicker = false;

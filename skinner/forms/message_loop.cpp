@@ -8,8 +8,8 @@
 #include "device/window/window.h"
 #include "skinner/forms/form.h"
 #include "skinner/forms/form_impl.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/forms/platform.h"
-#include "skinner/menus/menu_manager_impl.h"
 
 namespace skinner {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The control whose presence gives a form a main menu: while it exists the form keeps a menu bar and
-// rebuilds it after changes. It draws nothing and lets the pen pass through.
+// rebuilds it after changes. The first one in a form gives the form's window the platform's menu manager
+// (a Smartphone's soft keys, a Pocket PC's bar of buttons or soft keys), which the window keeps. It draws
+// nothing and lets the pen pass through.
 #include <memory>
 
 #include "skinner/forms/control.h"

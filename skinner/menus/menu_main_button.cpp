@@ -2,6 +2,7 @@
 
 #include "skinner/forms/form.h"
 #include "skinner/forms/platform.h"
+#include "skinner/menus/menu_item.h"
 
 namespace skinner {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "skinner/forms/control.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 
 namespace skinner {
 

@@ -7,7 +7,7 @@
 #include "device/window/window.h"
 #include "skinner/forms/form.h"
 #include "skinner/forms/listener.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 #include "skinner/skin/skin_file/skin_report.h"
 
 namespace skinner {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "device/base/window_id.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/menus/menu_item.h"
-#include "skinner/menus/menu_manager_impl.h"
 
 namespace skinner {
 

@@ -10,8 +10,8 @@
 #include "device/window/window.h"
 #include "skinner/forms/form.h"
 #include "skinner/forms/listener.h"
+#include "skinner/forms/menu_item_list.h"
 #include "skinner/forms/platform.h"
-#include "skinner/menus/menu_item_list.h"
 #include "skinner/menus/menu_manager_impl_pocket.h"
 #include "skinner/skin/skin_file/skin_report.h"
 

@@ -6,8 +6,8 @@
 // form hears of it as Escape and Backspace, and a top-level form that handled neither goes back to the
 // program before it when the key is let go. UI thread only.
 #include "device/base/window_id.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/menus/menu_item.h"
-#include "skinner/menus/menu_manager_impl.h"
 
 namespace skinner {
 

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "skinner/forms/listener.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 #include "skinner/menus/menu_manager_impl_pocket.h"
 #include "skinner/skin/properties.h"
 

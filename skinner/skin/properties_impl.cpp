@@ -1,8 +1,8 @@
 // Loading a skin: reading and checking the data, choosing the scale, loading the picture and font lists.
 #include "skinner/skin/properties_impl.h"
 
+#include "device/base/platform.h"
 #include "device/base/text_encoding.h"
-#include "skinner/forms/platform.h"
 #include "skinner/skin/skin_file/skin_report.h"
 #include "skinner/skin/skin_file/skin_validator.h"
 #include "skinner/skin/skin_file/skin_version.h"
@@ -12,7 +12,8 @@
 namespace skinner {
 
 ScreenSize skin_workarea_for_screen(ScreenSize screen, bool smartphone) {
-    const int margin = workarea_margin(screen.width, smartphone);
+    const int margin = device::workarea_margin(
+        screen.width, smartphone ? device::Platform::Smartphone : device::Platform::PocketPc);
     return {screen.width, screen.height - 2 * margin};
 }
 

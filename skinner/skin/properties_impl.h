@@ -106,7 +106,7 @@ class PropertiesImpl : public liba::StringTranslator {
 
 // The form area of a screen: Pocket PC takes a title bar and a menu bar of 26 pixels (52 at 480 or 640
 // wide) off the height; Smartphone its own margins by width.
-// The same rule as the window layer's work area (skinner/platform.h), for a given screen size.
+// The same rule as the device layer's work area (device/base/platform.h), for a given screen size.
 ScreenSize skin_workarea_for_screen(ScreenSize screen, bool smartphone);
 
 }  // namespace skinner

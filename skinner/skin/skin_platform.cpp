@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "skinner/forms/platform.h"
+#include "device/base/platform.h"
 
 namespace skinner {
 
@@ -11,7 +11,7 @@ std::optional<bool> g_forced;
 }  // namespace
 
 bool skin_is_smartphone() {
-    return g_forced.value_or(is_smartphone());
+    return g_forced.value_or(device::get_platform() == device::Platform::Smartphone);
 }
 ScopedSmartphoneSkin::ScopedSmartphoneSkin(bool smartphone)
     : m_previous(std::exchange(g_forced, smartphone)) {}

@@ -1,7 +1,8 @@
 #pragma once
 // Which platform the skin lookups test Devices texts against ("P" Pocket PC, "S" Smartphone).
 //
-// Follows the window layer's platform flag (skinner/platform.h): this build runs the Pocket PC path.
+// Follows the platform the device layer chose for the run (device/base/platform.h), as the forms' flag
+// (skinner/forms/platform.h) does.
 // Tests may force either answer to check variant choice, for as long as a ScopedSmartphoneSkin stands.
 #include <optional>
 

@@ -6,7 +6,13 @@ Each folder may include only from its own floor and those below it:
     device < foundation < audio, skinner < document < explorer < app
 
 audio and skinner stand beside each other and neither includes the other. tools/, tests/ and bench/ may
-include anything. Xlib and ALSA belong to their backends (device/screen/x11/, device/sound/alsa/), which
+include anything.
+
+Inside a floor, its rooms (sub-folders) keep an order of their own, from the bottom up (ROOMS): a room
+includes only from itself and the rooms below it, rooms on one level include nothing of each other, and
+files directly in the floor's folder stand above all its rooms. A file belongs to the deepest room its path
+lies in (skinner/controls/grid/ is a room above skinner/controls/); a sub-folder that is no room of the
+order fails. A floor still being divided into rooms is held once every room of its order exists. Xlib and ALSA belong to their backends (device/screen/x11/, device/sound/alsa/), which
 are build targets of their own. Only device/ speaks to the operating system: a Linux or POSIX system header included
 anywhere else fails, and so do the ways around the device layer that do not need one (reading files with
 the standard streams, sleeping or reading the time on the standard clocks).
@@ -20,6 +26,13 @@ import sys
 FLOORS = {"device": 0, "foundation": 1, "audio": 2, "skinner": 2, "document": 3, "explorer": 4, "app": 5}
 FREE = {"tools", "tests", "bench"}
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c"}
+
+# The rooms of a floor, level by level from the bottom up; the rooms of one level stand beside each other.
+ROOMS = {
+    "skinner": [["skin"], ["draw"], ["forms"], ["menus"], ["controls"], ["controls/grid"]],
+    # The panel, its commands and its menus stand directly in explorer/, on all of these.
+    "explorer": [["controls", "lists", "file_operations"], ["beam", "bookmarks", "dialogs"]],
+}
 
 # System headers of Linux and POSIX (the C and C++ standard libraries are fine everywhere).
 SYSTEM_HEADER = re.compile(
@@ -44,7 +57,54 @@ BACKEND_HEADERS = [(re.compile(r"^X11/"), "device/screen/x11"), (re.compile(r"^a
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def room_of(floor, inside):
+    """The room of a path inside a floor's folder ("" for the floor's own files), None for no room."""
+    folder = inside.rsplit("/", 1)[0] if "/" in inside else ""
+    if not folder:
+        return ""
+    rooms = [room for level in ROOMS[floor] for room in level]
+    found = [room for room in rooms if folder == room or folder.startswith(room + "/")]
+    return max(found, key=len) if found else None
+
+
+def level_of(floor, room):
+    if room == "":
+        return len(ROOMS[floor])
+    return next(i for i, level in enumerate(ROOMS[floor]) if room in level)
+
+
+def held_floors(root):
+    """The floors with rooms whose every room exists, and a note for each floor still being divided."""
+    held, notes = set(), []
+    for floor, levels in ROOMS.items():
+        missing = [room for level in levels for room in level if not (root / floor / room).is_dir()]
+        if missing:
+            notes.append(f"{floor}/: its rooms are not all there yet ({', '.join(r + '/' for r in missing)}"
+                         f" missing), so their order is not held")
+        else:
+            held.add(floor)
+    return held, notes
+
+
+def room_name(floor, room):
+    return f"{floor}/{room}/" if room else f"{floor}/"
+
+
+def room_offence(floor, room, header):
+    """Why an include of `header` from `room` of a floor breaks the order of its rooms, or None."""
+    target = room_of(floor, header.split("/", 1)[1] if "/" in header else "")
+    if room is None or target is None or room == target:
+        return None
+    here, there = level_of(floor, room), level_of(floor, target)
+    if there > here:
+        return f"{room_name(floor, room)} includes from {room_name(floor, target)}, a room above it: {header}"
+    if there == here:
+        return f"{room_name(floor, room)} includes from {room_name(floor, target)} beside it: {header}"
+    return None
+
+
 def offences(root):
+    held, _ = held_floors(root)
     for path in sorted(root.rglob("*")):
         if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
             continue
@@ -53,6 +113,9 @@ def offences(root):
         if folder not in FLOORS or len(relative.parts) < 2:
             continue
         floor = FLOORS[folder]
+        room = room_of(folder, "/".join(relative.parts[1:])) if folder in held else None
+        if folder in held and room is None:
+            yield f"{relative}: {relative.parent}/ is no room of {folder}/'s order"
         text = path.read_text(encoding="utf-8", errors="replace")
         for number, line in enumerate(text.splitlines(), 1):
             where = f"{relative}:{number}"
@@ -61,7 +124,11 @@ def offences(root):
                 quote, header = match.groups()
                 if quote == '"':
                     target = header.split("/")[0]
-                    if target in FLOORS and target != folder:
+                    if target == folder and folder in held:
+                        why = room_offence(folder, room, header)
+                        if why:
+                            yield f"{where}: {why}"
+                    elif target in FLOORS and target != folder:
                         if FLOORS[target] > floor:
                             yield f"{where}: {folder}/ includes from {target}/, a floor above it: {header}"
                         elif FLOORS[target] == floor:
@@ -90,7 +157,10 @@ def main():
     if found:
         print(f"{len(found)} layer offence(s)")
         return 1
-    print("layers: every folder includes only from its own floor and below")
+    for note in held_floors(root)[1]:
+        print(note)
+    print("layers: every folder includes only from its own floor and below, and every room from its own and"
+          " below")
     return 0
 
 

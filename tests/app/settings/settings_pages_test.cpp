@@ -6,9 +6,9 @@
 #include "explorer/error_form.h"
 #include "foundation/registry.h"
 #include "skinner/controls/control_frame.h"
-#include "skinner/controls/control_path_frame.h"
+#include "skinner/controls/grid/control_path_frame.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 #include "tests/app/settings/settings_fixture.h"
 #include "tests/device/gdi/gdi_surface.h"
 

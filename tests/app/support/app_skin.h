@@ -152,8 +152,7 @@ end
 class AppControlsTest : public skinner::testing::ControlsTest {
   protected:
     AppControlsTest()
-        : m_properties(std::make_unique<skinner::Properties>(skinner::testing::load_test_skin(
-              kAppControlsSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}))),
+        : m_properties(skinner::testing::load_controls_skin(kAppControlsSkin)),
           m_form(nullptr, m_properties.get(), L"Apps", 0, &m_owner) {}
 
     std::unique_ptr<skinner::Properties> m_properties;

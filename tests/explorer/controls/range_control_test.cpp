@@ -29,8 +29,7 @@ struct FixedRanges : RangeSource {
 class RangeControlTest : public ControlsTest {
   protected:
     RangeControlTest()
-        : m_properties(std::make_unique<skinner::Properties>(load_test_skin(
-              kRangeSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}))),
+        : m_properties(load_controls_skin(kRangeSkin)),
           m_form(nullptr, m_properties.get(), L"Ranges", 0, &m_owner) {}
 
     // Which columns of the strip show the range picture.

@@ -9,7 +9,7 @@
 #include "document/playlist/list_m3u.h"
 #include "document/playlist/open_playlist.h"
 #include "foundation/path_text.h"
-#include "skinner/controls/grid_cell_event.h"
+#include "skinner/controls/grid/grid_cell_event.h"
 #include "tests/explorer/panel/panel_fixture.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/scoped_env.h"

@@ -10,9 +10,10 @@
 #include "skinner/controls/control_button_impl_pocket.h"
 #include "skinner/controls/control_button_impl_smartphone.h"
 #include "skinner/controls/control_check_box.h"
+#include "skinner/forms/menu_item_list.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/menus/control_menu_main.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/menus/menu_item.h"
 #include "tests/skinner/forms/form_fixture.h"
 
 namespace skinner::testing {

@@ -13,9 +13,7 @@ class ButtonPlatformTest : public FormFixture {
   protected:
     void SetUp() override {
         FormFixture::SetUp();
-        add_control_pictures(m_files);
-        m_properties = std::make_unique<Properties>(load_test_skin(
-            kControlsSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}));
+        m_properties = load_controls_skin(kControlsSkin);
         m_form = std::make_unique<Form>(nullptr, m_properties.get(), L"Buttons", &m_recorder);
         m_form->show(true);
         settle();
@@ -29,7 +27,7 @@ class ButtonPlatformTest : public FormFixture {
         device::refresh_shell();
     }
 
-    testing_support::FakeSkinFiles m_files;
+    ControlPictureFiles m_files;
     SkinReportCapture m_reports;
     Recorder m_recorder;
     std::unique_ptr<Form> m_form;

@@ -397,6 +397,21 @@ inline void add_control_pictures(testing_support::FakeSkinFiles& files) {
     files.archive[L"thumb.bmp"] = testing_support::bmp_of(thumb);
 }
 
+// The fake picture files of the control tests, with the pictures above in the skin's archive.
+class ControlPictureFiles : public testing_support::FakeSkinFiles {
+  public:
+    ControlPictureFiles() { add_control_pictures(*this); }
+};
+
+// A skin of the control tests from its source (kControlsSkin, or one of a test's own that draws with its
+// pictures, which the test's ControlPictureFiles hold) on a 240 x 320 screen with a 240 x 268 work area,
+// both times `scale`.
+inline std::unique_ptr<Properties> load_controls_skin(const std::string& source, int scale = 1) {
+    return std::make_unique<Properties>(load_test_skin(source, {240 * scale, 320 * scale},
+                                                       {240 * scale, 268 * scale},
+                                                       {"cells", "photo", "round", "glyphs", "thumb"}));
+}
+
 // Counts the notifications of sliders and scroll bars.
 class ValueRecorder : public NullListener {
   public:
@@ -411,14 +426,11 @@ class ValueRecorder : public NullListener {
 // A container on a skin form at a scale, with no form window: enough for drawing, pen and key rules.
 class ControlsTest : public ::testing::Test {
   protected:
-    ControlsTest() { add_control_pictures(m_files); }
-    std::unique_ptr<Properties> skin(int scale = 1) {
-        return std::make_unique<Properties>(load_test_skin(kControlsSkin, {240 * scale, 320 * scale},
-                                                           {240 * scale, 268 * scale},
-                                                           {"cells", "photo", "round", "glyphs", "thumb"}));
+    static std::unique_ptr<Properties> skin(int scale = 1) {
+        return load_controls_skin(kControlsSkin, scale);
     }
 
-    testing_support::FakeSkinFiles m_files;
+    ControlPictureFiles m_files;
     AutoControlsInstalled m_auto;
     Recorder m_owner;
     SkinReportCapture m_reports;

@@ -108,9 +108,7 @@ class ScrollRepeatTest : public FormFixture {
   protected:
     void SetUp() override {
         FormFixture::SetUp();
-        add_control_pictures(m_files);
-        m_properties = std::make_unique<Properties>(load_test_skin(
-            kControlsSkin, {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}));
+        m_properties = load_controls_skin(kControlsSkin);
         device::Clock::use_manual(1'000'000);
         m_form = std::make_unique<Form>(nullptr, m_properties.get(), L"Bars", &m_recorder);
         m_form->show(true);
@@ -121,7 +119,7 @@ class ScrollRepeatTest : public FormFixture {
         device::Clock::use_real();
         FormFixture::TearDown();
     }
-    testing_support::FakeSkinFiles m_files;
+    ControlPictureFiles m_files;
     Recorder m_recorder;
     std::unique_ptr<Form> m_form;
 };

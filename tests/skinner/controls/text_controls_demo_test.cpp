@@ -7,10 +7,10 @@
 #include "device/gdi/surface_png.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/controls/control_calendar.h"
-#include "skinner/controls/control_combo_box_generic.h"
 #include "skinner/controls/control_edit.h"
 #include "skinner/controls/control_frame.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_tab.h"
 #include "tests/skinner/controls/control_test_form.h"
 
 namespace skinner::testing {

@@ -1,7 +1,7 @@
 // The grid: column edges, the rows the painter asks for, pen zones and the events of tap, drag and
 // hold, the keys (Enter held, Apps, the selection's keys), the wheel, the in-place editor and the
 // layout faults a grid survives (a forgotten refresh, rows of no height).
-#include "skinner/controls/control_grid.h"
+#include "skinner/controls/grid/control_grid.h"
 
 #include "device/base/text_encoding.h"
 #include "foundation/log.h"

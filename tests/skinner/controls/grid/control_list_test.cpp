@@ -1,6 +1,6 @@
 // The string list (the indent, the style picture over the whole cell, items added without a refresh)
 // and the drop-down list, which writes its current row to the combo box's model before it tells anyone.
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 
 #include "tests/skinner/controls/grid/grid_fixture.h"
 

@@ -1,12 +1,12 @@
 // The path frame ("My Device" for the device root, the end of a long path kept with a leading
 // ellipsis, no line break at a backslash and n) and the folder combo box (set_path against a choice
 // in the drop-down).
-#include "skinner/controls/control_path_frame.h"
+#include "skinner/controls/grid/control_path_frame.h"
 
 #include <filesystem>
 
 #include "device/base/text_encoding.h"
-#include "skinner/controls/control_combo_box_folder_tree.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
 #include "tests/skinner/controls/grid/grid_fixture.h"
 #include "tests/support/temp_dir.h"
 

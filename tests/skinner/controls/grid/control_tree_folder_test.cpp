@@ -1,7 +1,7 @@
 // The folder tree over a temporary folder: listing and sorting against find and sort, relisting on
 // reopening, finding a node by its path, folder links, the keys, and the expander making its row
 // current; the device root shown as "My Device".
-#include "skinner/controls/control_tree_folder.h"
+#include "skinner/controls/grid/control_tree_folder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The tree: visible counts and rows as nodes open, close, come and go, the rows the selection hears
 // of, the branch pictures of every level and the expander's hit rule.
-#include "skinner/controls/control_tree.h"
+#include "skinner/controls/grid/control_tree.h"
 
 #include "tests/skinner/controls/grid/grid_fixture.h"
 

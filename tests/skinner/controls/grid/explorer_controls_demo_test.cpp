@@ -9,8 +9,8 @@
 #include "device/base/text_encoding.h"
 #include "device/gdi/surface_png.h"
 #include "skinner/controls/auto_controls.h"
-#include "skinner/controls/control_combo_box_folder_tree.h"
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
+#include "skinner/controls/grid/control_list.h"
 #include "tests/skinner/controls/control_test_form.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/c_active_scheduler.h"
-#include "skinner/controls/control_grid.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/forms/message_loop.h"
 #include "tests/skinner/controls/controls_fixture.h"
 
@@ -165,11 +165,9 @@ class GridTest : public FormFixture {
   protected:
     void SetUp() override {
         FormFixture::SetUp();
-        add_control_pictures(m_files);
         device::Clock::use_manual(1'000'000);
         m_scheduler = std::make_unique<::CActiveScheduler>();
-        m_properties = std::make_unique<Properties>(load_test_skin(
-            grid_skin(), {240, 320}, {240, 268}, {"cells", "photo", "round", "glyphs", "thumb"}));
+        m_properties = load_controls_skin(grid_skin());
         m_form = std::make_unique<Form>(nullptr, m_properties.get(), L"Grids", &m_recorder);
         m_form->show(true);
         pump_messages();
@@ -190,7 +188,7 @@ class GridTest : public FormFixture {
         pump_messages();
     }
 
-    testing_support::FakeSkinFiles m_files;
+    ControlPictureFiles m_files;
     Recorder m_recorder;
     std::unique_ptr<::CActiveScheduler> m_scheduler;
     std::unique_ptr<Form> m_form;

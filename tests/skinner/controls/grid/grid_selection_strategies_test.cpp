@@ -1,5 +1,5 @@
 // The selection mix-ins against a host of the test's own that counts the notices and scroll requests.
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,10 @@
 #include "skinner/controls/control_edit_native_impl.h"
 #include "skinner/forms/control_subclass.h"
 #include "skinner/forms/form_impl.h"
-#include "skinner/menus/menu_manager_impl.h"
+#include "skinner/forms/menu_manager_impl.h"
 #include "skinner/forms/message_loop.h"
 #include "skinner/forms/platform.h"
+#include "skinner/menus/menu_manager_impl_smartphone.h"
 #include "tests/skinner/controls/control_test_form.h"
 
 namespace skinner::testing {
@@ -273,8 +274,9 @@ TEST_F(NativeEditTest, TypingIntoTheWindowIsCopiedBackOncePerChange) {
     press(device::VK_BACK);
     EXPECT_EQ(name->get_text(), L"ab");
     EXPECT_EQ(changes.size(), 4u);
-    // The Back key (Escape), which the Smartphone's soft-key bar (made as a modal loop makes it) hands on
-    // to the focused edit.
+    // The Back key (Escape), which the Smartphone's soft-key bar (made as a modal loop makes it, by the
+    // manager a main menu gives the form's window) hands on to the focused edit.
+    form->get_impl()->set_menu_manager(std::make_unique<MenuManagerImplSmartphone>());
     form->get_impl()->menu_manager().mark_dirty(form.get());
     form->get_impl()->menu_manager().update(form.get());
     press(device::VK_ESCAPE);

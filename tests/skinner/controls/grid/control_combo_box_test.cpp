@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "device/gdi/surface_png.h"
-#include "skinner/controls/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
 #include "skinner/forms/form_impl.h"
 #include "tests/skinner/controls/control_test_form.h"
 

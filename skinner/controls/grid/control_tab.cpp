@@ -1,9 +1,9 @@
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_tab.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "skinner/controls/grid_cell_event.h"
+#include "skinner/controls/grid/grid_cell_event.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/platform.h"
 #include "skinner/menus/menu_item.h"

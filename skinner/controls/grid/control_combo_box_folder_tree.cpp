@@ -1,4 +1,4 @@
-#include "skinner/controls/control_combo_box_folder_tree.h"
+#include "skinner/controls/grid/control_combo_box_folder_tree.h"
 
 #include "skinner/forms/form.h"
 

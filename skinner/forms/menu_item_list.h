@@ -1,14 +1,14 @@
 #pragma once
 // The menu-bar entries of one form, and the interface an entry offers. The list is kept sorted by the
-// entries' z-order (equal ones in insertion order); every change asks the form to rebuild its bar.
+// entries' z-order (equal ones in insertion order); every change asks the form to rebuild its bar. The
+// form keeps the list; the menu managers (skinner/menus/) turn its entries into the bar.
 #include <string>
 #include <vector>
-
-#include "skinner/menus/menu_item.h"
 
 namespace skinner {
 
 class Form;
+struct MenuItem;
 
 class MenuManager {
   public:

@@ -7,7 +7,7 @@
 
 #include "device/base/platform.h"
 #include "device/gdi/surface_png.h"
-#include "skinner/controls/control_tab.h"
+#include "skinner/controls/grid/control_tab.h"
 #include "skinner/menus/menu_item.h"
 #include "skinner/menus/menu_main_button.h"
 #include "skinner/menus/menu_manager_impl_pocket.h"

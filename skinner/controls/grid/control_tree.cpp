@@ -1,4 +1,4 @@
-#include "skinner/controls/control_tree.h"
+#include "skinner/controls/grid/control_tree.h"
 
 #include <algorithm>
 

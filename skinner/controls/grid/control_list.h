@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "skinner/controls/control_combo_box_generic_interface.h"
-#include "skinner/controls/control_grid.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_combo_box_generic_interface.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 namespace skinner {
 

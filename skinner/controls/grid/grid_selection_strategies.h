@@ -6,7 +6,7 @@
 // UI thread only.
 #include <set>
 
-#include "skinner/controls/grid_selection_strategy.h"
+#include "skinner/controls/grid/grid_selection_strategy.h"
 
 namespace skinner {
 

@@ -23,8 +23,8 @@
 
 #include "foundation/timer.h"
 #include "skinner/controls/control_panel_auto_scroll.h"
-#include "skinner/controls/grid_cell_event.h"
-#include "skinner/controls/grid_selection_strategy.h"
+#include "skinner/controls/grid/grid_cell_event.h"
+#include "skinner/controls/grid/grid_selection_strategy.h"
 #include "skinner/controls/style.h"
 
 namespace skinner {

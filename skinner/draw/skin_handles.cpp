@@ -1,4 +1,4 @@
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 namespace skinner {
 

@@ -1,4 +1,4 @@
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 #include <algorithm>
 

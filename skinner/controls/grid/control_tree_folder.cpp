@@ -1,4 +1,4 @@
-#include "skinner/controls/control_tree_folder.h"
+#include "skinner/controls/grid/control_tree_folder.h"
 
 #include <algorithm>
 

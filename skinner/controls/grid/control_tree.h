@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "skinner/controls/control_grid.h"
+#include "skinner/controls/grid/control_grid.h"
 
 namespace skinner {
 

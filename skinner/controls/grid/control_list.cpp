@@ -1,4 +1,4 @@
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 
 namespace skinner {
 

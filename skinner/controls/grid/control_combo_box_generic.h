@@ -10,7 +10,7 @@
 
 #include "skinner/controls/control_combo_box.h"
 #include "skinner/controls/control_frame.h"
-#include "skinner/controls/control_list.h"
+#include "skinner/controls/grid/control_list.h"
 
 namespace skinner {
 

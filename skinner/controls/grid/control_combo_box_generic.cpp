@@ -1,4 +1,4 @@
-#include "skinner/controls/control_combo_box_generic.h"
+#include "skinner/controls/grid/control_combo_box_generic.h"
 
 #include "skinner/draw/canvas.h"
 

@@ -1,4 +1,4 @@
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 
 #include <algorithm>
 

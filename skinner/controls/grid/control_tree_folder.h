@@ -13,8 +13,8 @@
 
 #include "foundation/finder.h"
 #include "skinner/controls/control_edit.h"
-#include "skinner/controls/control_tree.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_tree.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 
 namespace skinner {
 

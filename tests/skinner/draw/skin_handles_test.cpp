@@ -1,5 +1,5 @@
 // From skin descriptions to drawing handles.
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 #include <gtest/gtest.h>
 

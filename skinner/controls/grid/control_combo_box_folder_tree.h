@@ -8,8 +8,8 @@
 #include <string>
 
 #include "skinner/controls/control_combo_box.h"
-#include "skinner/controls/control_path_frame.h"
-#include "skinner/controls/control_tree_folder.h"
+#include "skinner/controls/grid/control_path_frame.h"
+#include "skinner/controls/grid/control_tree_folder.h"
 
 namespace skinner {
 

@@ -1,11 +1,11 @@
-#include "skinner/controls/control_path_frame.h"
+#include "skinner/controls/grid/control_path_frame.h"
 
 #include <algorithm>
 
 #include "foundation/path_text.h"
 #include "skinner/controls/style.h"
 #include "skinner/draw/canvas.h"
-#include "skinner/skin/skin_handles.h"
+#include "skinner/draw/skin_handles.h"
 
 namespace skinner {
 

@@ -1,4 +1,4 @@
-#include "skinner/controls/control_grid.h"
+#include "skinner/controls/grid/control_grid.h"
 
 #include <algorithm>
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "skinner/controls/control_button.h"
-#include "skinner/controls/control_grid.h"
 #include "skinner/controls/control_panel.h"
-#include "skinner/controls/grid_selection_strategies.h"
+#include "skinner/controls/grid/control_grid.h"
+#include "skinner/controls/grid/grid_selection_strategies.h"
 #include "skinner/controls/style.h"
-#include "skinner/menus/menu_item_list.h"
+#include "skinner/forms/menu_item_list.h"
 
 namespace skinner {
 
