@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "device/infrared/infrared_port.h"
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/screen/screen.h"
 #include "device/shell/shell.h"
-#include "explorer/explorer_manager.h"
+#include "explorer/file_operations/explorer_manager.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/skin/properties.h"
 

@@ -19,7 +19,7 @@
 
 #include "device/base/text_encoding.h"
 #include "device/gdi/gdi.h"
-#include "explorer/control_list_files.h"
+#include "explorer/lists/control_list_files.h"
 #include "foundation/path_text.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/container.h"

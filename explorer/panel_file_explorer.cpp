@@ -2,8 +2,8 @@
 
 #include "document/helpers/file_names.h"
 #include "document/settings/dialog_properties.h"
-#include "explorer/confirm_form.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/confirm_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/file_info.h"
 #include "foundation/path_macros.h"
 #include "foundation/path_text.h"

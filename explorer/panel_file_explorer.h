@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "document/document.h"
-#include "explorer/control_list_files.h"
-#include "explorer/control_list_playlist.h"
 #include "explorer/explorer_menus.h"
+#include "explorer/lists/control_list_files.h"
+#include "explorer/lists/control_list_playlist.h"
 #include "skinner/controls/control_button_multistate.h"
 #include "skinner/controls/control_panel.h"
 #include "skinner/controls/grid/control_combo_box_folder_tree.h"

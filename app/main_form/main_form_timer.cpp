@@ -4,7 +4,7 @@
 #include "device/system/idle_timer.h"
 #include "document/helpers/file_names.h"
 #include "document/settings/dialog_properties.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/log.h"
 #include "skinner/skin/properties.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/helpers/texts.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/form.h"
 

@@ -8,7 +8,7 @@
 #include "device/window/messages.h"
 #include "document/app_constants.h"
 #include "document/helpers/texts.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/file_info.h"
 #include "foundation/log.h"
 #include "foundation/path_macros.h"

@@ -5,7 +5,7 @@
 #include "document/bookmarks/bookmark_list.h"
 #include "document/chains/create_play_chain.h"
 #include "document/helpers/file_names.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/file_info.h"
 #include "foundation/path_text.h"
 #include "skinner/skin/properties.h"

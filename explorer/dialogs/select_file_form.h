@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer/control_list_files.h"
+#include "explorer/lists/control_list_files.h"
 #include "skinner/controls/grid/control_combo_box_folder_tree.h"
 #include "skinner/controls/grid/control_combo_box_generic.h"
 #include "skinner/forms/form.h"

@@ -11,7 +11,7 @@
 
 #include "device/base/text_encoding.h"
 #include "device/infrared/infrared_port.h"
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 
 namespace {
 

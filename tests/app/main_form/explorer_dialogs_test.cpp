@@ -20,7 +20,7 @@
 #include "device/window/virtual_keys.h"
 #include "document/chains/create_play_chain.h"
 #include "document/playlist/list_m3u.h"
-#include "explorer/beam_form.h"
+#include "explorer/beam/beam_form.h"
 #include "explorer/bookmarks/bookmarks_form.h"
 #include "explorer/dialogs/convert_form.h"
 #include "explorer/dialogs/form_about.h"

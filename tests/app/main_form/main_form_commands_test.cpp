@@ -16,7 +16,7 @@
 #include "device/screen/memory/memory_screen_backend.h"
 #include "device/window/window.h"
 #include "explorer/dialogs/form_about.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/c_active_scheduler.h"
 #include "foundation/log.h"
 #include "foundation/path_macros.h"

@@ -20,7 +20,7 @@
 #include "device/window/window.h"
 #include "document/associations/file_associations.h"
 #include "document/settings/dialog_properties.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/path_macros.h"
 #include "skinner/controls/auto_controls.h"
 #include "skinner/forms/message_loop.h"

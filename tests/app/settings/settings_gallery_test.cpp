@@ -8,7 +8,7 @@
 #include "device/gdi/picture_codec.h"
 #include "device/gdi/pixel_buffer.h"
 #include "device/widgets/date_time_picker.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "tests/app/settings/settings_fixture.h"
 
 namespace app_testing {

@@ -3,7 +3,7 @@
 #include "device/shell/hardware_button_keys.h"
 #include "device/system/registry_store.h"
 #include "device/window/virtual_keys.h"
-#include "explorer/error_form.h"
+#include "explorer/file_operations/error_form.h"
 #include "foundation/registry.h"
 #include "skinner/controls/control_frame.h"
 #include "skinner/controls/grid/control_path_frame.h"

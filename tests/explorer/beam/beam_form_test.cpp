@@ -1,6 +1,6 @@
 // The beam form over the real infrared port, against scripted OBEX peers in a folder of the test's own:
 // the search with and without devices, Refresh, a successful and a refused beam, and closing mid-transfer.
-#include "explorer/beam_form.h"
+#include "explorer/beam/beam_form.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "tests/explorer/beam/obex_test_peer.h"
-#include "tests/explorer/forms/explorer_forms_fixture.h"
+#include "tests/explorer/file_operations/explorer_forms_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "device/base/text_encoding.h"
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 #include "foundation/log.h"
 #include "foundation/registry.h"
 #include "tests/explorer/beam/obex_test_peer.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "device/infrared/infrared_port.h"
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 #include "tests/explorer/beam/obex_test_peer.h"
 
 namespace {

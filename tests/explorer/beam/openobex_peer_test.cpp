@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-#include "explorer/irda_connector.h"
+#include "explorer/beam/irda_connector.h"
 #include "tests/explorer/beam/obex_test_peer.h"
 
 // libopenobex keeps 16 bytes of its own, allocated inside the library while it receives a PUT, past

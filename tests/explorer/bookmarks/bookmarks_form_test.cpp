@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "tests/explorer/bookmarks/clock_reader.h"
-#include "tests/explorer/explorer_forms_fixture.h"
+#include "tests/explorer/dialogs/explorer_forms_fixture.h"
 
 namespace explorer_testing {
 namespace {

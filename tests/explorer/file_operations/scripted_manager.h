@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer/file_manager.h"
+#include "explorer/file_operations/file_manager.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
 
