@@ -12,10 +12,12 @@ Inside a floor, its rooms (sub-folders) keep an order of their own, from the bot
 includes only from itself and the rooms below it, rooms on one level include nothing of each other, and
 files directly in the floor's folder stand above all its rooms. A file belongs to the deepest room its path
 lies in (skinner/controls/grid/ is a room above skinner/controls/); a sub-folder that is no room of the
-order fails. A floor still being divided into rooms is held once every room of its order exists. Xlib and ALSA belong to their backends (device/screen/x11/, device/sound/alsa/), which
-are build targets of their own. Only device/ speaks to the operating system: a Linux or POSIX system header included
-anywhere else fails, and so do the ways around the device layer that do not need one (reading files with
-the standard streams, sleeping or reading the time on the standard clocks).
+order fails, and so does a room of the order that is missing (the order and the tree, and the README's
+drawing of both, stay one). Xlib and ALSA belong to their backends (device/screen/x11/,
+device/sound/alsa/), which are build targets of their own. Only device/ speaks to the operating system: a
+Linux or POSIX system header included anywhere else fails, and so do the ways around the device layer
+that do not need one (reading files with the standard streams, sleeping or reading the time on the
+standard clocks).
 
 Usage: check_layers.py [SOURCE_ROOT]. Prints one line per offence and exits 1 when there is any.
 """
@@ -73,17 +75,11 @@ def level_of(floor, room):
     return next(i for i, level in enumerate(ROOMS[floor]) if room in level)
 
 
-def held_floors(root):
-    """The floors with rooms whose every room exists, and a note for each floor still being divided."""
-    held, notes = set(), []
+def missing_rooms(root):
     for floor, levels in ROOMS.items():
-        missing = [room for level in levels for room in level if not (root / floor / room).is_dir()]
-        if missing:
-            notes.append(f"{floor}/: its rooms are not all there yet ({', '.join(r + '/' for r in missing)}"
-                         f" missing), so their order is not held")
-        else:
-            held.add(floor)
-    return held, notes
+        for room in (room for level in levels for room in level):
+            if not (root / floor / room).is_dir():
+                yield f"{floor}/{room}/: a room of {floor}/'s order that is missing"
 
 
 def room_name(floor, room):
@@ -104,7 +100,7 @@ def room_offence(floor, room, header):
 
 
 def offences(root):
-    held, _ = held_floors(root)
+    yield from missing_rooms(root)
     for path in sorted(root.rglob("*")):
         if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
             continue
@@ -113,8 +109,8 @@ def offences(root):
         if folder not in FLOORS or len(relative.parts) < 2:
             continue
         floor = FLOORS[folder]
-        room = room_of(folder, "/".join(relative.parts[1:])) if folder in held else None
-        if folder in held and room is None:
+        room = room_of(folder, "/".join(relative.parts[1:])) if folder in ROOMS else None
+        if folder in ROOMS and room is None:
             yield f"{relative}: {relative.parent}/ is no room of {folder}/'s order"
         text = path.read_text(encoding="utf-8", errors="replace")
         for number, line in enumerate(text.splitlines(), 1):
@@ -124,7 +120,7 @@ def offences(root):
                 quote, header = match.groups()
                 if quote == '"':
                     target = header.split("/")[0]
-                    if target == folder and folder in held:
+                    if target == folder and folder in ROOMS:
                         why = room_offence(folder, room, header)
                         if why:
                             yield f"{where}: {why}"
@@ -157,8 +153,6 @@ def main():
     if found:
         print(f"{len(found)} layer offence(s)")
         return 1
-    for note in held_floors(root)[1]:
-        print(note)
     print("layers: every folder includes only from its own floor and below, and every room from its own and"
           " below")
     return 0
