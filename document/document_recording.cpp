@@ -2,7 +2,7 @@
 // file, or an insert into one; and where a running recording stands.
 #include <algorithm>
 
-#include "audio/chains/play_chains.h"
+#include "audio/chains/record_chains.h"
 #include "audio/pipeline/connect.h"
 #include "device/sound/system_sound.h"
 #include "document/chains/create_play_chain.h"

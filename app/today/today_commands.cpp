@@ -6,7 +6,7 @@
 
 #include "app/today/today_constants.h"
 #include "app/today/today_fields.h"
-#include "audio/chains/play_chains.h"
+#include "audio/chains/record_chains.h"
 #include "device/system/file_system.h"
 #include "document/document.h"
 #include "foundation/path_macros.h"

@@ -1,7 +1,6 @@
 #include "audio/chains/play_chains.h"
 
 #include "audio/chains/codec_names.h"
-#include "audio/chains/record_chains.h"
 #include "audio/formats/file_head.h"
 #include "audio/formats/mp3/id3v1_tag.h"
 #include "audio/formats/wav/file_wav_stream.h"
@@ -108,34 +107,6 @@ std::unique_ptr<PlayChain> probe_play_chain(const std::wstring& path) {
     }
     // MP3 is the last resort: its reader looks for frames anywhere near the start.
     return opened(std::make_unique<PlayChainMP3>(probe.take(), path));
-}
-
-std::unique_ptr<RecordChain> create_record_chain(const std::wstring& path, const std::wstring& codec_name,
-                                                 int /*channels*/, int /*bits_per_sample*/,
-                                                 int /*sample_rate*/, int bit_rate, bool append) {
-    if (codec_name == kCodecPCM) {
-        return std::make_unique<RecordChainWAV>(path, append);
-    }
-    if (codec_name == kCodecMP3) {
-        // Frames appended to a stream must keep its sample rate and channels: the reader skips frames
-        // of another format.
-        int output_rate = 0;
-        int output_channels = 0;
-        if (append) {
-            FileReaderMP3 existing(path);
-            output_rate = existing.is_open() ? existing.get_sample_rate() : 0;
-            output_channels = existing.is_open() ? existing.get_channels() : 0;
-        }
-        return std::make_unique<RecordChainMP3>(
-            std::make_unique<EncoderMP3>(bit_rate, output_rate, output_channels), path, codec_name, append);
-    }
-    if (codec_name == kCodecADPCM) {
-        return std::make_unique<RecordChainADPCM>(std::make_unique<EncoderADPCM>(), path, codec_name, append);
-    }
-    if (codec_name == kCodecGSM) {
-        return std::make_unique<RecordChainGSM>(std::make_unique<EncoderGSM>(), path, codec_name, append);
-    }
-    return nullptr;
 }
 
 }  // namespace audio

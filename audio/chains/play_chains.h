@@ -60,11 +60,4 @@ class PlayChainWMA : public PlayChainReaderOnlyBase<FileReaderWMA> {
 // refuses after all do the later ones open the file again.
 std::unique_ptr<PlayChain> probe_play_chain(const std::wstring& path);
 
-// The record chain for a codec name ("PCM", "mp3", "ADPCM", "GSM"; exactly so), writing to the path new
-// or appended; null for any other name. `bit_rate` (bits per second) is for MP3; channels, bits and rate
-// are not used: the writers take the format from the first block.
-std::unique_ptr<RecordChain> create_record_chain(const std::wstring& path, const std::wstring& codec_name,
-                                                 int channels, int bits_per_sample, int sample_rate,
-                                                 int bit_rate, bool append);
-
 }  // namespace audio

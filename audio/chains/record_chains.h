@@ -1,6 +1,7 @@
 #pragma once
 // The record chains of each codec: PCM straight into a WAV writer, and an encoder in front of its writer
-// for MS ADPCM, GSM 06.10 and MP3 (see record_chain.h for the contract).
+// for MS ADPCM, GSM 06.10 and MP3 (see record_chain.h for the contract), and the one factory that makes
+// them (its twin for playing is probe_play_chain, play_chains.h).
 #include <memory>
 #include <string>
 
@@ -139,5 +140,12 @@ class RecordChainGSM : public RecordChainBase<EncoderGSM, FileWriterWAVGSM, GSMD
     using RecordChainBase::RecordChainBase;
     bool connect_wav_gsm_reader(Provider<GSMData>* reader) override { return link_reader(reader); }
 };
+
+// The record chain for a codec name ("PCM", "mp3", "ADPCM", "GSM"; exactly so), writing to the path new
+// or appended; null for any other name. `bit_rate` (bits per second) is for MP3; channels, bits and rate
+// are not used: the writers take the format from the first block.
+std::unique_ptr<RecordChain> create_record_chain(const std::wstring& path, const std::wstring& codec_name,
+                                                 int channels, int bits_per_sample, int sample_rate,
+                                                 int bit_rate, bool append);
 
 }  // namespace audio

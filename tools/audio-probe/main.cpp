@@ -13,6 +13,7 @@
 
 #include "audio/chains/codec_names.h"
 #include "audio/chains/play_chains.h"
+#include "audio/chains/record_chains.h"
 #include "device/base/text_encoding.h"
 #include "foundation/text_conversion.h"
 

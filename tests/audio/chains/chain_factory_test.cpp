@@ -1,5 +1,5 @@
-// The play-chain factory recognises files by content whatever their names, and every record chain
-// writes a file that plays back with all its samples.
+// The play-chain factory recognises files by content whatever their names, and a play chain hands its
+// raw reader only to a record chain of its own kind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,123 +10,16 @@
 #include "audio/chains/play_chains.h"
 #include "audio/formats/mp3/id3v1_tag.h"
 #include "foundation/text_conversion.h"
+#include "tests/audio/chains/chains_test_support.h"
 #include "tests/support/codec_fixtures.h"
 #include "tests/support/mp3_streams.h"
 #include "tests/support/outside_tool.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/wav_files.h"
 
 namespace {
 
 using namespace testing_support;
-
-std::wstring wide(const std::string& path) {
-    return liba::to_wstring(path.c_str());
-}
-
-// All PCM a play chain gives, pulled as the player would.
-audio::PCMData play_all(audio::PlayChain& chain, std::vector<int16_t>& samples) {
-    audio::PCMData format;
-    for (int i = 0; i < 1000000; ++i) {
-        const audio::PCMData block = chain.get_provider()->get_data(1000);
-        if (block.empty()) {
-            break;
-        }
-        format = block;
-        const auto* s = reinterpret_cast<const int16_t*>(block.buffer.data());
-        samples.insert(samples.end(), s, s + block.buffer.length() / 2);
-    }
-    return format;
-}
-
-// Records the samples through a record chain, pushed in uneven pieces as the recording queue would.
-bool record(const std::string& path, const std::wstring& codec, const std::vector<int16_t>& samples,
-            int channels, int rate, int bit_rate = 128000, bool append = false) {
-    auto chain = audio::create_record_chain(wide(path), codec, channels, 16, rate, bit_rate, append);
-    if (!chain) {
-        return false;
-    }
-    EXPECT_EQ(chain->get_codec_name(), codec);
-    size_t at = 0;
-    for (size_t piece = 777; at < samples.size(); piece = piece * 3 % 2000 + 100) {
-        const size_t n = std::min(piece * channels, samples.size() - at);
-        const audio::PCMData block(SharedBuffer(static_cast<int>(n * 2), &samples[at]), channels, 16, rate);
-        chain->get_consumer()->on_data(block);
-        at += n;
-    }
-    return chain->finish() && chain->get_file_writer()->is_ok();
-}
-
-class ChainFactoryTest : public testing::Test {
-  protected:
-    TempDir m_dir;
-};
-
-// Frames of another channel mode would be skipped by the reader: an appended recording must take the
-// file's mode, whatever its input has.
-TEST_F(ChainFactoryTest, AppendingToAnMP3KeepsItsChannelMode) {
-    for (const int file_channels : {1, 2}) {
-        SCOPED_TRACE(file_channels);
-        const int input_channels = 3 - file_channels;
-        const std::string path = m_dir.file("append" + std::to_string(file_channels) + ".mp3");
-        ASSERT_TRUE(record(path, audio::kCodecMP3, test_signal(22050, file_channels, 22050), file_channels,
-                           22050, 64000));
-        ASSERT_TRUE(record(path, audio::kCodecMP3, test_signal(22050, input_channels, 22050, 2),
-                           input_channels, 22050, 64000, true));
-        auto chain = audio::probe_play_chain(wide(path));
-        ASSERT_TRUE(chain);
-        std::vector<int16_t> samples;
-        const audio::PCMData format = play_all(*chain, samples);
-        EXPECT_EQ(format.channels, file_channels);
-        // Both seconds play (give or take the encoder's delay and padding).
-        EXPECT_GT(samples.size() / file_channels, 2u * 22050 - 3000);
-    }
-}
-
-TEST_F(ChainFactoryTest, AnMP3RecordingWithoutAnEncoderReportsFailure) {
-    // No MPEG version codes 500 kbit/s: the encoder cannot be made, and nothing is recorded.
-    const std::string path = m_dir.file("none.mp3");
-    EXPECT_FALSE(record(path, audio::kCodecMP3, test_signal(4410, 2, 44100), 2, 44100, 500000));
-}
-
-TEST_F(ChainFactoryTest, RecordChainsKeepEverySampleOfARecording) {
-    const struct {
-        const wchar_t* codec;
-        int channels, rate;
-    } cases[] = {
-        {audio::kCodecPCM, 2, 44100}, {audio::kCodecADPCM, 2, 22050}, {audio::kCodecADPCM, 1, 8000},
-        {audio::kCodecGSM, 1, 8000},  {audio::kCodecMP3, 2, 44100},   {audio::kCodecMP3, 1, 16000},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(liba::to_ansi_string(c.codec) + " " + std::to_string(c.rate));
-        const int frames = c.rate / 3 + 123;  // not a whole number of codec blocks
-        const std::vector<int16_t> signal = test_signal(frames, c.channels, c.rate);
-        const std::string path = m_dir.file("rec" + std::to_string(n++));
-        ASSERT_TRUE(record(path, c.codec, signal, c.channels, c.rate));
-        auto chain = audio::probe_play_chain(wide(path));
-        ASSERT_TRUE(chain);
-        EXPECT_EQ(chain->get_codec_name(), c.codec);
-        std::vector<int16_t> played;
-        const audio::PCMData format = play_all(*chain, played);
-        EXPECT_EQ(format.channels, c.channels);
-        EXPECT_EQ(format.sample_rate, c.rate);
-        const int played_frames = static_cast<int>(played.size()) / c.channels;
-        if (c.codec == std::wstring(audio::kCodecPCM)) {
-            EXPECT_EQ(played, signal);
-        } else {
-            // The tail is there: at least every recorded frame plays (coders add padding, MP3 a delay).
-            EXPECT_GE(played_frames, frames);
-            EXPECT_LE(played_frames, frames + 4000);
-        }
-    }
-}
-
-TEST_F(ChainFactoryTest, OnlyTheFourRecordingCodecsMakeRecordChains) {
-    for (const wchar_t* name : {L"MP3", L"Vorbis", L"MPC", L"WMA", L"pcm", L""}) {
-        EXPECT_FALSE(audio::create_record_chain(wide(m_dir.file("x")), name, 2, 16, 44100, 128000, false));
-    }
-}
+using namespace chains_testing;
 
 TEST_F(ChainFactoryTest, FilesAreRecognisedByContentWhateverTheirNames) {
     const std::vector<int16_t> stereo = test_signal(22050, 2, 44100);

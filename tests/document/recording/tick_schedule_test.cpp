@@ -2,7 +2,7 @@
 // scheduled start with its registration, on the manual clock and a calendar that moves with it.
 #include <gtest/gtest.h>
 
-#include "audio/chains/play_chains.h"
+#include "audio/chains/record_chains.h"
 #include "document/bookmarks/bookmark_list.h"
 #include "document/helpers/file_names.h"
 #include "foundation/path_macros.h"
