@@ -6,57 +6,18 @@
 namespace device {
 
 WaveInDevice::WaveInDevice(const WaveFormat& format, NoticeTarget target)
-    : m_format(format), m_channel(target) {}
+    : WaveDevice(format, target, kNotices) {}
 
 WaveInDevice::~WaveInDevice() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closing = true;
-    }
-    m_changed.notify_all();
-    m_stream.reset();
+    end_stream();
 }
 
 bool WaveInDevice::open(SoundBackend& backend, uint32_t id) {
-    m_id = id;
-    m_stream = backend.open_input(m_format, *this);
-    return m_stream != nullptr;
+    return attach(id, backend.open_input(m_format, *this));
 }
 
 SoundResult WaveInDevice::add_buffer(WaveHeader& header) {
-    if ((header.flags & kHeaderPrepared) == 0) {
-        return SoundResult::Unprepared;
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if ((header.flags & kHeaderInQueue) != 0) {
-        return SoundResult::StillPlaying;
-    }
-    if (m_lost) {
-        return SoundResult::NoDriver;
-    }
-    if (!m_stream->accept_buffer(header.buffer_length)) {
-        return SoundResult::NoMemory;
-    }
-    header.flags = (header.flags & ~kHeaderDone) | kHeaderInQueue;
-    header.bytes_recorded = 0;
-    m_queue.push_back(&header);
-    return SoundResult::Ok;
-}
-
-SoundResult WaveInDevice::unprepare(WaveHeader& header) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if ((header.flags & kHeaderInQueue) != 0) {
-        return SoundResult::StillPlaying;
-    }
-    header.flags &= ~kHeaderPrepared;
-    return SoundResult::Ok;
-}
-
-void WaveInDevice::hand_back_front() {
-    WaveHeader* header = m_queue.front();
-    m_queue.pop_front();
-    header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    m_channel.post(Notice{NoticeKind::InputData, m_id, header, 0});
+    return enqueue(header, [](WaveHeader& added) { added.bytes_recorded = 0; });
 }
 
 SoundResult WaveInDevice::start() {
@@ -84,23 +45,7 @@ SoundResult WaveInDevice::stop() {
 SoundResult WaveInDevice::reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_capturing = false;
-    while (!m_queue.empty()) {
-        hand_back_front();
-    }
-    return SoundResult::Ok;
-}
-
-SoundResult WaveInDevice::close() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_queue.empty()) {
-            return SoundResult::StillPlaying;
-        }
-        m_closing = true;
-    }
-    m_changed.notify_all();
-    m_stream.reset();
-    m_channel.post(Notice{NoticeKind::InputClose, m_id, nullptr, 0});
+    hand_back_all();
     return SoundResult::Ok;
 }
 
@@ -148,21 +93,6 @@ bool WaveInDevice::wait_for_capture() {
 bool WaveInDevice::is_capturing() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_capturing && !m_closing && !m_lost;
-}
-
-void WaveInDevice::lost() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_lost) {
-            return;
-        }
-        m_lost = true;
-        m_capturing = false;
-        while (!m_queue.empty()) {
-            hand_back_front();
-        }
-    }
-    m_changed.notify_all();
 }
 
 }  // namespace device

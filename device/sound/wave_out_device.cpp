@@ -8,67 +8,25 @@
 namespace device {
 
 WaveOutDevice::WaveOutDevice(const WaveFormat& format, NoticeTarget target)
-    : m_format(format), m_channel(target) {}
+    : WaveDevice(format, target, kNotices) {}
 
 WaveOutDevice::~WaveOutDevice() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closing = true;
-    }
-    m_changed.notify_all();
-    m_stream.reset();
+    end_stream();
 }
 
 bool WaveOutDevice::open(SoundBackend& backend, uint32_t id) {
-    m_id = id;
-    m_stream = backend.open_output(m_format, *this);
-    return m_stream != nullptr;
+    return attach(id, backend.open_output(m_format, *this));
 }
 
 SoundResult WaveOutDevice::write(WaveHeader& header) {
-    if ((header.flags & kHeaderPrepared) == 0) {
-        return SoundResult::Unprepared;
-    }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if ((header.flags & kHeaderInQueue) != 0) {
-        return SoundResult::StillPlaying;
-    }
-    if (m_lost) {
-        return SoundResult::NoDriver;
-    }
-    if (!m_stream->accept_buffer(header.buffer_length)) {
-        return SoundResult::NoMemory;
-    }
-    header.flags = (header.flags & ~kHeaderDone) | kHeaderInQueue;
-    m_queue.push_back(&header);
-    lock.unlock();
-    m_changed.notify_all();
-    return SoundResult::Ok;
-}
-
-SoundResult WaveOutDevice::unprepare(WaveHeader& header) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if ((header.flags & kHeaderInQueue) != 0) {
-        return SoundResult::StillPlaying;
-    }
-    header.flags &= ~kHeaderPrepared;
-    return SoundResult::Ok;
-}
-
-void WaveOutDevice::hand_back_front() {
-    WaveHeader* header = m_queue.front();
-    m_queue.pop_front();
-    m_front_offset = 0;
-    header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    m_channel.post(Notice{NoticeKind::OutputDone, m_id, header, 0});
+    return enqueue(header);
 }
 
 SoundResult WaveOutDevice::reset() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        while (!m_queue.empty()) {
-            hand_back_front();
-        }
+        hand_back_all();
+        m_front_offset = 0;
         m_paused = false;
         m_discarded = true;
     }
@@ -91,21 +49,6 @@ SoundResult WaveOutDevice::restart() {
     return SoundResult::Ok;
 }
 
-SoundResult WaveOutDevice::close() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_queue.empty()) {
-            return SoundResult::StillPlaying;
-        }
-        m_closing = true;
-    }
-    m_changed.notify_all();
-    // The backend's thread never waits for the owner, so joining it here cannot deadlock.
-    m_stream.reset();
-    m_channel.post(Notice{NoticeKind::OutputClose, m_id, nullptr, 0});
-    return SoundResult::Ok;
-}
-
 size_t WaveOutDevice::take(uint8_t* dst, size_t bytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_paused || m_closing || m_lost) {
@@ -119,6 +62,7 @@ size_t WaveOutDevice::take(uint8_t* dst, size_t bytes) {
         const size_t left = header->buffer_length - std::min<size_t>(m_front_offset, header->buffer_length);
         if (left == 0) {
             hand_back_front();
+            m_front_offset = 0;
             continue;
         }
         if (copied == bytes) {
@@ -145,21 +89,6 @@ bool WaveOutDevice::take_discard() {
     const bool discarded = m_discarded;
     m_discarded = false;
     return discarded;
-}
-
-void WaveOutDevice::lost() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_lost) {
-            return;
-        }
-        m_lost = true;
-        // What can no longer be played is handed back, so the owner is not left waiting for it.
-        while (!m_queue.empty()) {
-            hand_back_front();
-        }
-    }
-    m_changed.notify_all();
 }
 
 }  // namespace device
