@@ -182,23 +182,4 @@ void DecoderMPC::set_position(int units) {
     mpc_demux_seek_sample(m_demux, static_cast<mpc_uint64_t>(m_position));
 }
 
-bool DecoderMPC::push_units(int units) {
-    if (!is_open()) {
-        return false;
-    }
-    while (units > 0) {
-        const PCMData block = get_data(units);
-        if (block.empty()) {
-            return false;
-        }
-        units -= block.frame_count();
-        push(block);
-    }
-    return true;
-}
-
-bool DecoderMPC::push_seconds(double seconds) {
-    return push_units(seconds_to_units(seconds));
-}
-
 }  // namespace audio

@@ -11,8 +11,8 @@
 // Threads: every operation holds the reader's lock.
 #include <string>
 
+#include "audio/formats/decoding_file_reader.h"
 #include "audio/formats/file_head.h"
-#include "audio/locked_file_reader.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -23,7 +23,7 @@ struct mpc_reader_t;
 
 namespace audio {
 
-class DecoderMPC : public Provider<PCMData>, public LockedFileReader {
+class DecoderMPC : public DecodingFileReader {
   public:
     explicit DecoderMPC(const std::wstring& path);
     // Over a file opened already, read from its start.
@@ -43,8 +43,6 @@ class DecoderMPC : public Provider<PCMData>, public LockedFileReader {
     int get_length() override;
     int get_position() override;
     void set_position(int units) override;
-    bool push_seconds(double seconds) override;
-    bool push_units(int units) override;
 
     // One libmpcdec sample (full scale +-1.0) as a 16-bit sample.
     static int16_t to_sample16(float sample);

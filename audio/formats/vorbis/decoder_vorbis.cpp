@@ -156,23 +156,4 @@ void DecoderVorbis::set_position(int units) {
     }
 }
 
-bool DecoderVorbis::push_units(int units) {
-    if (!is_open()) {
-        return false;
-    }
-    while (units > 0) {
-        const PCMData block = get_data(units);
-        if (block.empty()) {
-            return false;
-        }
-        units -= block.frame_count();
-        push(block);
-    }
-    return true;
-}
-
-bool DecoderVorbis::push_seconds(double seconds) {
-    return push_units(seconds_to_units(seconds));
-}
-
 }  // namespace audio

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "audio/formats/decoding_file_reader.h"
 #include "audio/formats/file_head.h"
-#include "audio/locked_file_reader.h"
 #include "audio/pipeline/pcm_data.h"
 #include "audio/pipeline/provider.h"
 #include "foundation/critical_section.h"
@@ -20,7 +20,7 @@
 
 namespace audio {
 
-class DecoderVorbis : public Provider<PCMData>, public LockedFileReader {
+class DecoderVorbis : public DecodingFileReader {
   public:
     explicit DecoderVorbis(const std::wstring& path);
     // Over a file opened already, read from its start.
@@ -41,8 +41,6 @@ class DecoderVorbis : public Provider<PCMData>, public LockedFileReader {
     int get_length() override;
     int get_position() override;
     void set_position(int units) override;
-    bool push_seconds(double seconds) override;
-    bool push_units(int units) override;
 
     static constexpr int kMaxFrames = 8192;
 
