@@ -4,34 +4,18 @@
 #include "explorer/dialogs/id3_tag_form.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "audio/codecs/mp3/encoder_mp3.h"
 #include "audio/formats/mp3/file_writer_mp3.h"
 #include "audio/pipeline/connect.h"
 #include "tests/explorer/dialogs/explorer_forms_fixture.h"
+#include "tests/explorer/dialogs/wav_file.h"
 
 namespace explorer_testing {
 namespace {
 
 using testing_support::TestHome;
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 class Id3TagFormTest : public ExplorerFormsTest {
   protected:
@@ -179,8 +163,8 @@ TEST_F(Id3TagFormTest, ATagWrittenFromTheFormReadsBackWithOutsideTools) {
     const std::string written = TestHome::read(path);
     ASSERT_EQ(written.size(), audio_bytes.size() + 128);
     EXPECT_EQ(written.substr(0, audio_bytes.size()), audio_bytes) << "the audio before the tag is unchanged";
-    if (have("id3tool")) {
-        const std::string out = run("id3tool '" + path + "'");
+    if (have_tool("id3tool")) {
+        const std::string out = run_tool("id3tool '" + path + "'");
         EXPECT_NE(out.find("Morning session at the harbour"), std::string::npos) << out;
         EXPECT_EQ(out.find("Morning session at the harbour,"), std::string::npos) << "cut to 30 bytes";
         EXPECT_NE(out.find("The Dockside Quartet"), std::string::npos) << out;
@@ -188,8 +172,8 @@ TEST_F(Id3TagFormTest, ATagWrittenFromTheFormReadsBackWithOutsideTools) {
         EXPECT_NE(out.find("2026"), std::string::npos) << out;
         EXPECT_NE(out.find("Rock"), std::string::npos) << out;
     }
-    if (have("mp3info")) {
-        const std::string out = run("mp3info -p '%t|%a|%l|%y|%n|%g|%c' '" + path + "'");
+    if (have_tool("mp3info")) {
+        const std::string out = run_tool("mp3info -p '%t|%a|%l|%y|%n|%g|%c' '" + path + "'");
         EXPECT_EQ(out,
                   "Morning session at the harbour|The Dockside Quartet|Live at the Pier|2026|7|Rock|Recorded "
                   "on the pier");
