@@ -2,7 +2,7 @@
 // The desktop's default applications per MIME type (the freedesktop.org mimeapps.list files): what the
 // handheld keeps as file classes in its registry.
 //
-// Reading follows the lookup order of the MIME applications specification: in $XDG_CONFIG_HOME, each
+// Reading follows the lookup order of the XDG MIME applications standard: in $XDG_CONFIG_HOME, each
 // of $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and each of $XDG_DATA_DIRS/applications (the usual
 // defaults when a variable is unset), first "<desktop>-mimeapps.list" for each name in
 // $XDG_CURRENT_DESKTOP (lower case, in order), then "mimeapps.list"; the first "[Default Applications]"

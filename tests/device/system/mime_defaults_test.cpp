@@ -1,5 +1,5 @@
-// The desktop's default applications in temporary XDG folders: the lookup order of the MIME applications
-// specification (the desktops' own lists first in each folder), writes where the desktop reads the type
+// The desktop's default applications in temporary XDG folders: the lookup order of the XDG MIME applications
+// standard (the desktops' own lists first in each folder), writes where the desktop reads the type
 // first among the user's files, and a list kept as a symbolic link written through to its target.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

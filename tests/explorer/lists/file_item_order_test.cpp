@@ -36,7 +36,7 @@ std::vector<std::wstring> ids(const std::vector<FileItem>& rows) {
 }
 
 // Rows of all three groups; the files all begin with the same long text, as a folder of recordings does.
-std::vector<FileItem> tricky_rows(unsigned seed, size_t count) {
+std::vector<FileItem> tricky_rows(unsigned random_start, size_t count) {
     const std::vector<std::wstring> pieces = {L"",
                                               L"a",
                                               L"b",
@@ -53,7 +53,7 @@ std::vector<FileItem> tricky_rows(unsigned seed, size_t count) {
                                               std::wstring(1, wchar_t(0x200000)),
                                               std::wstring(1, wchar_t(0x300000)),
                                               std::wstring(1, wchar_t(-3))};
-    std::mt19937 random(seed);
+    std::mt19937 random(random_start);
     std::vector<FileItem> rows;
     for (size_t i = 0; i < count; ++i) {
         const int group = static_cast<int>(random() % 7 == 0 ? random() % 2 : 2);
@@ -68,12 +68,12 @@ std::vector<FileItem> tricky_rows(unsigned seed, size_t count) {
 }
 
 TEST(FileItemOrder, EveryOrderIsTheStableSortOfTheWholeRows) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        std::vector<FileItem> rows = tricky_rows(seed, 3000);
+    for (unsigned random_start : {1u, 2u, 3u}) {
+        std::vector<FileItem> rows = tricky_rows(random_start, 3000);
         // Each order starts from where the one before left the rows, as the sort buttons do.
         for (int order :
              {SortName, SortDate, SortSizeDesc, SortNameDesc, SortNone, SortSize, SortDateDesc, SortName}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", order " << order);
+            SCOPED_TRACE(testing::Message() << "random start " << random_start << ", order " << order);
             std::vector<FileItem> expected = rows;
             std::stable_sort(expected.begin(), expected.end(), [order](const FileItem& a, const FileItem& b) {
                 return file_item_before(a, b, order);
