@@ -9,7 +9,12 @@ ConfirmForm::ConfirmForm(skinner::Form* parent, skinner::Properties* properties,
                          const std::wstring& form_name)
     : skinner::Form(parent, properties, form_name),
       m_message(this, L"frmMessage"),
-      m_caption(this, L"frmCaption") {}
+      m_caption(this, L"frmCaption") {
+    // Where the question offers Cancel, Escape stops the whole operation rather than answering No.
+    if (auto* cancel = dynamic_cast<skinner::PressableButton*>(find_control(L"btnCancel"))) {
+        set_cancel_button(cancel);
+    }
+}
 
 ConfirmForm::~ConfirmForm() = default;
 

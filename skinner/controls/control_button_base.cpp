@@ -1,5 +1,8 @@
 #include "skinner/controls/control_button_base.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "skinner/draw/canvas.h"
 #include "skinner/forms/container.h"
 
@@ -10,7 +13,66 @@ ControlButtonBase::ControlButtonBase(Container* container, const std::wstring& n
     read_properties();
 }
 
-ControlButtonBase::~ControlButtonBase() = default;
+ControlButtonBase::~ControlButtonBase() {
+    if (m_role_form == nullptr) {
+        m_role_form = get_form();  // a button the form was given without its offer
+    }
+    withdraw_roles(true);
+}
+
+namespace {
+
+// How strongly a button of this kind asks for Enter and for Escape (0: not at all). A dialog's OK or
+// Yes answers Enter and its Cancel (or No) answers Escape; a lone Close button answers both.
+struct RoleStrengths {
+    int enter = 0;
+    int escape = 0;
+};
+
+RoleStrengths role_strengths(int action) {
+    switch (action) {
+        case ACTION_BUTTON_OK:
+        case ACTION_BUTTON_YES:
+            return {2, 0};
+        case ACTION_BUTTON_CANCEL:
+            return {0, 2};
+        case ACTION_BUTTON_CLOSE:
+            return {1, 1};
+        default:
+            return {};
+    }
+}
+
+bool is_live(const Form* form) {
+    const std::vector<Form*>& forms = Form::get_form_list();
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
+}  // namespace
+
+void ControlButtonBase::offer_roles() {
+    withdraw_roles(false);
+    Form* form = get_form();
+    const RoleStrengths strengths = role_strengths(m_action);
+    if (form == nullptr || (strengths.enter == 0 && strengths.escape == 0)) {
+        return;
+    }
+    m_role_form = form;
+    if (strengths.enter > 0) {
+        form->offer_role_button(Form::ButtonRole::Default, this, strengths.enter);
+    }
+    if (strengths.escape > 0) {
+        form->offer_role_button(Form::ButtonRole::Cancel, this, strengths.escape);
+    }
+}
+
+// A form that is going away has left the list first: its buttons need not, and may not, reach it.
+void ControlButtonBase::withdraw_roles(bool also_where_set) {
+    if (m_role_form != nullptr && is_live(m_role_form)) {
+        m_role_form->withdraw_role_button(this, also_where_set);
+    }
+    m_role_form = nullptr;
+}
 
 void ControlButtonBase::read_properties() {
     m_border_min = get_point_property(L"BorderMin", {0, 0});
@@ -23,6 +85,7 @@ void ControlButtonBase::read_properties() {
     if (action >= 0) {
         m_action = action;
     }
+    offer_roles();
 }
 
 void ControlButtonBase::refresh_properties() {

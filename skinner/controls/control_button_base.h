@@ -59,6 +59,11 @@ class ControlButtonBase : public Control, public PressableButton {
     Point border_max() const { return m_border_max; }
 
   private:
+    // Enter and Escape on a dialog (the form's default and cancel buttons), claimed by the action.
+    void offer_roles();
+    void withdraw_roles(bool also_where_set);
+
+    Form* m_role_form = nullptr;
     Point m_border_min;
     Point m_border_max;
     std::unique_ptr<ControlButtonImpl> m_impl;

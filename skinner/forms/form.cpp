@@ -176,13 +176,46 @@ void Form::refresh_skin() {
     resize(get_origin(), get_size());
 }
 
+void Form::set_role_button(ButtonRole role, PressableButton* button, int strength) {
+    PressableButton*& holder = role == ButtonRole::Default ? m_default_button : m_cancel_button;
+    int& held_strength = role == ButtonRole::Default ? m_default_strength : m_cancel_strength;
+    holder = button;
+    held_strength = button != nullptr ? strength : 0;
+}
+
+void Form::offer_role_button(ButtonRole role, PressableButton* button, int strength) {
+    const int held = role == ButtonRole::Default ? m_default_strength : m_cancel_strength;
+    if (button != nullptr && strength > held) {
+        set_role_button(role, button, strength);
+    }
+}
+
+void Form::withdraw_role_button(PressableButton* button, bool also_where_set) {
+    if (m_default_button == button && (also_where_set || m_default_strength < kSetRole)) {
+        set_role_button(ButtonRole::Default, nullptr, 0);
+    }
+    if (m_cancel_button == button && (also_where_set || m_cancel_strength < kSetRole)) {
+        set_role_button(ButtonRole::Cancel, nullptr, 0);
+    }
+}
+
+// A button that only offered itself answers while its form runs modally (a dialog asking): on the
+// main window Enter and Escape keep their own meaning.
+PressableButton* Form::role_button_for(Key key) const {
+    const bool enter = key == KEY_ENTER;
+    if (!enter && key != KEY_ESCAPE) {
+        return nullptr;
+    }
+    PressableButton* button = enter ? m_default_button : m_cancel_button;
+    const int strength = enter ? m_default_strength : m_cancel_strength;
+    return strength >= kSetRole || m_modal ? button : nullptr;
+}
+
 bool Form::on_keydown(Key key) {
     if (Container::on_keydown(key)) {
         return true;
     }
-    PressableButton* button = key == KEY_ESCAPE  ? m_cancel_button
-                              : key == KEY_ENTER ? m_default_button
-                                                 : nullptr;
+    PressableButton* button = role_button_for(key);
     if (button == nullptr) {
         return false;
     }
@@ -194,9 +227,7 @@ bool Form::on_keyup(Key key) {
     if (Container::on_keyup(key)) {
         return true;
     }
-    PressableButton* button = key == KEY_ESCAPE  ? m_cancel_button
-                              : key == KEY_ENTER ? m_default_button
-                                                 : nullptr;
+    PressableButton* button = role_button_for(key);
     if (button == nullptr) {
         return false;
     }

@@ -84,8 +84,18 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     MenuItemList& get_menu_item_list() { return m_menu_items; }
     const Picture& get_background() const { return m_background; }
     const Font& get_default_font() const { return m_default_font; }
-    void set_default_button(PressableButton* button) { m_default_button = button; }
-    void set_cancel_button(PressableButton* button) { m_cancel_button = button; }
+    void set_default_button(PressableButton* button) { set_role_button(ButtonRole::Default, button, kSetRole); }
+    void set_cancel_button(PressableButton* button) { set_role_button(ButtonRole::Cancel, button, kSetRole); }
+    PressableButton* get_default_button() const { return m_default_button; }
+    PressableButton* get_cancel_button() const { return m_cancel_button; }
+    // Buttons offer themselves for the two roles by their kind (an OK button for Enter, a Cancel button
+    // for Escape); the strongest offer holds the role, the first of equal ones, and a button set by
+    // the calls above outranks every offer. An offered button is pressed only while the form runs
+    // modally. A button withdraws its offers when the skin is read again, and from every role when it
+    // goes away.
+    enum class ButtonRole { Default, Cancel };
+    void offer_role_button(ButtonRole role, PressableButton* button, int strength);
+    void withdraw_role_button(PressableButton* button, bool also_where_set);
     int get_start_position_x() const { return m_start_position_x; }
     int get_start_position_y() const { return m_start_position_y; }
     device::WindowId get_window() const;
@@ -97,12 +107,17 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     void read_form_properties();
 
   private:
+    static constexpr int kSetRole = 1 << 30;
     void construct();
+    void set_role_button(ButtonRole role, PressableButton* button, int strength);
+    PressableButton* role_button_for(Key key) const;
 
     Font m_default_font;
     MenuItemList m_menu_items;
     PressableButton* m_default_button = nullptr;
     PressableButton* m_cancel_button = nullptr;
+    int m_default_strength = 0;
+    int m_cancel_strength = 0;
     bool m_modal = false;
     Form* m_parent = nullptr;
     Control* m_menu_main = nullptr;

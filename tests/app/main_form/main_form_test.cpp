@@ -227,6 +227,21 @@ TEST_F(MainFormTest, ArrowKeysMoveTheCaretOfARenameAndSeekOtherwise) {
     EXPECT_GT(document().get_position_seconds(), before + 4.0);
 }
 
+// The Record and Stop buttons are the dialogs' Yes and Cancel kinds (the soft keys place them so), but
+// on the main window Enter and Escape keep their own meaning: Escape stops nothing.
+TEST_F(MainFormTest, EscapeOnTheMainWindowDoesNotPressItsStopButton) {
+    write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
+    MainForm& f = form();
+    f.explorer().refresh();
+    f.explorer().select_path(wpath("Documents/tone.wav"));
+    f.on_command(L"Play");
+    ASSERT_TRUE(document().is_playing());
+    device::set_foreground_window(f.get_window());
+    device::MemoryScreenBackend::key(device::VK_ESCAPE);
+    skinner::pump_messages();
+    EXPECT_TRUE(document().is_playing());
+}
+
 // The pixels of the form's window that a full repaint changes: what a repaint of part of it left stale.
 int stale_pixels(MainForm& form) {
     skinner::pump_messages();

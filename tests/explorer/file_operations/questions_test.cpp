@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "device/window/virtual_keys.h"
 #include "explorer/file_operations/explorer_manager.h"
 #include "tests/explorer/file_operations/explorer_forms_fixture.h"
 
@@ -111,6 +112,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.form) + "_" + device::encode_ansi(info.param.button);
     });
+
+// Enter answers as the question's first Yes button and Escape as its Cancel button (No where it has
+// none); a report closes on either. A key the form leaves alone would leave it open: the last step
+// then times out and closes it.
+struct KeyCase {
+    const char* form;
+    uint32_t key;
+    FileOperationAnswer answer;  // for a report: unused
+};
+
+class Keys : public ExplorerForms, public ::testing::WithParamInterface<KeyCase> {
+  protected:
+    void press_then_wait_for_the_form_to_go() {
+        const uint32_t key = GetParam().key;
+        script({[key] { device::MemoryScreenBackend::key(key, key == device::VK_RETURN ? 13 : 27); },
+                wait_until([] { return false; }, [] {})});
+    }
+    bool only_the_waiting_step_is_left() const { return m_steps.size() == 1; }
+};
+
+TEST_P(Keys, AnswerAsTheQuestionsButtonsAndCloseAReport) {
+    const KeyCase& c = GetParam();
+    ExplorerManager manager(nullptr, m_properties.get(), device::decode_ansi(c.form));
+    press_then_wait_for_the_form_to_go();
+    EXPECT_EQ(manager.ask_overwrite(kSource, kTarget), c.answer);
+    EXPECT_TRUE(only_the_waiting_step_is_left());
+    m_steps.clear();
+    press_then_wait_for_the_form_to_go();
+    manager.report_self_operation(kSource, kTarget);
+    EXPECT_TRUE(only_the_waiting_step_is_left());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Keys,
+                         ::testing::Values(KeyCase{"ConfirmYesNo", device::VK_RETURN, Yes},
+                                           KeyCase{"ConfirmYesNo", device::VK_ESCAPE, No},
+                                           KeyCase{"Confirm5Way", device::VK_RETURN, Yes},
+                                           KeyCase{"Confirm5Way", device::VK_ESCAPE, Cancel}),
+                         [](const auto& info) {
+                             return std::string(info.param.form) +
+                                    (info.param.key == device::VK_RETURN ? "_Enter" : "_Escape");
+                         });
 
 // Each question's form is as tall as its message: a one-line message leaves no empty band above the
 // buttons, a long one makes the form taller and every line stays inside the message, above the buttons.
