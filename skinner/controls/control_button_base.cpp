@@ -23,7 +23,8 @@ ControlButtonBase::~ControlButtonBase() {
 namespace {
 
 // How strongly a button of this kind asks for Enter and for Escape (0: not at all). A dialog's OK or
-// Yes answers Enter and its Cancel (or No) answers Escape; a lone Close button answers both.
+// Yes answers Enter and its Cancel (or No) answers Escape, or its Close button where it has neither.
+// Enter never closes: a dialog that only closes leaves Enter to the focused control.
 struct RoleStrengths {
     int enter = 0;
     int escape = 0;
@@ -37,7 +38,7 @@ RoleStrengths role_strengths(int action) {
         case ACTION_BUTTON_CANCEL:
             return {0, 2};
         case ACTION_BUTTON_CLOSE:
-            return {1, 1};
+            return {0, 1};
         default:
             return {};
     }
