@@ -1,10 +1,15 @@
 // The systemd backend of the run-at-time service: a user timer and the service it starts.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +29,41 @@ namespace {
 // The display the program was started on: the user manager may not have it.
 constexpr const char* kCapturedVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"};
 
-// Runs a program (argument vector, no shell) with its output discarded; true when it exits with 0.
-bool run_quietly(const std::vector<std::string>& argv) {
+// A user service manager that does not answer would hold a schedule change, and the exit that saves
+// one, for as long as systemctl waits on its bus: these bound each call.
+constexpr std::chrono::milliseconds kProbeLimit{5000};
+constexpr std::chrono::milliseconds kCallLimit{30000};
+
+// Waits for the child until the limit, then kills it (a kernel without process descriptors waits
+// without a limit); true when it exited with 0.
+bool wait_at_most(pid_t pid, std::chrono::milliseconds limit) {
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor >= 0) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        pollfd exited{descriptor, POLLIN, 0};
+        int ready = 0;
+        do {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            ready = ::poll(&exited, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        } while (ready < 0 && errno == EINTR);
+        ::close(descriptor);
+        if (ready == 0) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs a program (argument vector, no shell) with its output discarded; true when it exits with 0
+// within the limit.
+bool run_quietly(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -42,19 +80,13 @@ bool run_quietly(const std::vector<std::string>& argv) {
     if (err != 0) {
         return false;
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return wait_at_most(pid, limit);
 }
 
 bool systemctl(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"systemctl", "--user", "--no-ask-password"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_quietly(argv);
+    return run_quietly(argv, kCallLimit);
 }
 
 std::string unit_folder() {
@@ -117,7 +149,7 @@ class SystemdRunAtTime : public RunAtTimeBackend {
 }  // namespace
 
 bool systemd_user_manager_answers() {
-    return run_quietly({"systemctl", "--user", "--no-ask-password", "show-environment"});
+    return run_quietly({"systemctl", "--user", "--no-ask-password", "show-environment"}, kProbeLimit);
 }
 
 std::shared_ptr<RunAtTimeBackend> make_systemd_run_at_time() {

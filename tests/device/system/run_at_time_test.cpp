@@ -192,3 +192,30 @@ TEST_F(RunAtTimeTest, SystemdUnitsPassSystemdAnalyze) {
 }
 
 }  // namespace
+
+// Whether the user service manager answers is asked of systemctl, which may hang on a bus that does
+// not answer: a hanging one counts as no answer (after the probe's few seconds) instead of holding
+// the caller, here as at the exit that saves a schedule.
+TEST(SystemdUserManager, AnswersWhenSystemctlSucceedsAndNotWhenItFailsOrHangs) {
+    struct Case {
+        const char* name;
+        const char* body;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"succeeds", "exit 0", true},
+        {"fails", "exit 1", false},
+        {"hangs", "exec sleep 600", false},
+    };
+    const char* old_path = std::getenv("PATH");
+    const std::string kept_path = old_path != nullptr ? old_path : "/usr/bin:/bin";
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const std::string stand_in = dir.file("systemctl");
+        std::ofstream(stand_in) << "#!/bin/sh\n" << c.body << "\n";
+        ::chmod(stand_in.c_str(), 0755);
+        setenv("PATH", (dir.path().string() + ":" + kept_path).c_str(), 1);
+        EXPECT_EQ(device::systemd_user_manager_answers(), c.answers) << c.name;
+        setenv("PATH", kept_path.c_str(), 1);
+    }
+}
