@@ -71,6 +71,16 @@ class MainFormTest : public testing_support::RecordingFixture {
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
+    // A 20 s stereo tone in the documents folder, selected in the list and playing, the window in front.
+    MainForm& play_a_tone() {
+        write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
+        MainForm& f = form();
+        f.explorer().refresh();
+        f.explorer().select_path(wpath("Documents/tone.wav"));
+        f.on_command(L"Play");
+        device::set_foreground_window(f.get_window());
+        return f;
+    }
     // One tick of the form's own timer, as the window's timer delivers it.
     void tick() { form().on_timer_broadcast(form().timer_id()); }
     // `ms` of device time with the form's ticks every 200 ms.

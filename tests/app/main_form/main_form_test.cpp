@@ -203,14 +203,9 @@ TEST_F(MainFormTest, AHardwareButtonBoundToPlayStartsPlaybackAndTheJoystickSeeks
 // While a file's new name is typed, the arrow keys move the caret in the name: the joystick's seek
 // actions wait until the edit ends.
 TEST_F(MainFormTest, ArrowKeysMoveTheCaretOfARenameAndSeekOtherwise) {
-    write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
-    MainForm& f = form();
-    f.explorer().refresh();
-    f.explorer().select_path(wpath("Documents/tone.wav"));
-    f.on_command(L"Play");
+    MainForm& f = play_a_tone();
     ASSERT_TRUE(document().is_playing());
     run_ticks(1000);
-    device::set_foreground_window(f.get_window());
     f.explorer().execute_command(L"Rename");
     skinner::ControlEdit& edit = f.explorer().file_list().rename_edit();
     ASSERT_TRUE(edit.is_visible());
@@ -230,13 +225,8 @@ TEST_F(MainFormTest, ArrowKeysMoveTheCaretOfARenameAndSeekOtherwise) {
 // The Record and Stop buttons are the dialogs' Yes and Cancel kinds (the soft keys place them so), but
 // on the main window Enter and Escape keep their own meaning: Escape stops nothing.
 TEST_F(MainFormTest, EscapeOnTheMainWindowDoesNotPressItsStopButton) {
-    write_pcm_wav("Documents/tone.wav", 44100 * 20, 2, 44100);
-    MainForm& f = form();
-    f.explorer().refresh();
-    f.explorer().select_path(wpath("Documents/tone.wav"));
-    f.on_command(L"Play");
+    play_a_tone();
     ASSERT_TRUE(document().is_playing());
-    device::set_foreground_window(f.get_window());
     device::MemoryScreenBackend::key(device::VK_ESCAPE);
     skinner::pump_messages();
     EXPECT_TRUE(document().is_playing());
