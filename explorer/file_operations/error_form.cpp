@@ -13,7 +13,12 @@ void set_frame_text(skinner::Form& form, const wchar_t* name, const std::wstring
 ErrorForm::ErrorForm(skinner::Form* parent, skinner::Properties* properties)
     : skinner::Form(parent, properties, L"Error"),
       m_message(this, L"frmMessage"),
-      m_caption(this, L"frmCaption") {}
+      m_caption(this, L"frmCaption") {
+    // A message has nothing else to do with Enter: it dismisses it, as Escape does.
+    if (auto* close = dynamic_cast<skinner::PressableButton*>(find_control(L"btnClose"))) {
+        set_default_button(close);
+    }
+}
 
 ErrorForm::~ErrorForm() = default;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "device/base/platform.h"
 #include "device/window/virtual_keys.h"
 #include "explorer/file_operations/explorer_manager.h"
 #include "tests/explorer/file_operations/explorer_forms_fixture.h"
@@ -114,22 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Enter answers as the question's first Yes button and Escape as its Cancel button (No where it has
-// none); a report closes on either. A key the form leaves alone would leave it open: the last step
-// then times out and closes it.
+// none); a report closes on either. On a Smartphone, whose answers stand in the soft keys' menus,
+// Escape is the Back key. A key the form leaves alone would leave it open: the last step then times
+// out and closes it.
 struct KeyCase {
+    device::Platform platform;
     const char* form;
     uint32_t key;
-    FileOperationAnswer answer;  // for a report: unused
+    FileOperationAnswer answer;
 };
 
 class Keys : public ExplorerForms, public ::testing::WithParamInterface<KeyCase> {
   protected:
+    Keys() : m_platform(GetParam().platform) {}
     void press_then_wait_for_the_form_to_go() {
         const uint32_t key = GetParam().key;
         script({[key] { device::MemoryScreenBackend::key(key, key == device::VK_RETURN ? 13 : 27); },
                 wait_until([] { return false; }, [] {})});
     }
     bool only_the_waiting_step_is_left() const { return m_steps.size() == 1; }
+
+    device::ScopedPlatform m_platform;
 };
 
 TEST_P(Keys, AnswerAsTheQuestionsButtonsAndCloseAReport) {
@@ -144,15 +150,23 @@ TEST_P(Keys, AnswerAsTheQuestionsButtonsAndCloseAReport) {
     EXPECT_TRUE(only_the_waiting_step_is_left());
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Keys,
-                         ::testing::Values(KeyCase{"ConfirmYesNo", device::VK_RETURN, Yes},
-                                           KeyCase{"ConfirmYesNo", device::VK_ESCAPE, No},
-                                           KeyCase{"Confirm5Way", device::VK_RETURN, Yes},
-                                           KeyCase{"Confirm5Way", device::VK_ESCAPE, Cancel}),
-                         [](const auto& info) {
-                             return std::string(info.param.form) +
-                                    (info.param.key == device::VK_RETURN ? "_Enter" : "_Escape");
-                         });
+std::vector<KeyCase> key_cases() {
+    std::vector<KeyCase> out;
+    for (const device::Platform platform : {device::Platform::PocketPc, device::Platform::Smartphone}) {
+        for (const KeyCase& c : {KeyCase{platform, "ConfirmYesNo", device::VK_RETURN, Yes},
+                                 KeyCase{platform, "ConfirmYesNo", device::VK_ESCAPE, No},
+                                 KeyCase{platform, "Confirm5Way", device::VK_RETURN, Yes},
+                                 KeyCase{platform, "Confirm5Way", device::VK_ESCAPE, Cancel}}) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Keys, ::testing::ValuesIn(key_cases()), [](const auto& info) {
+    return std::string(info.param.platform == device::Platform::Smartphone ? "Smartphone_" : "PocketPc_") +
+           info.param.form + (info.param.key == device::VK_RETURN ? "_Enter" : "_Escape");
+});
 
 // Each question's form is as tall as its message: a one-line message leaves no empty band above the
 // buttons, a long one makes the form taller and every line stays inside the message, above the buttons.
