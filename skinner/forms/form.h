@@ -84,10 +84,10 @@ class Form : public FormImplHolder, public Container, public SkinRefreshTarget {
     MenuItemList& get_menu_item_list() { return m_menu_items; }
     const Picture& get_background() const { return m_background; }
     const Font& get_default_font() const { return m_default_font; }
-    void set_default_button(PressableButton* button) { set_role_button(ButtonRole::Default, button, kSetRole); }
+    void set_default_button(PressableButton* button) {
+        set_role_button(ButtonRole::Default, button, kSetRole);
+    }
     void set_cancel_button(PressableButton* button) { set_role_button(ButtonRole::Cancel, button, kSetRole); }
-    PressableButton* get_default_button() const { return m_default_button; }
-    PressableButton* get_cancel_button() const { return m_cancel_button; }
     // Buttons offer themselves for the two roles by their kind (an OK button for Enter, a Cancel button
     // for Escape); the strongest offer holds the role, the first of equal ones, and a button set by
     // the calls above outranks every offer. An offered button is pressed only while the form runs
