@@ -9,7 +9,7 @@ build=${1:-$root/build}
 cmake --build "$build" --target explorer_file_operations_tests skins program_data -j6
 mkdir -p "$root/docs/screenshots"
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_file_operations_tests" \
-  --gtest_filter='Every/Questions.*:Both/Buttons.*:Both/MessageLengths.*:ExplorerOperations.Cancel*' >/dev/null
+  --gtest_filter='Every/Questions.*:Both/Buttons.*:Both/MessageLengths.*:ExplorerOperations.Cancel*:InTwoLanguages/FullVolume.*' >/dev/null
 # The dialogs of the explorer's commands, the About box and the bookmarks form.
 cmake --build "$build" --target explorer_dialogs_tests explorer_bookmarks_tests -j6
 TLX_SCREENSHOT_DIR="$root/docs/screenshots" "$build/tests/explorer_dialogs_tests" \

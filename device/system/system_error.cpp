@@ -81,4 +81,9 @@ std::wstring system_error_text(int err) {
     return decode_ansi(text != nullptr ? text : buffer);
 }
 
+std::wstring system_error_name(int err) {
+    const char* name = err != 0 ? strerrorname_np(err) : nullptr;
+    return name != nullptr ? decode_ansi(name) : L"";
+}
+
 }  // namespace device

@@ -45,5 +45,8 @@ bool fail_with_errno();
 int last_system_error();
 // The system's own words for an error number ("No space left on device"); empty for 0.
 std::wstring system_error_text(int err);
+// The error number's symbolic name ("ENOSPC"), by which a language file can give its own words for it;
+// empty for 0 and for a number the system does not name.
+std::wstring system_error_name(int err);
 
 }  // namespace device

@@ -209,10 +209,18 @@ bool ExplorerManager::report_move_error(const std::wstring& source, const std::w
                   with_reason(with_macro(text(L"on_move_error"), L"%src%", file_name_of(source))));
 }
 
-// The system's reason for the failure just reported, when it gave one ("No space left on device").
+// The system's reason for the failure just reported, when it gave one ("No space left on device"), in
+// the language's words where it has them (on_error_reason_ENOSPC), else in the system's.
 std::wstring ExplorerManager::with_reason(const std::wstring& message) const {
-    const std::wstring why = device::system_error_text(failure_reason());
-    return why.empty() ? message : message + L" " + with_macro(text(L"on_error_reason"), L"%why%", why);
+    const int reason = failure_reason();
+    const std::wstring system_words = device::system_error_text(reason);
+    if (system_words.empty()) {
+        return message;
+    }
+    const std::wstring name = device::system_error_name(reason);
+    const std::wstring why =
+        name.empty() ? system_words : m_properties->translate_with_default(L"on_error_reason_" + name, system_words);
+    return message + L" " + with_macro(text(L"on_error_reason"), L"%why%", why);
 }
 
 bool ExplorerManager::on_progress(const std::wstring& path, const std::wstring&, double file_fraction,
