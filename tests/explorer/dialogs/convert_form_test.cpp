@@ -39,16 +39,26 @@ struct Mpg123Length {
     int kbps = 0;
 };
 
-Mpg123Length mpg123_measure(const std::string& path) {
-    Mpg123Length out;
 #ifdef TLX_HAVE_MPG123
+// A decoder handle that keeps its warnings to itself (null when none can be had).
+mpg123_handle* new_quiet_mpg123() {
     mpg123_init();
     int error = 0;
     mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (handle != nullptr) {
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    }
+    return handle;
+}
+#endif
+
+Mpg123Length mpg123_measure(const std::string& path) {
+    Mpg123Length out;
+#ifdef TLX_HAVE_MPG123
+    mpg123_handle* handle = new_quiet_mpg123();
     if (handle == nullptr) {
         return out;
     }
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     if (mpg123_open(handle, path.c_str()) == MPG123_OK && mpg123_scan(handle) == MPG123_OK) {
         int channels = 0, encoding = 0;
         mpg123_frameinfo info{};
@@ -75,13 +85,10 @@ std::vector<int16_t> mpg123_decode(const std::string& path, int& channels) {
     std::vector<int16_t> pcm;
     channels = 0;
 #ifdef TLX_HAVE_MPG123
-    mpg123_init();
-    int error = 0;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_handle* handle = new_quiet_mpg123();
     if (handle == nullptr) {
         return pcm;
     }
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     long rate = 0;
     int encoding = 0;
     if (mpg123_open(handle, path.c_str()) == MPG123_OK &&

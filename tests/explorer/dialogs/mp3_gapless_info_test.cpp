@@ -59,6 +59,18 @@ class Mp3GaplessInfoTest : public ::testing::Test {
             SharedBuffer::create_copy(static_cast<int>(pcm.size()), pcm.data()), 2, 16, 44100));
     }
 
+    // What the stage passed on, saved as a file, with the stage's Info frame written into it, read back.
+    void read_captured_file_with_its_info(std::vector<uint8_t>& file) {
+        testing_support::TempDir dir;
+        const std::string path = dir.file("out.mp3");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(capture.bytes.data()),
+                   static_cast<std::streamsize>(capture.bytes.size()));
+        ASSERT_TRUE(info.write_into(device::decode_file_name(path)));
+        std::ifstream in(path, std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     Mp3GaplessInfo info;
     Capture capture;
 };
@@ -79,14 +91,8 @@ TEST_F(Mp3GaplessInfoTest, CountsFramesThroughRunsSplitAnywhere) {
     EXPECT_TRUE(std::equal(stream.begin(), stream.end(), capture.bytes.begin() + 208));
     EXPECT_EQ(info.padding(), 10 * 576 - kMp3EncoderDelay - 4500) << "9000 samples at 44.1 kHz are 4500 here";
 
-    testing_support::TempDir dir;
-    const std::string path = dir.file("out.mp3");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(capture.bytes.data()),
-               static_cast<std::streamsize>(capture.bytes.size()));
-    ASSERT_TRUE(info.write_into(device::decode_file_name(path)));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    ASSERT_NO_FATAL_FAILURE(read_captured_file_with_its_info(file));
     ASSERT_EQ(file.size(), capture.bytes.size());
     const uint8_t* tag = file.data() + audio::mp3_info_tag_offset(file.data());
     EXPECT_EQ(std::memcmp(tag, "Info", 4), 0);
@@ -103,14 +109,8 @@ TEST_F(Mp3GaplessInfoTest, BytesThatAreNoFramesLeaveThePlaceholderAsItIs) {
     stream[208 * 2] = 0x00;  // the third header broken
     info.mp3_in()->on_data(run_of(stream.data(), static_cast<int>(stream.size())));
     source_samples(100);
-    testing_support::TempDir dir;
-    const std::string path = dir.file("out.mp3");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(capture.bytes.data()),
-               static_cast<std::streamsize>(capture.bytes.size()));
-    ASSERT_TRUE(info.write_into(device::decode_file_name(path)));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    ASSERT_NO_FATAL_FAILURE(read_captured_file_with_its_info(file));
     const uint8_t* tag = file.data() + audio::mp3_info_tag_offset(file.data());
     EXPECT_EQ(tag[11], 0) << "no count that could be wrong";
     EXPECT_EQ(tag[120 + 23], 0) << "no padding";
